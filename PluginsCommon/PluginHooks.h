@@ -1,0 +1,36 @@
+// What makes a plug-in a particular filter: the hooks each plug-in defines once, and its build
+// switches. The framework is one static library; a plug-in describes itself through these symbols.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct Parameters;
+class MTilesManager;
+class MTileTransformer;
+class PGUIControllerC;
+
+// Hooks every plug-in defines.
+void InitParameters(Parameters* params); // writes only through its argument
+MTilesManager* BuildTilesManager(bool isPreview);
+MTileTransformer* BuildTileTransformer(bool isPreview);
+PGUIControllerC* BuildCocoaGUIController();
+bool IgnoreScriptParameter(uint32_t key, const Parameters* params);
+void ReadScriptParametersDone(Parameters* params);
+
+// Build switches and the hooks only some plug-ins define (null when absent). Each plug-in defines
+// one `kPluginTraits`.
+struct PluginTraits {
+  size_t parametersSize;          // sizeof the plug-in's Parameters
+  bool enumeratedScriptValues;    // the descriptor form with enumerated values
+  bool applyWithoutWorkers;       // one transformer, no worker threads
+  bool workersUseTBuffers;        // workers run the temporary-buffer TransformTile
+
+  uint32_t (*GetEnumValue)(uint32_t enumType, uint32_t fieldValue, const Parameters* params);
+  int16_t (*GetValueForEnum)(uint32_t enumType, uint32_t enumValue, Parameters* params, int32_t& out);
+  void (*ReadRegistryParametersDone)();
+  void (*WriteRegistryParametersDone)();
+  bool (*FilterCanRun)();
+};
+
+extern const PluginTraits kPluginTraits;

@@ -1,0 +1,22 @@
+# ql_add_plugin(<Name> SOURCES ... [LIBS ...] [RESOURCES files...] INFO Info.json)
+# Builds <Name>.plugin/ in the bundle directory: <Name>.so exporting only PluginMain, Resources/,
+# Info.json. The framework is linked statically so each bundle keeps its own statics.
+function(ql_add_plugin name)
+  cmake_parse_arguments(P "" "INFO" "SOURCES;LIBS;RESOURCES" ${ARGN})
+  set(bundle ${QL_BUNDLE_DIR}/${name}.plugin)
+  add_library(${name} MODULE ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${bundle}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  if(P_INFO)
+    configure_file(${P_INFO} ${bundle}/Info.json COPYONLY)
+  endif()
+  foreach(res ${P_RESOURCES})
+    get_filename_component(res_name ${res} NAME)
+    configure_file(${res} ${bundle}/Resources/${res_name} COPYONLY)
+  endforeach()
+  install(DIRECTORY ${bundle} DESTINATION lib/qlhost/plug-ins USE_SOURCE_PERMISSIONS)
+endfunction()

@@ -1,0 +1,14 @@
+# ql_add_gtest(<name> SOURCES a.cpp ... LIBS x y ... [LABELS threads])
+# One GoogleTest executable, registered case by case with CTest. Tests labelled "threads" also
+# run in the tsan configuration; every test runs in asan.
+function(ql_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    QL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QL_BUNDLE_DIR="${QL_BUNDLE_DIR}")
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS "${T_LABELS}"
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QL_PLUGIN_PATH=${QL_BUNDLE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
