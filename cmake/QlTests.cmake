@@ -7,8 +7,14 @@ function(ql_add_gtest name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     QL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QL_BUNDLE_DIR="${QL_BUNDLE_DIR}")
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS "${T_LABELS}"
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QL_PLUGIN_PATH=${QL_BUNDLE_DIR}"
-    DISCOVERY_TIMEOUT 60)
+  # The environment travels through a launcher: discovery runs under it too, and ctest's
+  # ENVIRONMENT property cannot carry a list through gtest_discover_tests.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;QT_QPA_PLATFORM=offscreen;QL_PLUGIN_PATH=${QL_BUNDLE_DIR}")
+  if(T_LABELS)
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." PROPERTIES LABELS "${T_LABELS}"
+                         DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
