@@ -1,0 +1,203 @@
+#include "Host/ImageFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "Host/ImageFileInternal.h"
+
+namespace qlhost {
+namespace imagefile {
+
+void Fail(const std::string& file, const std::string& what) { throw ImageFileError(file + ": " + what); }
+
+namespace {
+
+std::optional<int64_t> AvailableMemoryBytes() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  int64_t kibibytes = 0;
+  while (meminfo >> key >> kibibytes) {
+    if (key == "MemAvailable:") return kibibytes * 1024;
+    meminfo.ignore(64, '\n');
+  }
+  return std::nullopt;
+}
+
+std::string SizeText(int64_t width, int64_t height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+} // namespace
+
+void CheckPixelCount(const std::string& file, int64_t width, int64_t height) {
+  if (width < 1 || height < 1) Fail(file, "image of " + SizeText(width, height) + " pixels has no pixels");
+  if (width * height > kMaxImagePixels)
+    Fail(file, "image of " + SizeText(width, height) + " pixels is too large (the limit is " +
+                   std::to_string(kMaxImagePixels) + " pixels)");
+}
+
+void CheckDecodedSize(const std::string& file, int64_t width, int64_t height, int64_t bytesPerPixel, int copies) {
+  CheckPixelCount(file, width, height);
+  const int64_t needed = width * height * bytesPerPixel * copies;
+  if (const std::optional<int64_t> available = AvailableMemoryBytes(); available && needed > *available)
+    Fail(file, "image of " + SizeText(width, height) + " pixels needs " + std::to_string(needed >> 20) +
+                   " MiB, more than the " + std::to_string(*available >> 20) + " MiB of memory available");
+}
+
+FilePtr OpenFile(const std::filesystem::path& path, const char* mode, const std::string& file) {
+  FilePtr f(std::fopen(path.c_str(), mode));
+  if (!f) Fail(file, std::string("cannot open (") + std::strerror(errno) + ")");
+  return f;
+}
+
+void CloseWrittenFile(FilePtr& out, const std::string& file) {
+  if (std::fclose(out.release()) != 0) Fail(file, std::string("cannot write (") + std::strerror(errno) + ")");
+}
+
+} // namespace imagefile
+
+using namespace imagefile;
+
+namespace {
+
+std::optional<ImageFormat> FormatOfSignature(const uint8_t* head, size_t size) {
+  auto startsWith = [&](std::initializer_list<uint8_t> sig) {
+    return size >= sig.size() && std::equal(sig.begin(), sig.end(), head);
+  };
+  if (startsWith({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return ImageFormat::Png;
+  if (startsWith({0xFF, 0xD8, 0xFF})) return ImageFormat::Jpeg;
+  // Classic and big TIFF, either byte order.
+  if (startsWith({'I', 'I', 42, 0}) || startsWith({'M', 'M', 0, 42}) || startsWith({'I', 'I', 43, 0}) ||
+      startsWith({'M', 'M', 0, 43}))
+    return ImageFormat::Tiff;
+  return std::nullopt;
+}
+
+const char* FormatName(ImageFormat format) {
+  switch (format) {
+  case ImageFormat::Png: return "PNG";
+  case ImageFormat::Tiff: return "TIFF";
+  case ImageFormat::Jpeg: return "JPEG";
+  }
+  return "";
+}
+
+bool FormatHolds(ImageFormat format, ColorModel model) {
+  if (model == ColorModel::Grey || model == ColorModel::RGB) return true;
+  return format == ImageFormat::Tiff && (model == ColorModel::CMYK || model == ColorModel::Lab);
+}
+
+} // namespace
+
+Document ReadImageFile(const std::filesystem::path& path) {
+  const std::string file = path.string();
+  FilePtr in(OpenFile(path, "rb", file));
+  std::array<uint8_t, 8> head{};
+  const size_t got = std::fread(head.data(), 1, head.size(), in.get());
+  if (std::ferror(in.get())) Fail(file, std::string("cannot read (") + std::strerror(errno) + ")");
+  if (got == 0) Fail(file, "the file is empty");
+  const std::optional<ImageFormat> format = FormatOfSignature(head.data(), got);
+  if (!format) Fail(file, "not a PNG, TIFF or JPEG file");
+  std::rewind(in.get());
+  switch (*format) {
+  case ImageFormat::Png: return ReadPng(in.get(), file);
+  case ImageFormat::Jpeg: return ReadJpeg(in.get(), file);
+  case ImageFormat::Tiff: in.reset(); return ReadTiff(path, file);
+  }
+  Fail(file, "not a PNG, TIFF or JPEG file");
+}
+
+ImageFormat OutputFormatFor(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (ext == ".png") return ImageFormat::Png;
+  if (ext == ".tif" || ext == ".tiff") return ImageFormat::Tiff;
+  if (ext == ".jpg" || ext == ".jpeg") return ImageFormat::Jpeg;
+  Fail(path.string(), "unknown output format \"" + ext + "\" (use .png, .tif, .tiff, .jpg or .jpeg)");
+}
+
+void CheckCanWrite(const Document& doc, const std::filesystem::path& path, const ImageWriteOptions& options) {
+  const std::string file = path.string();
+  const ImageFormat format = OutputFormatFor(path);
+  try {
+    doc.CheckConsistent();
+  } catch (const std::logic_error& e) {
+    Fail(file, std::string("cannot save a malformed document: ") + e.what());
+  }
+  const std::string name = FormatName(format);
+  if (!FormatHolds(format, doc.Model()))
+    Fail(file, name + " cannot hold a " + ColorModelName(doc.Model()) + " document" +
+                   (doc.Model() == ColorModel::CMYK || doc.Model() == ColorModel::Lab ? " (use .tif)" : ""));
+  if (format == ImageFormat::Jpeg && doc.transparency) Fail(file, "JPEG cannot hold transparency (use .png or .tif)");
+  if (format != ImageFormat::Tiff && !doc.alphaChannels.empty())
+    Fail(file, name + " cannot hold alpha channels (use .tif)");
+  if (format == ImageFormat::Jpeg && (options.jpegQuality < 1 || options.jpegQuality > 100))
+    Fail(file, "JPEG quality must be 1 to 100, not " + std::to_string(options.jpegQuality));
+}
+
+void WriteImageFile(const Document& doc, const std::filesystem::path& path, const ImageWriteOptions& options) {
+  CheckCanWrite(doc, path, options);
+  const std::string file = path.string();
+  AtomicFileWriter out(path);
+  switch (OutputFormatFor(path)) {
+  case ImageFormat::Png: WritePng(doc, out.TempPath(), file); break;
+  case ImageFormat::Tiff: WriteTiff(doc, out.TempPath(), file); break;
+  case ImageFormat::Jpeg: WriteJpeg(doc, out.TempPath(), file, options.jpegQuality); break;
+  }
+  out.Commit();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The mode a newly created file gets (0666 minus the umask), as open(2) would give it; mkstemp
+// itself makes the file 0600. Reading the umask means setting it, so it is put straight back.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+} // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {
+  const std::filesystem::path dir = target_.has_parent_path() ? target_.parent_path() : ".";
+  std::string pattern = (dir / ("." + target_.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0)
+    Fail(target_.string(), "cannot create a temporary file in " + dir.string() + " (" + std::strerror(errno) + ")");
+  temp_ = pattern;
+  const bool modeSet = ::fchmod(fd, NewFileMode()) == 0;
+  const int savedErrno = errno;
+  ::close(fd);
+  if (!modeSet) {
+    ::unlink(temp_.c_str());
+    Fail(target_.string(), std::string("cannot set the temporary file's mode (") + std::strerror(savedErrno) + ")");
+  }
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (!committed_) ::unlink(temp_.c_str());
+}
+
+void AtomicFileWriter::Commit() {
+  const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  const int savedErrno = errno;
+  if (fd >= 0) ::close(fd);
+  if (!synced) Fail(target_.string(), std::string("cannot flush the written file (") + std::strerror(savedErrno) + ")");
+  if (::rename(temp_.c_str(), target_.c_str()) != 0)
+    Fail(target_.string(), std::string("cannot replace the file (") + std::strerror(errno) + ")");
+  committed_ = true;
+}
+
+} // namespace qlhost

@@ -1,0 +1,78 @@
+// Reading and writing documents as PNG, TIFF and JPEG files.
+//
+// What each format holds:
+// - PNG: grey or RGB, 8 or 16 bits, with or without alpha. Palette and low-bit grey files are
+//   read as 8-bit RGB(A) / grey; a tRNS chunk becomes alpha.
+// - JPEG: grey or RGB, 8 bits. A 16-bit document is written at 8 bits (v * 255 / 32768 rounded).
+// - TIFF: grey, RGB, CMYK (separated, CMYK inks, samples are ink amounts: 0 = no ink) and Lab
+//   (CIELAB: L 0..max, a and b signed), 8 or 16 bits, strips or tiles, contiguous or separate
+//   planes. The first extra sample, when it is an alpha (associated or not), is the
+//   transparency; any other extra sample is an alpha channel. Written with Deflate compression,
+//   transparency as unassociated alpha, alpha channels as unspecified extra samples. Only the
+//   first image of a multi-page file is read, and its orientation tag is ignored.
+// In a document, an alpha becomes the transparency channel; without one the image is flat. Files
+// are 0..65535 at 16 bits: read as v * 32768 / 65535 rounded, written with the inverse rounded,
+// so every host value and the ends 0 and 65535 survive a round trip. Host encodings (inverted
+// CMYK, offset Lab a/b) are described in Document.h; the selection mask and target flags are
+// not stored in files, and documents read from files have every channel targeted.
+//
+// Every failure throws ImageFileError with a message that names the file and what is wrong.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+
+#include "Host/Document.h"
+
+namespace qlhost {
+
+class ImageFileError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class ImageFormat { Png, Tiff, Jpeg };
+
+// Limits applied to a file's declared size before any pixel memory is allocated: at most
+// kMaxImagePixels pixels, and the decoded document (plus any whole-image decode buffer) must fit
+// in the memory the system reports as available (MemAvailable in /proc/meminfo). A PNG must
+// also hold enough compressed data for its declared size (deflate expands at most ~1032 times).
+constexpr int64_t kMaxImagePixels = int64_t(1) << 30; // one gigapixel
+
+struct ImageWriteOptions {
+  int jpegQuality = 92; // 1..100
+};
+
+// The format is recognised by the file's first bytes, never by its name.
+Document ReadImageFile(const std::filesystem::path& path);
+
+// The format follows the extension (.png, .tif/.tiff, .jpg/.jpeg, any case). The file appears
+// complete or not at all: it is written to a temporary file beside it and renamed over it.
+void WriteImageFile(const Document& doc, const std::filesystem::path& path, const ImageWriteOptions& options = {});
+
+// The checks WriteImageFile makes before it writes, so a caller can refuse a run early:
+// the extension names a known format and the format can hold the document.
+ImageFormat OutputFormatFor(const std::filesystem::path& path);
+void CheckCanWrite(const Document& doc, const std::filesystem::path& path, const ImageWriteOptions& options = {});
+
+// A file replaced in one step: write TempPath() (a new file in the target's folder), then
+// Commit() flushes it to disk and renames it over the target. Destroyed without Commit(), it
+// removes the temporary file and leaves the target untouched.
+class AtomicFileWriter {
+public:
+  explicit AtomicFileWriter(std::filesystem::path target); // throws ImageFileError
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  const std::filesystem::path& TempPath() const { return temp_; }
+  void Commit(); // throws ImageFileError
+
+private:
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  bool committed_ = false;
+};
+
+} // namespace qlhost

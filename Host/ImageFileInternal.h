@@ -1,0 +1,93 @@
+// Shared by the PNG, TIFF and JPEG readers and writers: errors, the size guard and the mapping
+// between file samples and document samples.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Host/ImageFile.h"
+
+namespace qlhost::imagefile {
+
+// Throws ImageFileError "<file>: <what>".
+[[noreturn]] void Fail(const std::string& file, const std::string& what);
+
+// Refuses an image of more than kMaxImagePixels pixels (or none).
+void CheckPixelCount(const std::string& file, int64_t width, int64_t height);
+// Refuses, before anything is allocated, an image whose decoded pixels (bytesPerPixel per pixel,
+// held `copies` times while decoding) exceed kMaxImagePixels or the available memory.
+void CheckDecodedSize(const std::string& file, int64_t width, int64_t height, int64_t bytesPerPixel, int copies);
+
+// How a file sample relates to the document's sample of the same channel.
+enum class SampleCoding {
+  Plain,     // same meaning; 16-bit rescaled 0..65535 <-> 0..32768
+  InkAmount, // file: amount of ink; document: inverted (0 = full ink)
+  SignedAB,  // file: signed Lab a/b; document: offset by the neutral value
+};
+
+// One coding per entry of doc.AllChannels(), in that (file) order.
+std::vector<SampleCoding> FileCodingsOf(const Document& doc);
+
+uint16_t FileToHost(uint16_t fileValue, int32_t depth, SampleCoding coding);
+// hostDepth 16 with fileDepth 8 (a 16-bit document into an 8-bit file) takes Plain samples only.
+uint16_t HostToFile(uint16_t hostValue, int32_t hostDepth, int32_t fileDepth, SampleCoding coding);
+
+// Fills a document from interleaved file samples: pixels of one sample per channel in file
+// order, each sample depth/8 bytes in host byte order (the document's depth).
+class RowUnpacker {
+public:
+  explicit RowUnpacker(Document& doc);
+  // `count` pixels from (x0, y) of every channel.
+  void Unpack(const uint8_t* src, int32_t x0, int32_t y, int32_t count) const;
+  // `count` samples from (x0, y) of channel `index` only, `step` samples apart in `src`.
+  void UnpackChannel(size_t index, const uint8_t* src, size_t step, int32_t x0, int32_t y, int32_t count) const;
+  size_t ChannelCount() const { return channels_.size(); }
+
+private:
+  std::vector<Channel*> channels_;
+  std::vector<SampleCoding> codings_;
+  int32_t depth_;
+};
+
+// Interleaves a document's rows into one reused buffer at the file's depth. The buffer is the
+// packer's: an encoder may scribble on it (libtiff's predictor does).
+class RowPacker {
+public:
+  RowPacker(const Document& doc, int32_t fileDepth);
+  uint8_t* Pack(int32_t y);
+  size_t RowBytes() const { return row_.size(); }
+
+private:
+  std::vector<const Channel*> channels_;
+  std::vector<SampleCoding> codings_;
+  int32_t fileDepth_;
+  std::vector<uint8_t> row_;
+};
+
+// Turns colour samples premultiplied by the transparency into plain ones.
+void UnpremultiplyColour(Document& doc);
+
+// Format readers and writers. `file` is the name used in messages; writers write `to` (the
+// temporary file) after CheckCanWrite has accepted the document.
+Document ReadPng(std::FILE* in, const std::string& file);
+Document ReadJpeg(std::FILE* in, const std::string& file);
+Document ReadTiff(const std::filesystem::path& path, const std::string& file);
+void WritePng(const Document& doc, const std::filesystem::path& to, const std::string& file);
+void WriteJpeg(const Document& doc, const std::filesystem::path& to, const std::string& file, int quality);
+void WriteTiff(const Document& doc, const std::filesystem::path& to, const std::string& file);
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a file with fopen, or throws naming the file and the system's reason.
+FilePtr OpenFile(const std::filesystem::path& path, const char* mode, const std::string& file);
+// Closes a file that was written to, throwing when its data could not all be written.
+void CloseWrittenFile(FilePtr& out, const std::string& file);
+
+} // namespace qlhost::imagefile

@@ -1,0 +1,250 @@
+// TIFF through libtiff. libtiff's messages are caught per file (never printed); a failing call
+// is reported with the last message it left.
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "Host/ImageFileInternal.h"
+
+namespace qlhost::imagefile {
+namespace {
+
+// No single libtiff allocation (a strip buffer, a tag array) may exceed this, whatever the
+// file declares.
+constexpr tmsize_t kMaxTiffAllocation = tmsize_t(2) << 30;
+// Above this raw size the classic format's 32-bit offsets could overflow: write BigTIFF.
+constexpr int64_t kBigTiffThreshold = int64_t(0xF0000000);
+
+struct TiffMessages {
+  char last[512] = "";
+};
+
+int OnTiffError(TIFF*, void* user, const char* module, const char* format, va_list args) {
+  auto* messages = static_cast<TiffMessages*>(user);
+  char text[400];
+  std::vsnprintf(text, sizeof text, format, args);
+  std::snprintf(messages->last, sizeof messages->last, "%s: %s", module ? module : "TIFF", text);
+  return 1; // handled: libtiff prints nothing
+}
+
+int OnTiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+class TiffFile {
+public:
+  TiffFile(const std::filesystem::path& path, const char* mode, const std::string& file, const char* failure)
+      : file_(file) {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) imagefile::Fail(file, "out of memory opening the TIFF file");
+    TIFFOpenOptionsSetErrorHandlerExtR(options, OnTiffError, &messages_);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, OnTiffWarning, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxTiffAllocation);
+    tif_ = TIFFOpenExt(path.c_str(), mode, options);
+    TIFFOpenOptionsFree(options);
+    if (!tif_) Fail(failure);
+  }
+  ~TiffFile() {
+    if (tif_) TIFFClose(tif_);
+  }
+  TiffFile(const TiffFile&) = delete;
+  TiffFile& operator=(const TiffFile&) = delete;
+
+  TIFF* get() const { return tif_; }
+  [[noreturn]] void Fail(const std::string& what) const { imagefile::Fail(file_, what + " (" + messages_.last + ")"); }
+
+private:
+  std::string file_;
+  TiffMessages messages_;
+  TIFF* tif_ = nullptr;
+};
+
+template <typename T>
+T Field(TIFF* tif, uint32_t tag) {
+  T value{};
+  TIFFGetFieldDefaulted(tif, tag, &value);
+  return value;
+}
+
+struct TiffLayout {
+  int32_t width = 0, height = 0;
+  int32_t depth = 8;
+  int32_t samplesPerPixel = 1;
+  ColorModel model = ColorModel::Grey;
+  bool separatePlanes = false;
+  std::vector<uint16_t> extraSamples; // one type per sample beyond the colour ones
+};
+
+ColorModel ModelOfPhotometric(TIFF* tif, const std::string& file) {
+  switch (Field<uint16_t>(tif, TIFFTAG_PHOTOMETRIC)) {
+  case PHOTOMETRIC_MINISBLACK: return ColorModel::Grey;
+  case PHOTOMETRIC_RGB: return ColorModel::RGB;
+  case PHOTOMETRIC_CIELAB: return ColorModel::Lab;
+  case PHOTOMETRIC_SEPARATED:
+    if (Field<uint16_t>(tif, TIFFTAG_INKSET) != INKSET_CMYK) Fail(file, "unsupported TIFF file (inks other than CMYK)");
+    return ColorModel::CMYK;
+  }
+  Fail(file, "unsupported TIFF file (only grey, RGB, CMYK and CIELAB images are read, not photometric " +
+                 std::to_string(Field<uint16_t>(tif, TIFFTAG_PHOTOMETRIC)) + ")");
+}
+
+TiffLayout ReadLayout(TIFF* tif, const std::string& file) {
+  TiffLayout layout;
+  uint32_t width = 0, height = 0;
+  uint16_t photometric = 0;
+  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) ||
+      !TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric))
+    Fail(file, "damaged TIFF file (no image size or photometric interpretation)");
+  layout.model = ModelOfPhotometric(tif, file);
+  const uint16_t format = Field<uint16_t>(tif, TIFFTAG_SAMPLEFORMAT);
+  if (format != SAMPLEFORMAT_UINT && format != SAMPLEFORMAT_VOID)
+    Fail(file, "unsupported TIFF file (signed or floating-point samples)");
+  layout.depth = Field<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE);
+  if (layout.depth != 8 && layout.depth != 16)
+    Fail(file, "unsupported TIFF file (" + std::to_string(layout.depth) + "-bit samples; 8- and 16-bit are read)");
+  layout.samplesPerPixel = Field<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL);
+  const int32_t colourSamples = CompositeChannelCount(layout.model);
+  if (layout.samplesPerPixel < colourSamples)
+    Fail(file, "damaged TIFF file (" + std::to_string(layout.samplesPerPixel) + " samples per pixel for a " +
+                   ColorModelName(layout.model) + " image)");
+  uint16_t typeCount = 0;
+  const uint16_t* types = nullptr;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &typeCount, &types);
+  layout.extraSamples.assign(size_t(layout.samplesPerPixel - colourSamples), EXTRASAMPLE_UNSPECIFIED);
+  std::copy_n(types, std::min<size_t>(typeCount, layout.extraSamples.size()), layout.extraSamples.begin());
+  layout.separatePlanes = Field<uint16_t>(tif, TIFFTAG_PLANARCONFIG) == PLANARCONFIG_SEPARATE;
+  CheckDecodedSize(file, width, height, int64_t(layout.samplesPerPixel) * (layout.depth / 8), 1);
+  layout.width = int32_t(width);
+  layout.height = int32_t(height);
+  return layout;
+}
+
+bool IsAlpha(uint16_t extraSample) {
+  return extraSample == EXTRASAMPLE_ASSOCALPHA || extraSample == EXTRASAMPLE_UNASSALPHA;
+}
+
+// The first extra sample, when it is an alpha, is the transparency; the others are alpha
+// channels, so the document's channels keep the file's sample order.
+Document EmptyDocumentFor(const TiffLayout& layout) {
+  Document doc = MakeDocument(ImageModeOf(layout.model, layout.depth), layout.width, layout.height);
+  for (size_t i = 0; i < layout.extraSamples.size(); ++i) {
+    if (i == 0 && IsAlpha(layout.extraSamples[0]))
+      doc.AddTransparency(0);
+    else
+      doc.AddAlphaChannel(0);
+  }
+  return doc;
+}
+
+// Strips and tiles alike: blocks of chunkWidth x chunkHeight pixels, per plane when separate.
+struct Chunks {
+  bool tiled = false;
+  int32_t width = 0, height = 0;
+  tmsize_t bytes = 0;
+};
+
+Chunks ChunksOf(const TiffFile& tiff, const TiffLayout& layout) {
+  TIFF* tif = tiff.get();
+  Chunks chunks;
+  chunks.tiled = TIFFIsTiled(tif) != 0;
+  if (chunks.tiled) {
+    chunks.width = int32_t(Field<uint32_t>(tif, TIFFTAG_TILEWIDTH));
+    chunks.height = int32_t(Field<uint32_t>(tif, TIFFTAG_TILELENGTH));
+    chunks.bytes = TIFFTileSize(tif);
+  } else {
+    chunks.width = layout.width;
+    chunks.height = int32_t(std::min<uint32_t>(Field<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP), uint32_t(layout.height)));
+    chunks.bytes = TIFFStripSize(tif);
+  }
+  const int64_t samples = layout.separatePlanes ? 1 : layout.samplesPerPixel;
+  const int64_t needed = int64_t(chunks.width) * chunks.height * samples * (layout.depth / 8);
+  if (chunks.width < 1 || chunks.height < 1 || chunks.bytes <= 0 || chunks.bytes < needed)
+    tiff.Fail("damaged TIFF file (bad strip or tile size)");
+  return chunks;
+}
+
+void ReadPixels(const TiffFile& tiff, const TiffLayout& layout, Document& doc) {
+  TIFF* tif = tiff.get();
+  const Chunks chunks = ChunksOf(tiff, layout);
+  std::vector<uint8_t> buffer(size_t(chunks.bytes));
+  const RowUnpacker unpacker(doc);
+  const size_t step = layout.separatePlanes ? 1 : size_t(layout.samplesPerPixel);
+  const size_t chunkRowBytes = size_t(chunks.width) * step * size_t(layout.depth / 8);
+  const int32_t planes = layout.separatePlanes ? layout.samplesPerPixel : 1;
+  for (int32_t plane = 0; plane < planes; ++plane)
+    for (int32_t y0 = 0; y0 < layout.height; y0 += chunks.height)
+      for (int32_t x0 = 0; x0 < layout.width; x0 += chunks.width) {
+        const tmsize_t got =
+            chunks.tiled
+                ? TIFFReadEncodedTile(tif, TIFFComputeTile(tif, uint32_t(x0), uint32_t(y0), 0, uint16_t(plane)),
+                                      buffer.data(), chunks.bytes)
+                : TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, uint32_t(y0), uint16_t(plane)), buffer.data(),
+                                       chunks.bytes);
+        const int32_t rows = std::min(chunks.height, layout.height - y0);
+        const int32_t cols = std::min(chunks.width, layout.width - x0);
+        if (got < 0 || size_t(got) < size_t(rows - 1) * chunkRowBytes + size_t(cols) * step * size_t(layout.depth / 8))
+          tiff.Fail("damaged or truncated TIFF file");
+        for (int32_t r = 0; r < rows; ++r) {
+          const uint8_t* src = buffer.data() + size_t(r) * chunkRowBytes;
+          if (layout.separatePlanes)
+            unpacker.UnpackChannel(size_t(plane), src, 1, x0, y0 + r, cols);
+          else
+            unpacker.Unpack(src, x0, y0 + r, cols);
+        }
+      }
+}
+
+uint16_t PhotometricOf(ColorModel model) {
+  switch (model) {
+  case ColorModel::RGB: return PHOTOMETRIC_RGB;
+  case ColorModel::CMYK: return PHOTOMETRIC_SEPARATED;
+  case ColorModel::Lab: return PHOTOMETRIC_CIELAB;
+  default: return PHOTOMETRIC_MINISBLACK;
+  }
+}
+
+void SetTags(TIFF* tif, const Document& doc) {
+  const std::vector<const Channel*> channels = doc.AllChannels();
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(doc.width));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(doc.height));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(doc.depth));
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(channels.size()));
+  TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PhotometricOf(doc.Model()));
+  if (doc.Model() == ColorModel::CMYK) TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
+  std::vector<uint16_t> extras;
+  if (doc.transparency) extras.push_back(EXTRASAMPLE_UNASSALPHA);
+  extras.resize(extras.size() + doc.alphaChannels.size(), EXTRASAMPLE_UNSPECIFIED);
+  if (!extras.empty()) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(extras.size()), extras.data());
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+  TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+}
+
+} // namespace
+
+Document ReadTiff(const std::filesystem::path& path, const std::string& file) {
+  const TiffFile tiff(path, "r", file, "damaged TIFF file");
+  const TiffLayout layout = ReadLayout(tiff.get(), file);
+  Document doc = EmptyDocumentFor(layout);
+  ReadPixels(tiff, layout, doc);
+  if (!layout.extraSamples.empty() && layout.extraSamples[0] == EXTRASAMPLE_ASSOCALPHA) UnpremultiplyColour(doc);
+  return doc;
+}
+
+void WriteTiff(const Document& doc, const std::filesystem::path& to, const std::string& file) {
+  const int64_t rawBytes =
+      int64_t(doc.width) * doc.height * int64_t(doc.AllChannels().size()) * (doc.depth / 8);
+  const TiffFile tiff(to, rawBytes > kBigTiffThreshold ? "w8" : "w", file, "cannot create the TIFF file");
+  TIFF* tif = tiff.get();
+  SetTags(tif, doc);
+  RowPacker rows(doc, doc.depth);
+  for (int32_t y = 0; y < doc.height; ++y)
+    if (TIFFWriteScanline(tif, rows.Pack(y), uint32_t(y), 0) < 0) tiff.Fail("cannot write the TIFF file");
+  if (!TIFFFlush(tif)) tiff.Fail("cannot write the TIFF file");
+}
+
+} // namespace qlhost::imagefile
