@@ -10,7 +10,7 @@ function(ql_add_gtest name)
   # The environment travels through a launcher: discovery runs under it too, and ctest's
   # ENVIRONMENT property cannot carry a list through gtest_discover_tests.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "env;QT_QPA_PLATFORM=offscreen;QL_PLUGIN_PATH=${QL_BUNDLE_DIR}")
+    "env;QT_QPA_PLATFORM=offscreen;QL_PLUGIN_PATH=${QL_BUNDLE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
   if(T_LABELS)
     gtest_discover_tests(${name} TEST_PREFIX "${name}." PROPERTIES LABELS "${T_LABELS}"
                          DISCOVERY_TIMEOUT 60)

@@ -1,0 +1,35 @@
+// Open and save panels, shown as sheets: window-modal on the dialog, so its modal loop keeps
+// running, with a completion call from that loop. Tests put in their own provider.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace Toolkit {
+
+inline constexpr int kPanelCancel = 0;
+inline constexpr int kPanelOK = 1;
+
+// returnCode kPanelCancel (path empty) or kPanelOK with the chosen file's path. Called once at
+// most: not at all when the window goes away with the sheet open.
+using PanelCompletion = std::function<void(int returnCode, const QString& path)>;
+
+class PanelProvider {
+ public:
+  virtual ~PanelProvider() = default;
+  // One existing file; directories cannot be chosen.
+  virtual void BeginOpenSheet(QWidget* window, PanelCompletion done) = 0;
+  virtual void BeginSaveSheet(QWidget* window, const QString& message, const QString& presetName,
+                              PanelCompletion done) = 0;
+};
+
+// Null puts back the file dialogs. Answers the provider in use before.
+PanelProvider* SetPanelProvider(PanelProvider* provider);
+
+void BeginOpenPanelSheet(QWidget* window, PanelCompletion done);
+void BeginSavePanelSheet(QWidget* window, const QString& message, const QString& presetName,
+                         PanelCompletion done);
+
+} // namespace Toolkit
