@@ -1,8 +1,8 @@
-# ql_add_plugin(<Name> SOURCES ... [LIBS ...] [RESOURCES files...] INFO Info.json)
+# ql_add_plugin(<Name> SOURCES ... [LIBS ...] [RESOURCES files...] INFO Info.json [NO_INSTALL])
 # Builds <Name>.plugin/ in the bundle directory: <Name>.so exporting only PluginMain, Resources/,
 # Info.json. The framework is linked statically so each bundle keeps its own statics.
 function(ql_add_plugin name)
-  cmake_parse_arguments(P "" "INFO" "SOURCES;LIBS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(P "NO_INSTALL" "INFO" "SOURCES;LIBS;RESOURCES" ${ARGN})
   set(bundle ${QL_BUNDLE_DIR}/${name}.plugin)
   add_library(${name} MODULE ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
@@ -10,7 +10,8 @@ function(ql_add_plugin name)
     PREFIX "" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${bundle}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # PluginMain lives in the framework archive: pull it in and keep it the one export.
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--undefined=PluginMain)
   if(P_INFO)
     configure_file(${P_INFO} ${bundle}/Info.json COPYONLY)
   endif()
@@ -18,5 +19,7 @@ function(ql_add_plugin name)
     get_filename_component(res_name ${res} NAME)
     configure_file(${res} ${bundle}/Resources/${res_name} COPYONLY)
   endforeach()
-  install(DIRECTORY ${bundle} DESTINATION lib/qlhost/plug-ins USE_SOURCE_PERMISSIONS)
+  if(NOT P_NO_INSTALL)
+    install(DIRECTORY ${bundle} DESTINATION lib/qlhost/plug-ins USE_SOURCE_PERMISSIONS)
+  endif()
 endfunction()

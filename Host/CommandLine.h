@@ -1,0 +1,54 @@
+// The qlhost command line (HelpText() is the reference for users).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Host/Descriptor.h"
+#include "Platform/HostAPI/HostAPI.h"
+
+namespace qlhost {
+
+class UsageError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class Command { Help, List, Apply };
+
+struct CommandLine {
+  Command command = Command::Help;
+  std::string plugin;
+  std::vector<std::filesystem::path> inputs;
+  std::filesystem::path output;
+  std::filesystem::path outDir;
+  bool noDialog = false;
+  bool dialog = false;
+  bool progress = false;
+  std::vector<DescriptorItem> settings; // --set, in order
+  std::filesystem::path action;
+  std::filesystem::path record;
+  std::filesystem::path mask;
+  std::optional<RGBColor> foreground, background;
+  std::vector<std::string> channels; // --channels, split at commas
+  std::optional<std::string> mode;
+  int32_t tileWidth = 256, tileHeight = 256;
+  int threads = 0;
+  std::optional<uint32_t> seed;
+
+  bool Silent() const { return noDialog || ((!settings.empty() || !action.empty()) && !dialog); }
+};
+
+// Throws UsageError with a message for the user.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// "Key=Value": Value is an integer, true/false, or enum:TYPE.VALUE (four characters each).
+DescriptorItem ParseSetting(const std::string& text);
+// "#rrggbb" as 0..32768 per channel.
+RGBColor ParseColour(const std::string& text);
+std::string HelpText();
+
+} // namespace qlhost

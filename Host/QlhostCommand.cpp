@@ -1,0 +1,315 @@
+#include "Host/QlhostCommand.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+#include "Host/Bundle.h"
+#include "Host/ImageFile.h"
+#include "Host/Interrupt.h"
+#include "Host/ModeConversion.h"
+#include "Host/ModeNames.h"
+#include "Host/PluginSession.h"
+#include "Host/ProgressBar.h"
+#include "Host/Suites.h"
+
+namespace qlhost {
+namespace {
+
+// A failure that ends one input's run with an exit status.
+struct RunFailure : std::runtime_error {
+  RunFailure(int status, const std::string& message) : std::runtime_error(message), status(status) {}
+  int status;
+};
+
+std::string ModeList(const std::vector<int16_t>& modes) {
+  std::string text;
+  for (int16_t mode : modes) text += (text.empty() ? "" : ", ") + ModeName(mode);
+  return text;
+}
+
+int ListBundles() {
+  std::vector<BundleInfo> bundles = FindBundles();
+  if (bundles.empty()) {
+    std::cout << "No plug-ins installed. Searched:\n";
+    for (const auto& folder : PluginSearchPath()) std::cout << "  " << folder.string() << "\n";
+    return kExitSuccess;
+  }
+  for (const BundleInfo& b : bundles) {
+    std::cout << b.name << "  \"" << b.displayName << "\"";
+    if (!b.category.empty()) std::cout << "  " << b.category;
+    if (!b.version.empty()) std::cout << "  version " << b.version;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(b.LibraryPath(), ec)) std::cout << "  (library missing)";
+    std::cout << "\n    modes: " << ModeList(b.modes) << "\n    " << b.dir.string() << "\n";
+  }
+  return kExitSuccess;
+}
+
+std::string ReadTextFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw RunFailure(kExitFileProblem, "cannot read " + path.string());
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::optional<Descriptor> ReplayDescriptor(const CommandLine& line) {
+  if (line.action.empty() && line.settings.empty()) return std::nullopt;
+  Descriptor descriptor;
+  if (!line.action.empty()) {
+    try {
+      descriptor = Descriptor::FromText(ReadTextFile(line.action));
+    } catch (const DescriptorError& e) {
+      throw RunFailure(kExitFileProblem, line.action.string() + ": " + e.what());
+    }
+  }
+  for (const DescriptorItem& item : line.settings) descriptor.Put(item);
+  return descriptor;
+}
+
+void WriteRecord(const std::filesystem::path& path, const Descriptor& descriptor) {
+  AtomicFileWriter writer(path);
+  std::ofstream out(writer.TempPath(), std::ios::binary | std::ios::trunc);
+  out << descriptor.ToText();
+  out.close();
+  if (!out) throw RunFailure(kExitFileProblem, "cannot write " + path.string());
+  writer.Commit();
+}
+
+bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+std::filesystem::path OutputFor(const CommandLine& line, const std::filesystem::path& input) {
+  std::filesystem::path output = line.outDir.empty() ? line.output : line.outDir / input.filename();
+  if (SamePath(output, input))
+    throw RunFailure(kExitUsage, "the output " + output.string() + " would replace the input; choose another");
+  return output;
+}
+
+// One run of the plug-in over one input.
+class ApplyRun {
+public:
+  explicit ApplyRun(const CommandLine& line)
+      : line_(line), bundle_(FindBundle(line.plugin)), replay_(ReplayDescriptor(line)) {}
+
+  int RunInput(const std::filesystem::path& input) {
+    const std::filesystem::path output = OutputFor(line_, input);
+    Document document = PrepareDocument(input);
+    CheckCanWrite(document, output);
+    if (!session_) session_ = std::make_unique<PluginSession>(bundle_);
+    int16_t result = RunSession(document);
+    if (InterruptRequested()) {
+      std::cerr << "qlhost: stopped; " << output.string() << " was not written\n";
+      return kExitInterrupted;
+    }
+    if (result != noErr) {
+      std::cerr << "qlhost: " << bundle_.name << " on " << input.string() << ": " << ResultMessage(result)
+                << "; nothing written\n";
+      return ExitStatusOf(result);
+    }
+    WriteImageFile(document, output);
+    if (session_->RecordedDescriptor()) recorded_ = session_->RecordedDescriptor();
+    return kExitSuccess;
+  }
+
+  void WriteRecordIfAsked() {
+    if (line_.record.empty()) return;
+    if (!recorded_) {
+      std::cerr << "qlhost: nothing recorded for " << line_.record.string()
+                << " (a descriptor is recorded only when the dialog was shown and confirmed)\n";
+      return;
+    }
+    WriteRecord(line_.record, *recorded_);
+  }
+
+private:
+  Document PrepareDocument(const std::filesystem::path& input) {
+    Document document = ReadImageFile(input);
+    if (line_.mode) {
+      std::optional<int16_t> mode = ModeOfName(*line_.mode);
+      if (!mode) throw UsageError("--mode: unknown model \"" + *line_.mode + "\"");
+      try {
+        ConvertDocumentModel(document, ColorModelOfMode(*mode));
+      } catch (const std::invalid_argument& e) {
+        throw UsageError(std::string("--mode: ") + e.what());
+      }
+    }
+    if (!bundle_.AcceptsMode(document.imageMode))
+      throw RunFailure(kExitFilterFailed, bundle_.name + " does not accept " + ModeName(document.imageMode) + " images (" +
+                                              input.string() + "); it accepts: " + ModeList(bundle_.modes));
+    if (!line_.mask.empty()) SetSelectionFrom(document, ReadImageFile(line_.mask));
+    if (!line_.channels.empty()) TargetChannels(document, line_.channels);
+    return document;
+  }
+
+  int16_t RunSession(Document& document) {
+    RunOptions options;
+    options.showDialog = !line_.Silent();
+    options.descriptor = replay_;
+    options.tileWidth = line_.tileWidth;
+    options.tileHeight = line_.tileHeight;
+    options.threads = line_.threads;
+    options.seed = line_.seed;
+    if (line_.foreground) options.foreground = *line_.foreground;
+    if (line_.background) options.background = *line_.background;
+    options.abortRequested = InterruptRequested;
+    std::unique_ptr<ProgressBar> bar;
+    if (line_.progress || ::isatty(STDERR_FILENO)) {
+      bar = std::make_unique<ProgressBar>(std::cerr, bundle_.name);
+      options.progress = [&bar](int32_t done, int32_t total) { bar->Update(done, total); };
+    }
+    return session_->Apply(document, options);
+  }
+
+  const CommandLine& line_;
+  BundleInfo bundle_;
+  std::optional<Descriptor> replay_;
+  std::unique_ptr<PluginSession> session_;
+  std::optional<Descriptor> recorded_;
+};
+
+int ApplyAll(const CommandLine& line) {
+  ApplyRun run(line);
+  if (!line.Silent() && !DialogCanShow())
+    throw RunFailure(kExitUsage, "no display to show the " + line.plugin +
+                                     " dialog on. Run it silently with --no-dialog (the last-used values), "
+                                     "--set KEY=VALUE or --action FILE.json");
+  if (!line.outDir.empty()) std::filesystem::create_directories(line.outDir);
+  int status = kExitSuccess;
+  for (const std::filesystem::path& input : line.inputs) {
+    int inputStatus;
+    try {
+      inputStatus = run.RunInput(input);
+    } catch (const RunFailure& e) {
+      std::cerr << "qlhost: " << e.what() << "\n";
+      inputStatus = e.status;
+    } catch (const ImageFileError& e) {
+      std::cerr << "qlhost: " << e.what() << "\n";
+      inputStatus = kExitFileProblem;
+    }
+    status = std::max(status, inputStatus);
+    if (inputStatus == kExitInterrupted) return inputStatus;
+  }
+  run.WriteRecordIfAsked();
+  return status;
+}
+
+struct ChannelName {
+  std::string shortName;
+  Channel* channel;
+};
+
+std::vector<ChannelName> ChannelNames(Document& document) {
+  std::vector<ChannelName> names;
+  for (Channel& channel : document.channels) {
+    std::string shortName = channel.channelType == ctBlack && document.Model() == ColorModel::CMYK
+                                ? "K"
+                                : channel.name.substr(0, 1);
+    names.push_back({shortName, &channel});
+  }
+  for (size_t i = 0; i < document.alphaChannels.size(); ++i)
+    names.push_back({std::to_string(i + 1), &document.alphaChannels[i]});
+  if (document.transparency) names.push_back({"A", &*document.transparency});
+  return names;
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+} // namespace
+
+void TargetChannels(Document& document, const std::vector<std::string>& requested) {
+  std::vector<ChannelName> names = ChannelNames(document);
+  for (ChannelName& n : names) n.channel->target = false;
+  for (const std::string& want : requested) {
+    // Letters match exactly ("A" is the transparency, "a" Lab's a); longer names in any case.
+    auto it = std::find_if(names.begin(), names.end(), [&](const ChannelName& n) { return want == n.shortName; });
+    if (it == names.end())
+      it = std::find_if(names.begin(), names.end(),
+                        [&](const ChannelName& n) { return n.channel->name.size() > 1 && SameText(want, n.channel->name); });
+    if (it == names.end()) {
+      std::string known;
+      for (const ChannelName& n : names) known += (known.empty() ? "" : ", ") + n.shortName + " (" + n.channel->name + ")";
+      throw UsageError("--channels: this image has no channel \"" + want + "\"; it has " + known);
+    }
+    it->channel->target = true;
+  }
+}
+
+void SetSelectionFrom(Document& document, const Document& mask) {
+  if (mask.width != document.width || mask.height != document.height)
+    throw UsageError("--mask: the mask is " + std::to_string(mask.width) + "x" + std::to_string(mask.height) +
+                     ", the image " + std::to_string(document.width) + "x" + std::to_string(document.height));
+  if (mask.Model() != ColorModel::Grey) throw UsageError("--mask: the mask must be a grey image");
+  Plane& selection = document.AddSelection(0);
+  const Plane& grey = mask.channels.front().plane;
+  for (int32_t y = 0; y < grey.height; ++y)
+    for (int32_t x = 0; x < grey.width; ++x) {
+      uint16_t v = grey.Get(x, y);
+      selection.Set(x, y, mask.depth == 16 ? Convert16To8Sample(v) : v);
+    }
+}
+
+bool DialogCanShow() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || (platform && std::string(platform) == "offscreen");
+}
+
+std::string ResultMessage(int16_t result) {
+  switch (result) {
+  case noErr: return "done";
+  case userCanceledErr: return "cancelled";
+  case memFullErr: return "out of memory";
+  case filterBadParameters: return "the plug-in found its parameters or the tile size missing (-30100)";
+  case errPlugInHostInsufficient: return "the plug-in needs a host service that failed or is missing (-30900)";
+  default: return "the plug-in failed with error " + std::to_string(result);
+  }
+}
+
+int ExitStatusOf(int16_t result) {
+  if (result == noErr) return kExitSuccess;
+  return result == userCanceledErr ? kExitCancelled : kExitFilterFailed;
+}
+
+int RunQlhost(const CommandLine& line) {
+  try {
+    switch (line.command) {
+    case Command::Help: std::cout << HelpText(); return kExitSuccess;
+    case Command::List: return ListBundles();
+    case Command::Apply: return ApplyAll(line);
+    }
+  } catch (const UsageError& e) {
+    std::cerr << "qlhost: " << e.what() << "\n";
+    return kExitUsage;
+  } catch (const RunFailure& e) {
+    std::cerr << "qlhost: " << e.what() << "\n";
+    return e.status;
+  } catch (const BundleError& e) {
+    std::cerr << "qlhost: " << e.what() << "\n";
+    return kExitFileProblem;
+  } catch (const ImageFileError& e) {
+    std::cerr << "qlhost: " << e.what() << "\n";
+    return kExitFileProblem;
+  } catch (const std::exception& e) {
+    std::cerr << "qlhost: " << e.what() << "\n";
+    return kExitFileProblem;
+  }
+  return kExitUsage;
+}
+
+} // namespace qlhost

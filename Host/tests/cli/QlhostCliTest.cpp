@@ -1,0 +1,254 @@
+// qlhost run as a child process, as a user runs it.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Host/Descriptor.h"
+#include "Host/ImageFile.h"
+#include "Host/tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace qlhost {
+namespace {
+
+using qlhost::testing::TempDir;
+
+struct Outcome {
+  int status = -1; // exit status, or 128 + signal
+  std::string out, err;
+};
+
+// Environment changes for a child: a value sets, nullopt removes.
+using EnvChanges = std::map<std::string, std::optional<std::string>>;
+
+class Child {
+public:
+  Child(const std::vector<std::string>& args, const EnvChanges& env) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+      std::string entry = *e;
+      if (!env.count(entry.substr(0, entry.find('=')))) environment.push_back(entry);
+    }
+    for (const auto& [name, value] : env)
+      if (value) environment.push_back(name + "=" + *value);
+    int outPipe[2], errPipe[2];
+    EXPECT_EQ(::pipe(outPipe), 0);
+    EXPECT_EQ(::pipe(errPipe), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(outPipe[1], 1);
+      ::dup2(errPipe[1], 2);
+      std::vector<char*> argv{const_cast<char*>(QLHOST_PATH)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      std::vector<char*> envp;
+      for (std::string& e : environment) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      ::execve(QLHOST_PATH, argv.data(), envp.data());
+      ::_exit(127);
+    }
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    out_ = outPipe[0];
+    err_ = errPipe[0];
+  }
+
+  // Reads stderr until it holds `text` (or the child closes it).
+  bool WaitForError(const std::string& text) {
+    while (outcome_.err.find(text) == std::string::npos)
+      if (!ReadSome(err_, outcome_.err)) return false;
+    return true;
+  }
+
+  void Signal(int signal) { ::kill(pid_, signal); }
+
+  Outcome Finish() {
+    while (ReadSome(out_, outcome_.out)) {
+    }
+    while (ReadSome(err_, outcome_.err)) {
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    outcome_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ::close(out_);
+    ::close(err_);
+    return outcome_;
+  }
+
+private:
+  static bool ReadSome(int fd, std::string& into) {
+    char buffer[4096];
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    into.append(buffer, size_t(n));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1, err_ = -1;
+  Outcome outcome_;
+};
+
+class QlhostCli : public ::testing::Test {
+protected:
+  Outcome Run(const std::vector<std::string>& args, EnvChanges env = {}) {
+    return Child(args, WithDefaults(std::move(env))).Finish();
+  }
+  EnvChanges WithDefaults(EnvChanges env) {
+    env.emplace("QL_PLUGIN_PATH", QL_BUNDLE_DIR);
+    env.emplace("XDG_STATE_HOME", (dir / "state").string());
+    env.emplace("XDG_DATA_HOME", (dir / "data").string());
+    env.emplace("QT_QPA_PLATFORM", "offscreen");
+    return env;
+  }
+  std::string Path(const std::string& name) { return (dir / name).string(); }
+  std::string WriteImage(const std::string& name, const Document& doc) {
+    WriteImageFile(doc, dir / name);
+    return Path(name);
+  }
+  bool OnlyFiles(const std::vector<std::string>& names) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      if (e.is_regular_file()) found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    return found == expected;
+  }
+
+  TempDir dir;
+};
+
+Document Grey(int32_t width, int32_t height, uint16_t fill) { return MakeDocument(plugInModeGrayScale, width, height, fill); }
+
+TEST_F(QlhostCli, HelpDocumentsEveryOption) {
+  Outcome o = Run({"--help"});
+  EXPECT_EQ(o.status, 0);
+  for (const char* option : {"list", "apply", "-o OUTPUT", "--out-dir", "--no-dialog", "--set", "--action", "--dialog",
+                             "--record", "--mask", "--channels", "--mode", "--fg", "--bg", "--tile", "--threads", "--seed",
+                             "--progress", "QL_PLUGIN_PATH", "Exit status"})
+    EXPECT_NE(o.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(QlhostCli, ListShowsBundlesWithTheirModes) {
+  Outcome o = Run({"list"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("FixtureFilter  \"Fixture Filter\"  Test  version 1.0"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("modes: grey, rgb, cmyk"), std::string::npos) << o.out;
+}
+
+TEST_F(QlhostCli, MissingBundleMissingEntryAndRefusedModeAreClear) {
+  const std::string in = WriteImage("in.png", Grey(4, 4, 1));
+  Outcome missing = Run({"apply", "NoSuchFilter", in, "-o", Path("out.png"), "--no-dialog"});
+  EXPECT_EQ(missing.status, 4);
+  EXPECT_NE(missing.err.find("no plug-in bundle NoSuchFilter.plugin found"), std::string::npos) << missing.err;
+
+  Outcome noEntry = Run({"apply", "NoEntry", in, "-o", Path("out.png"), "--no-dialog"},
+                        {{"QL_PLUGIN_PATH", QL_BAD_BUNDLE_DIR}});
+  EXPECT_EQ(noEntry.status, 4);
+  EXPECT_NE(noEntry.err.find("does not export PluginMain"), std::string::npos) << noEntry.err;
+
+  // Refused from Info.json before the library is loaded (this one has no PluginMain either).
+  std::filesystem::path bundle = dir / "plug-ins" / "RgbOnly.plugin";
+  std::filesystem::create_directories(bundle);
+  std::ofstream(bundle / "Info.json") << R"({"modes": ["rgb"]})";
+  std::filesystem::copy_file(std::filesystem::path(QL_BAD_BUNDLE_DIR) / "NoEntry.plugin" / "NoEntry.so", bundle / "RgbOnly.so");
+  Outcome refused = Run({"apply", "RgbOnly", in, "-o", Path("out.png"), "--no-dialog"},
+                        {{"QL_PLUGIN_PATH", (dir / "plug-ins").string()}});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("RgbOnly does not accept grey images"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.err.find("PluginMain"), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
+}
+
+TEST_F(QlhostCli, FixtureInvertsASamplePhoto) {
+  const std::filesystem::path photo = std::filesystem::path(QL_SOURCE_DIR) / "samples" / "photos" / "chelsea.png";
+  ASSERT_TRUE(std::filesystem::exists(photo)) << photo;
+  Outcome o = Run({"apply", "FixtureFilter", photo.string(), "-o", Path("out.png"), "--no-dialog", "--threads", "2"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  Document in = ReadImageFile(photo), out = ReadImageFile(dir / "out.png");
+  ASSERT_EQ(out.width, in.width);
+  ASSERT_EQ(out.channels.size(), in.channels.size());
+  for (size_t c = 0; c < in.channels.size(); ++c)
+    for (int32_t y = 0; y < in.height; y += 7)
+      for (int32_t x = 0; x < in.width; x += 5) ASSERT_EQ(out.Get(c, x, y), 255 - in.Get(c, x, y));
+}
+
+TEST_F(QlhostCli, WithoutADisplayTheDialogRunStopsAndNamesTheSilentOptions) {
+  const std::string in = WriteImage("in.png", Grey(4, 4, 1));
+  Outcome o = Run({"apply", "FixtureFilter", in, "-o", Path("out.png")},
+                  {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}});
+  EXPECT_EQ(o.status, 2);
+  for (const char* option : {"no display", "--no-dialog", "--set", "--action"})
+    EXPECT_NE(o.err.find(option), std::string::npos) << o.err;
+  EXPECT_TRUE(OnlyFiles({"in.png"}));
+}
+
+TEST_F(QlhostCli, RecordedDialogRunReplaysOverManyFiles) {
+  const std::string in = WriteImage("in.png", Grey(5, 3, 10));
+  Outcome dialog = Run({"apply", "FixtureFilter", in, "-o", Path("first.png"), "--record", Path("action.json")},
+                       {{"QL_FIXTURE_DIALOG", "amount:4"}});
+  ASSERT_EQ(dialog.status, 0) << dialog.err;
+  EXPECT_EQ(ReadImageFile(dir / "first.png").Get(0, 0, 0), 255 - 10 + 4);
+  std::ifstream recorded(dir / "action.json");
+  std::stringstream text;
+  text << recorded.rdbuf();
+  Descriptor action = Descriptor::FromText(text.str());
+  EXPECT_EQ(action.Find(MakeFourCC("Amnt"))->integer, 4);
+
+  const std::string second = WriteImage("second.png", Grey(2, 2, 20));
+  Outcome replay = Run({"apply", "FixtureFilter", in, second, "--action", Path("action.json"), "--set", "Invr=false",
+                        "--out-dir", Path("out")});
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(ReadImageFile(dir / "out" / "in.png").Get(0, 4, 2), 10 + 4);
+  EXPECT_EQ(ReadImageFile(dir / "out" / "second.png").Get(0, 1, 1), 20 + 4);
+}
+
+TEST_F(QlhostCli, SettingsSeedAndMaskShapeTheResult) {
+  const std::string in = WriteImage("in.png", Grey(3, 1, 100));
+  Document maskDoc = Grey(3, 1, 0);
+  maskDoc.Set(0, 1, 0, 255);
+  maskDoc.Set(0, 2, 0, 128);
+  const std::string mask = WriteImage("mask.png", maskDoc);
+  Outcome o = Run({"apply", "FixtureFilter", in, "-o", Path("out.png"), "--set", "Invr=false", "--set", "Amnt=10",
+                   "--set", "Rand=true", "--set", "Fmod=enum:FxMd.AddV", "--seed", "3", "--mask", mask, "--tile", "1x1"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  Document out = ReadImageFile(dir / "out.png");
+  EXPECT_EQ(out.Get(0, 0, 0), 100);
+  EXPECT_EQ(out.Get(0, 1, 0), 113);
+  EXPECT_EQ(out.Get(0, 2, 0), 107); // 100 + 13 * 128 / 255 rounded
+}
+
+TEST_F(QlhostCli, CancelledDialogWritesNothing) {
+  const std::string in = WriteImage("in.png", Grey(4, 4, 1));
+  Outcome o = Run({"apply", "FixtureFilter", in, "-o", Path("out.png")}, {{"QL_FIXTURE_DIALOG", "cancel"}});
+  EXPECT_EQ(o.status, 3);
+  EXPECT_NE(o.err.find("cancelled"), std::string::npos) << o.err;
+  EXPECT_TRUE(OnlyFiles({"in.png"}));
+}
+
+TEST_F(QlhostCli, CtrlCStopsTheRunAndLeavesNoOutput) {
+  const std::string in = WriteImage("in.png", Grey(64, 64, 1));
+  const auto inputBefore = std::filesystem::last_write_time(in);
+  Child child({"apply", "FixtureFilter", in, "-o", Path("out.png"), "--no-dialog", "--progress", "--tile", "8x8"},
+              WithDefaults({{"QL_FIXTURE_TILE_DELAY_MS", "20"}}));
+  ASSERT_TRUE(child.WaitForError("%")); // the run has begun
+  child.Signal(SIGINT);
+  Outcome o = child.Finish();
+  EXPECT_EQ(o.status, 130) << o.err;
+  EXPECT_NE(o.err.find("was not written"), std::string::npos) << o.err;
+  EXPECT_TRUE(OnlyFiles({"in.png"}));
+  EXPECT_EQ(std::filesystem::last_write_time(in), inputBefore);
+}
+
+} // namespace
+} // namespace qlhost

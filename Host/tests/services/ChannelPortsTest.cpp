@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Host/ChannelPorts.h"
+#include "Host/HostContext.h"
+
+namespace qlhost {
+namespace {
+
+Plane Ramp(int32_t width, int32_t height, int32_t depth) {
+  Plane plane(width, height, depth);
+  plane.Generate([&](int32_t x, int32_t y) { return uint16_t((y * width + x) * (depth == 16 ? 100 : 1) % 256); });
+  return plane;
+}
+
+uint16_t SampleIn(const std::vector<uint8_t>& buffer, size_t byte, int32_t depth) {
+  if (depth == 8) return buffer[byte];
+  uint16_t v;
+  std::memcpy(&v, &buffer[byte], 2);
+  return v;
+}
+
+class TransferByDepth : public ::testing::TestWithParam<int32_t> {};
+
+// The preview's form: plane 1 of a 3-plane interleaved buffer, the destination pre-offset by the
+// rectangle's own position through bitOffset.
+TEST_P(TransferByDepth, ReadHonoursBitOffsetAndStrides) {
+  const int32_t depth = GetParam(), bytes = depth / 8, planes = 3, bufferWidth = 12;
+  Plane plane = Ramp(10, 8, depth);
+  const VRect rect{2, 3, 6, 8};
+  std::vector<uint8_t> buffer(size_t(bufferWidth * 8 * planes * bytes), 0xEE);
+  PixelMemoryDesc desc;
+  desc.data = buffer.data() + bytes; // plane 1
+  desc.rowBits = bufferWidth * planes * depth;
+  desc.colBits = planes * depth;
+  desc.bitOffset = rect.top * desc.rowBits + rect.left * desc.colBits;
+  desc.depth = depth;
+  ASSERT_EQ(ReadPlane(plane, rect, desc), noErr);
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < bufferWidth; ++x) {
+      size_t at = size_t(((y * bufferWidth + x) * planes + 1) * bytes);
+      bool inside = y >= rect.top && y < rect.bottom && x >= rect.left && x < rect.right;
+      uint16_t expected = inside ? plane.Get(x, y) : (depth == 8 ? 0xEE : 0xEEEE);
+      EXPECT_EQ(SampleIn(buffer, at, depth), expected) << x << "," << y;
+    }
+}
+
+TEST_P(TransferByDepth, WriteThenReadRoundTripsAndClamps) {
+  const int32_t depth = GetParam(), bytes = depth / 8;
+  const uint16_t maxValue = depth == 8 ? 255 : 32768;
+  const std::vector<uint16_t> values = {0, 1, 254, 255, maxValue, 0xFFFF};
+  auto pack = [&](const std::vector<uint16_t>& samples) {
+    std::vector<uint8_t> packed(samples.size() * size_t(bytes));
+    for (size_t i = 0; i < samples.size(); ++i) {
+      uint16_t v = depth == 8 ? uint16_t(samples[i] & 0xFF) : samples[i];
+      std::memcpy(&packed[i * size_t(bytes)], &v, size_t(bytes));
+    }
+    return packed;
+  };
+  std::vector<uint8_t> source = pack(values);
+  Plane plane(4, 3, depth);
+  PixelMemoryDesc desc{source.data(), 3 * depth, depth, 0, depth};
+  ASSERT_EQ(WritePlane(plane, VRect{1, 1, 3, 4}, desc), noErr);
+  EXPECT_EQ(plane.Get(0, 1), 0);
+  std::vector<uint8_t> back(source.size());
+  desc.data = back.data();
+  ASSERT_EQ(ReadPlane(plane, VRect{1, 1, 3, 4}, desc), noErr);
+  // Above the depth's maximum is clamped (0xFFFF is 255 at 8 bits, out of range at 16).
+  EXPECT_EQ(back, pack({0, 1, 254, 255, maxValue, depth == 8 ? uint16_t(255) : maxValue}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, TransferByDepth, ::testing::Values(8, 16));
+
+TEST(ChannelTransfer, BadRequestsAreRefusedWithoutTouchingMemory) {
+  Plane plane = Ramp(10, 8, 8);
+  std::vector<uint8_t> buffer(64, 0xEE);
+  PixelMemoryDesc good{buffer.data(), 8 * 8, 8, 0, 8};
+  struct Case {
+    const char* what;
+    VRect rect;
+    PixelMemoryDesc desc;
+  } cases[] = {
+      {"past the right edge", {0, 5, 2, 11}, good},
+      {"above the top", {-1, 0, 2, 4}, good},
+      {"below the bottom", {6, 0, 9, 4}, good},
+      {"inverted", {4, 4, 2, 6}, good},
+      {"16-bit into an 8-bit channel", {0, 0, 2, 2}, {buffer.data(), 8 * 16, 16, 0, 16}},
+      {"a stride that is not whole bytes", {0, 0, 2, 2}, {buffer.data(), 8 * 8, 4, 0, 8}},
+      {"an offset that is not whole bytes", {0, 0, 2, 2}, {buffer.data(), 8 * 8, 8, 3, 8}},
+      {"no memory", {0, 0, 2, 2}, {nullptr, 8 * 8, 8, 0, 8}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadPlane(plane, c.rect, c.desc), kSPBadParameterError) << c.what;
+    EXPECT_EQ(WritePlane(plane, c.rect, c.desc), kSPBadParameterError) << c.what;
+  }
+  EXPECT_EQ(buffer, std::vector<uint8_t>(64, 0xEE));
+  EXPECT_EQ(plane, Ramp(10, 8, 8));
+  EXPECT_EQ(ReadPlane(plane, VRect{3, 3, 3, 9}, good), noErr); // empty: nothing to do
+}
+
+std::vector<uint8_t> Scaled(const Plane& plane, const VRect& src, const VRect& dst) {
+  const int32_t w = dst.right - dst.left, h = dst.bottom - dst.top;
+  std::vector<uint8_t> out(size_t(w * h));
+  PixelMemoryDesc desc{out.data(), w * 8, 8, -(dst.top * w * 8 + dst.left * 8), 8};
+  PSScaling scaling{src, dst};
+  EXPECT_EQ(ReadPlaneScaled(plane, dst, scaling, desc), noErr);
+  return out;
+}
+
+TEST(ScaledRead, BoxAverageRoundsToNearest) {
+  Plane plane(4, 2, 8);
+  const uint8_t values[2][4] = {{10, 11, 0, 0}, {10, 10, 255, 254}};
+  plane.Generate([&](int32_t x, int32_t y) { return values[y][x]; });
+  // (10+11+10+10)/4 = 10.25 -> 10; (0+0+255+254)/4 = 127.25 -> 127.
+  EXPECT_EQ(Scaled(plane, {0, 0, 2, 4}, {0, 0, 1, 2}), (std::vector<uint8_t>{10, 127}));
+  // One row of 4 reduced to 1: (10+10+255+254)/4 = 132.25 -> 132; the half rounds up: (10+11)/2 = 10.5 -> 11.
+  EXPECT_EQ(Scaled(plane, {1, 0, 2, 4}, {0, 0, 1, 1}), (std::vector<uint8_t>{132}));
+  EXPECT_EQ(Scaled(plane, {0, 0, 1, 2}, {0, 0, 1, 1}), (std::vector<uint8_t>{11}));
+}
+
+TEST(ScaledRead, UnevenRatiosAndEnlargementCoverEverySourcePixelOnce) {
+  Plane plane(3, 1, 8);
+  plane.Generate([](int32_t x, int32_t) { return uint16_t(x * 90); }); // 0 90 180
+  // 3 -> 2: pixel 0 covers source 0, pixel 1 covers 1..2.
+  EXPECT_EQ(Scaled(plane, {0, 0, 1, 3}, {0, 0, 1, 2}), (std::vector<uint8_t>{0, 135}));
+  // 3 -> 6: every source pixel twice.
+  EXPECT_EQ(Scaled(plane, {0, 0, 1, 3}, {0, 0, 1, 6}), (std::vector<uint8_t>{0, 0, 90, 90, 180, 180}));
+}
+
+TEST(ScaledRead, ReadsAPartOfTheDestinationAtItsOwnPosition) {
+  Plane plane = Ramp(8, 8, 16);
+  const VRect src{0, 0, 8, 8}, dst{0, 0, 4, 4}, part{1, 2, 3, 4};
+  std::vector<uint16_t> out(4 * 4, 7);
+  PixelMemoryDesc desc{out.data(), 4 * 16, 16, part.top * 4 * 16 + part.left * 16, 16};
+  ASSERT_EQ(ReadPlaneScaled(plane, part, PSScaling{src, dst}, desc), noErr);
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 4; ++x) {
+      bool inside = y >= part.top && y < part.bottom && x >= part.left && x < part.right;
+      uint32_t sum = plane.Get(2 * x, 2 * y) + plane.Get(2 * x + 1, 2 * y) + plane.Get(2 * x, 2 * y + 1) +
+                     plane.Get(2 * x + 1, 2 * y + 1);
+      EXPECT_EQ(out[size_t(y * 4 + x)], inside ? (sum + 2) / 4 : 7u) << x << "," << y;
+    }
+  EXPECT_EQ(ReadPlaneScaled(plane, VRect{0, 0, 5, 4}, PSScaling{src, dst}, desc), kSPBadParameterError);
+  EXPECT_EQ(ReadPlaneScaled(plane, part, PSScaling{VRect{0, 0, 9, 8}, dst}, desc), kSPBadParameterError);
+}
+
+TEST(ChannelPortsSuite, ReadsAnswerStopAfterTheInjectedCountOrAnInterrupt) {
+  Plane plane = Ramp(4, 4, 8);
+  HostChannelPort port{&plane};
+  HostContext host;
+  host.faults.stopAfterChannelReads = 2;
+  ActiveHostScope scope(&host);
+  const PSChannelPortsSuite1* suite = ChannelPortsSuite();
+  uint8_t out[16];
+  PixelMemoryDesc desc{out, 32, 8, 0, 8};
+  const VRect rect{0, 0, 4, 4};
+  EXPECT_EQ(suite->ReadPixelsFromLevel(&port, 0, &rect, &desc), noErr);
+  EXPECT_EQ(suite->ReadPixelsFromLevel(&port, 0, &rect, &desc), noErr);
+  EXPECT_EQ(suite->ReadPixelsFromLevel(&port, 0, &rect, &desc), kHostStopCode);
+  EXPECT_EQ(suite->ReadPixelsFromLevel(&port, 1, &rect, &desc), kSPBadParameterError);
+  EXPECT_EQ(suite->WritePixelsToBaseLevel(&port, &rect, &desc), noErr); // writes are not stopped
+
+  HostContext interrupted;
+  interrupted.abortRequested = [] { return true; };
+  ActiveHostScope inner(&interrupted);
+  PSScaling scaling{rect, rect};
+  EXPECT_EQ(suite->ReadScaledPixels(&port, &rect, &scaling, &desc), kHostStopCode);
+  EXPECT_EQ(suite->ReadPixelsFromLevel(nullptr, 0, &rect, &desc), kSPBadParameterError);
+}
+
+} // namespace
+} // namespace qlhost

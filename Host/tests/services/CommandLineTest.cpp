@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "Host/CommandLine.h"
+#include "Host/ModeConversion.h"
+#include "Host/QlhostCommand.h"
+
+namespace qlhost {
+namespace {
+
+TEST(SetOption, ValuesBecomeDescriptorItems) {
+  DescriptorItem i = ParseSetting("Amnt=-40");
+  EXPECT_EQ(i.key, MakeFourCC("Amnt"));
+  EXPECT_EQ(i.kind, ItemKind::Integer);
+  EXPECT_EQ(i.integer, -40);
+  DescriptorItem b = ParseSetting("Invr=false");
+  EXPECT_EQ(b.kind, ItemKind::Boolean);
+  EXPECT_FALSE(b.boolean);
+  DescriptorItem e = ParseSetting("Mode=enum:BrMd.Lght");
+  EXPECT_EQ(e.kind, ItemKind::Enumerated);
+  EXPECT_EQ(e.enumType, MakeFourCC("BrMd"));
+  EXPECT_EQ(e.enumValue, MakeFourCC("Lght"));
+  EXPECT_EQ(ParseSetting("Cnt =enum:Ab c.Add ").enumValue, MakeFourCC("Add ")); // spaces are characters
+}
+
+TEST(SetOption, MalformedSettingsAreRefused) {
+  for (const char* text : {"Amnt", "Amn=1", "Amntt=1", "Amnt=", "Amnt=1.5", "Amnt=2147483648", "Amnt=TRUE",
+                           "Mode=enum:BrMd", "Mode=enum:BrM.Lghts", "Mode=enum:BrMd-Lght", "Amnt=0x10"})
+    EXPECT_THROW(ParseSetting(text), UsageError) << text;
+}
+
+TEST(ColourOption, HexColoursWidenTo32768) {
+  RGBColor c = ParseColour("#ff8000");
+  EXPECT_EQ(c.red, 32768);
+  EXPECT_EQ(c.green, 16448); // 128 * 32768 / 255 rounded
+  EXPECT_EQ(c.blue, 0);
+  for (const char* text : {"ff8000", "#ff800", "#gg0000", "#ff80000"}) EXPECT_THROW(ParseColour(text), UsageError) << text;
+}
+
+TEST(CommandLineParse, ApplyOptions) {
+  CommandLine line = ParseCommandLine({"apply", "FixtureFilter", "a.png", "b.png", "--out-dir", "out", "--tile", "64x32",
+                                       "--threads", "3", "--seed", "9", "--set", "Amnt=2", "--channels", "R,A", "--no-dialog"});
+  EXPECT_EQ(line.command, Command::Apply);
+  EXPECT_EQ(line.plugin, "FixtureFilter");
+  EXPECT_EQ(line.inputs.size(), 2u);
+  EXPECT_EQ(line.tileWidth, 64);
+  EXPECT_EQ(line.tileHeight, 32);
+  EXPECT_EQ(line.threads, 3);
+  EXPECT_EQ(line.seed, 9u);
+  EXPECT_EQ(line.channels, (std::vector<std::string>{"R", "A"}));
+  EXPECT_TRUE(line.Silent());
+  EXPECT_FALSE(ParseCommandLine({"apply", "X", "a.png", "-o", "b.png", "--set", "Amnt=1", "--dialog"}).Silent());
+  EXPECT_TRUE(ParseCommandLine({"apply", "X", "a.png", "-o", "b.png", "--action", "a.json"}).Silent());
+  EXPECT_FALSE(ParseCommandLine({"apply", "X", "a.png", "-o", "b.png"}).Silent());
+  EXPECT_EQ(ParseCommandLine({}).command, Command::Help);
+  EXPECT_EQ(ParseCommandLine({"list"}).command, Command::List);
+}
+
+TEST(CommandLineParse, MistakesAreUsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"frobnicate"},
+      {"apply"},
+      {"apply", "X"},
+      {"apply", "X", "a.png"},
+      {"apply", "X", "a.png", "b.png", "-o", "c.png"},
+      {"apply", "X", "a.png", "-o", "b.png", "--out-dir", "d"},
+      {"apply", "X", "a.png", "-o", "b.png", "--dialog", "--no-dialog"},
+      {"apply", "X", "a.png", "-o", "b.png", "--tile", "0x10"},
+      {"apply", "X", "a.png", "-o", "b.png", "--tile", "64"},
+      {"apply", "X", "a.png", "-o", "b.png", "--threads", "0"},
+      {"apply", "X", "a.png", "-o", "b.png", "--seed", "-1"},
+      {"apply", "X", "a.png", "-o", "b.png", "--fg"},
+      {"apply", "X", "a.png", "-o", "b.png", "--bogus"},
+      {"list", "extra"},
+  };
+  for (const auto& args : cases) EXPECT_THROW(ParseCommandLine(args), UsageError) << ::testing::PrintToString(args);
+}
+
+TEST(ChannelTargeting, ListedChannelsAreTheOnlyTargets) {
+  Document rgb = MakeDocument(plugInModeRGBColor, 2, 2);
+  rgb.AddTransparency(255);
+  rgb.AddAlphaChannel(0);
+  TargetChannels(rgb, {"G", "A"});
+  EXPECT_FALSE(rgb.channels[0].target);
+  EXPECT_TRUE(rgb.channels[1].target);
+  EXPECT_FALSE(rgb.channels[2].target);
+  EXPECT_TRUE(rgb.transparency->target);
+  EXPECT_FALSE(rgb.alphaChannels[0].target);
+  TargetChannels(rgb, {"blue", "1"});
+  EXPECT_TRUE(rgb.channels[2].target && rgb.alphaChannels[0].target && !rgb.transparency->target);
+
+  Document cmyk = MakeDocument(plugInModeCMYKColor, 2, 2);
+  TargetChannels(cmyk, {"K"});
+  EXPECT_TRUE(cmyk.channels[3].target && !cmyk.channels[0].target);
+  Document lab = MakeDocument(plugInModeLabColor, 2, 2);
+  TargetChannels(lab, {"a"});
+  EXPECT_TRUE(lab.channels[1].target && !lab.channels[0].target);
+  EXPECT_THROW(TargetChannels(lab, {"A"}), UsageError); // no transparency here
+}
+
+TEST(MaskOption, GreyImageOfTheSameSizeBecomesTheSelection) {
+  Document doc = MakeDocument(plugInModeRGBColor, 3, 2);
+  Document mask = MakeDocument(plugInModeGray16, 3, 2, 16384);
+  SetSelectionFrom(doc, mask);
+  ASSERT_TRUE(doc.selection.has_value());
+  EXPECT_EQ(doc.selection->Get(2, 1), 128);
+  EXPECT_THROW(SetSelectionFrom(doc, MakeDocument(plugInModeGrayScale, 3, 3)), UsageError);
+  EXPECT_THROW(SetSelectionFrom(doc, MakeDocument(plugInModeRGBColor, 3, 2)), UsageError);
+}
+
+TEST(ModeConversion, TrivialConversionsOnly) {
+  Document grey = MakeDocument(plugInModeGray16, 2, 1, 1000);
+  grey.AddTransparency(32768);
+  ConvertDocumentModel(grey, ColorModel::Multichannel);
+  EXPECT_EQ(grey.imageMode, plugInModeDeepMultichannel);
+  ASSERT_EQ(grey.alphaChannels.size(), 1u);
+  EXPECT_EQ(grey.alphaChannels[0].plane.Get(1, 0), 1000);
+  EXPECT_TRUE(grey.transparency.has_value());
+  ConvertDocumentModel(grey, ColorModel::Duotone);
+  EXPECT_EQ(grey.imageMode, plugInModeDuotone16);
+  EXPECT_EQ(grey.Get(0, 1, 0), 1000);
+  grey.CheckConsistent();
+
+  Document rgb = MakeDocument(plugInModeRGBColor, 1, 1);
+  rgb.Set(0, 0, 0, 10);
+  rgb.Set(1, 0, 0, 20);
+  rgb.Set(2, 0, 0, 30);
+  ConvertDocumentModel(rgb, ColorModel::CMYK);
+  EXPECT_EQ(rgb.imageMode, plugInModeCMYKColor);
+  EXPECT_EQ(rgb.Get(0, 0, 0), 10);
+  EXPECT_EQ(rgb.Get(3, 0, 0), 255); // no black ink
+  rgb.CheckConsistent();
+  EXPECT_THROW(ConvertDocumentModel(rgb, ColorModel::Lab), std::invalid_argument);
+  EXPECT_THROW(ConvertDocumentModel(rgb, ColorModel::Grey), std::invalid_argument);
+}
+
+} // namespace
+} // namespace qlhost

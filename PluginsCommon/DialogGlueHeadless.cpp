@@ -1,0 +1,22 @@
+// The dialog glue of a build without a dialog: nothing is ever open, so requests are dropped,
+// queries answer false, and notices go to the log.
+#include <cstdio>
+
+#include "PluginsCommon/DialogGlue.h"
+
+bool DoPluginUI(ImageStatistics*) {
+  std::fprintf(stderr, "no dialog in this build\n");
+  return false;
+}
+
+bool CheckAbort() { return false; }
+void ReportProgress(int32_t, int32_t) {}
+bool EstimatingProcessingTime() { return false; }
+void StartingProxyTransform() {}
+void EndingProxyTransform(int32_t) {}
+void SetControlTextFM(int32_t, const char*) {}
+void DoAbout() {}
+
+void ReportError(int32_t code, int32_t subcode, int32_t extra) {
+  std::fprintf(stderr, "ReportError %d, %d, 0x%08x\n", int(code), int(subcode), unsigned(extra));
+}

@@ -1,0 +1,90 @@
+// One pass of a filter run. A preview manager owns the single transformer of the dialog's preview;
+// an apply manager owns one transformer per band and the worker threads, walks the filter rectangle
+// tile by tile through the ChannelPorts suite, splits each tile into bands that run in parallel,
+// writes the tile back and reports progress and polls for cancel between tiles.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "PluginsCommon/MSemaphore.h"
+#include "PluginsCommon/MThread.h"
+#include "PluginsCommon/MTileTransformer.h"
+
+struct Parameters;
+struct ImageStatistics;
+
+class MTilesManager {
+public:
+  // Builds the transformers (and, for the apply pass, the workers) and holds the ChannelPorts suite
+  // until destruction. Throws an int code when that fails; what was built is torn down.
+  explicit MTilesManager(bool isPreview);
+  virtual ~MTilesManager();
+  MTilesManager(const MTilesManager&) = delete;
+  MTilesManager& operator=(const MTilesManager&) = delete;
+
+  virtual bool DoUI();
+  virtual int32_t SetupForApply(); // the tile buffers; 0 or an error code
+  virtual void Cleanup();          // stops and joins the workers
+  virtual void DoTransformImage(const Parameters* p);
+  virtual void TransformProxyBuffer(const Parameters* p);
+  virtual void TransformProxyBuffer(const Parameters* p, const ImageStatistics* statistics);
+  virtual int32_t TilePaddingSize(const Parameters* p);
+  // Interleaved planes of the pass: the mode's colour planes plus the targeted transparency. With
+  // only some channels targeted the transfer packs them from plane 0 and the transparency follows
+  // them, at TransparencyPlane(), which is where it is read and written back.
+  virtual int32_t Planes();
+  virtual int32_t FilterCase();
+
+  void InitForApply();
+  void CallOnFilterStart();
+  void SetupTileData(int mode, const Parameters* p, int planes);
+  void SetGlobals(int scale, int filterCase, int planes);
+  MTileTransformer* ProxyTileTransformer() { return transformers.front().get(); }
+  void TransformTileForProxy(int width, int height, int planes, int left, int right, int top,
+                             int bottom, uint8_t* src, uint8_t* dst, int srcRowBytes, int dstRowBytes);
+  // Splits the rectangle into one band per transformer, runs them and waits for all; throws the
+  // failure code when a band threw (after every band has finished).
+  void TransformTileForApply(int width, int height, int planes, int left, int right, int top,
+                             int bottom, uint8_t* src, uint8_t* dst, int srcRowBytes, int dstRowBytes);
+  void ResetRandomSeed(unsigned seed);
+  void MouseEnteredProxy();
+  void MouseMovedInProxy();
+  void MouseExitedProxy();
+
+  // W: the band height is at least 10 rows, at most one band per processor.
+  static int32_t WorkerCount(int32_t tileHeight, int32_t processors);
+
+  static MTilesManager* sInstance;
+
+protected:
+  // Steps 1, 2 and 4 of the preview pass, then OnCtl; `inside` false passes -1 coordinates.
+  void PointerEvent(bool inside);
+  void StopWorkers();
+  void ReleaseAll();
+
+  std::vector<std::unique_ptr<MTileTransformer>> transformers;
+  std::vector<std::unique_ptr<MTileThread>> threads;
+  int32_t workerCount = 1;
+  std::unique_ptr<MSemaphore> doneSemaphore;
+  bool isPreview;
+
+private:
+  bool holdsChannelPorts = false;
+};
+
+// The preview's processing-time estimate for the whole filter rectangle from the time one visible
+// area took: 0 for an empty area.
+int32_t EstimatedSeconds(uint64_t elapsedMicroseconds, int left, int right, int top, int bottom);
+
+// The start selector's way into the passes.
+bool DoUI();
+void DoFilter();
+// The dialog's way into the live manager.
+void TransformProxyBuffer(const Parameters* p);
+void TransformProxyBufferStatistics(const Parameters* p, const ImageStatistics* statistics);
+void InitBuffers(int rows, int cols, int planes, int depth);
+void MouseEnteredProxy();
+void MouseMovedInProxy();
+void MouseExitedProxy();

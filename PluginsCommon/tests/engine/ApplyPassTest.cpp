@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "EngineTestHost.h"
+#include "EngineTestSupport.h"
+#include "PluginsCommon/Data.h"
+#include "PluginsCommon/MTilesManager.h"
+#include "PluginsCommon/PluginGlobals.h"
+#include "PluginsCommon/ProxyBuffer.h"
+
+using namespace enginetest;
+
+using Bands = std::vector<std::pair<int, int>>;
+
+namespace {
+
+uint16_t Original(int channel, int32_t x, int32_t y, int depth) {
+  const uint32_t v = uint32_t(x * 31 + y * 17 + channel * 101);
+  return uint16_t(depth == 8 ? v % 256 : (v * 97) % 32769);
+}
+
+// A host document with the pattern, and the pass run through DoFilter.
+class ApplyPass : public ::testing::Test {
+protected:
+  std::unique_ptr<TestHost> host;
+
+  void MakeHost(int32_t width, int32_t height, int depth, bool transparency, int32_t tileWidth = 256,
+                int32_t tileHeight = 256) {
+    host = std::make_unique<TestHost>(width, height, depth,
+                                      depth == 8 ? plugInModeRGBColor : plugInModeRGB48, 3,
+                                      transparency, tileWidth, tileHeight);
+    host->Generate([depth](int c, int32_t x, int32_t y) { return Original(c, x, y, depth); });
+    glue.Clear();
+  }
+  void Run(int processors) {
+    struct ProcessorCount {
+      explicit ProcessorCount(int n) { MPSetProcessorCount(n); }
+      ~ProcessorCount() { MPSetProcessorCount(0); }
+    } count(processors);
+    UsePatternTransformers();
+    host->result = 0;
+    DoFilter();
+  }
+  // Every targeted colour channel holds the pattern's output, everything else its original.
+  void ExpectFiltered(const std::string& what) {
+    const std::vector<TestChannel*> all = host->AllChannels();
+    for (size_t c = 0; c < all.size(); ++c) {
+      const bool filtered = all[c] != host->transparency.get() && all[c]->desc.target;
+      for (int32_t y = 0; y < all[c]->height; ++y)
+        for (int32_t x = 0; x < all[c]->width; ++x) {
+          const uint16_t original = Original(int(c), x, y, all[c]->depth);
+          const uint16_t want =
+              filtered ? PatternTransformer::Expected(original, x, y, all[c]->depth) : original;
+          if (all[c]->Get(x, y) != want) {
+            ADD_FAILURE() << what << ": channel " << c << " at " << x << "," << y;
+            return;
+          }
+        }
+    }
+  }
+  void ExpectUnchanged() {
+    const std::vector<TestChannel*> all = host->AllChannels();
+    for (size_t c = 0; c < all.size(); ++c)
+      for (int32_t y = 0; y < all[c]->height; ++y)
+        for (int32_t x = 0; x < all[c]->width; ++x)
+          ASSERT_EQ(all[c]->Get(x, y), Original(int(c), x, y, all[c]->depth));
+  }
+  void ExpectNothingLeft() {
+    EXPECT_EQ(host->liveBuffers, 0);
+    EXPECT_EQ(host->acquires, host->releases);
+    EXPECT_EQ(MTilesManager::sInstance, nullptr);
+  }
+};
+
+} // namespace
+
+TEST_F(ApplyPass, OutputIsTheSameForEveryWorkerCountAndTileSize) {
+  struct Tiles {
+    int32_t width, height;
+  };
+  for (int depth : {8, 16})
+    for (const Tiles tiles : {Tiles{256, 256}, Tiles{17, 64}, Tiles{40, 100}})
+      for (int processors = 1; processors <= 25; ++processors) {
+        MakeHost(45, 300, depth, true, tiles.width, tiles.height);
+        Run(processors);
+        const std::string what = std::to_string(depth) + "-bit, tiles " +
+                                 std::to_string(tiles.width) + "x" + std::to_string(tiles.height) +
+                                 ", " + std::to_string(processors) + " processors";
+        ASSERT_EQ(host->result, 0) << what;
+        ExpectFiltered(what);
+        ExpectNothingLeft();
+      }
+}
+
+TEST_F(ApplyPass, WalksTheFilterRectangleTileByTileWithProgress) {
+  MakeHost(1000, 700, 8, false);
+  Run(4);
+  ASSERT_EQ(host->result, 0);
+  ASSERT_EQ(host->writes.size(), 12u * 3);
+  std::vector<std::pair<int32_t, int32_t>> expectedProgress;
+  for (int i = 1; i <= 12; ++i) expectedProgress.emplace_back(i, 12);
+  EXPECT_EQ(host->progress, expectedProgress);
+  const VRect last = host->writes.back();
+  EXPECT_EQ(last.right - last.left, 232);
+  EXPECT_EQ(last.bottom - last.top, 188);
+  const VRect fifth = host->writes[4 * 3]; // row-major: the second row's first tile
+  EXPECT_EQ(fifth.top, 256);
+  EXPECT_EQ(fifth.left, 0);
+  ExpectFiltered("1000 x 700");
+}
+
+TEST_F(ApplyPass, ACancelAfterTheFirstTileLeavesOneTileWritten) {
+  MakeHost(1000, 700, 8, false);
+  host->faults.tilesBeforeAbort = 1;
+  Run(4);
+  EXPECT_EQ(host->result, -128);
+  ASSERT_EQ(host->writes.size(), 3u);
+  EXPECT_EQ(host->writes[0].bottom, 256);
+  EXPECT_EQ(host->writes[0].right, 256);
+  ExpectNothingLeft();
+}
+
+TEST_F(ApplyPass, AStopDuringAReadEndsThePassWithNothingWritten) {
+  MakeHost(300, 300, 8, false);
+  host->faults.readsBeforeStop = 2;
+  Run(4);
+  EXPECT_EQ(host->result, -128);
+  EXPECT_EQ(host->reads, 2);
+  EXPECT_TRUE(host->writes.empty());
+  ExpectNothingLeft();
+}
+
+TEST_F(ApplyPass, ABufferFailureIsReportedAndAnswersMinus108) {
+  MakeHost(300, 300, 8, false);
+  host->faults.allocationsBeforeFailure = 1; // the scratch array only
+  Run(4);
+  EXPECT_EQ(host->result, -108);
+  ASSERT_EQ(glue.errors.size(), 1u);
+  EXPECT_EQ(glue.errors[0], std::make_tuple(17000, 1, int32_t(0xdeadbeef)));
+  EXPECT_EQ(host->reads, 0);
+  ExpectUnchanged();
+  ExpectNothingLeft();
+}
+
+TEST_F(ApplyPass, AThrowingWorkerFailsThePassCleanly) {
+  MakeHost(300, 600, 16, true);
+  MPSetProcessorCount(4);
+  UsePatternTransformers([](PatternTransformer& t) {
+    if (made.size() == 1) // the second worker, on its third band
+      t.beforeTile = [](PatternTransformer& self) {
+        if (self.bands.size() == 3) throw std::runtime_error("band failed");
+      };
+  });
+  host->result = 0;
+  DoFilter();
+  MPSetProcessorCount(0);
+  EXPECT_EQ(host->result, -108);
+  EXPECT_EQ(host->progress.size(), 2u);
+  EXPECT_EQ(host->writes.size(), 2u * 4); // two whole tiles, nothing of the failed one
+  ExpectNothingLeft();
+}
+
+TEST_F(ApplyPass, AMissingSuiteIsNeverTakenForSuccess) {
+  for (bool channelPorts : {false, true}) {
+    MakeHost(100, 100, 8, false);
+    host->faults.noChannelPorts = !channelPorts;
+    host->faults.noBufferSuite = channelPorts;
+    EXPECT_ANY_THROW(Run(4)); // the entry point catches it
+    EXPECT_EQ(host->result, -30900);
+    ExpectUnchanged();
+    ExpectNothingLeft();
+  }
+}
+
+TEST_F(ApplyPass, AZeroTileSizeAnswersMinus30100) {
+  for (auto [w, h] : {std::pair{0, 256}, std::pair{256, 0}}) {
+    MakeHost(100, 100, 8, false, w, h);
+    Run(4);
+    EXPECT_EQ(host->result, -30100);
+    EXPECT_EQ(host->reads, 0);
+    ExpectNothingLeft();
+  }
+}
+
+TEST_F(ApplyPass, PartlyTargetedChannelsKeepTheirTransparency) {
+  MakeHost(300, 280, 8, true);
+  host->colour[0]->desc.target = false;
+  host->colour[2]->desc.target = false;
+  {
+    UsePatternTransformers();
+    MTilesManager probe(false);
+    EXPECT_EQ(probe.Planes(), 4); // green, the transparency where the transfer put it, two unused
+  }
+  Run(4);
+  ASSERT_EQ(host->result, 0);
+  ExpectFiltered("green only");
+
+  host->colour[0]->desc.target = true;
+  host->colour[2]->desc.target = true;
+  UsePatternTransformers();
+  MTilesManager all(false);
+  EXPECT_EQ(all.Planes(), 4);
+}
+
+TEST_F(ApplyPass, AnEmptyFilterRectangleTransformsNothing) {
+  MakeHost(100, 100, 8, false);
+  host->record.filterRect = Rect{50, 50, 50, 80};
+  Run(4);
+  EXPECT_EQ(host->result, 0);
+  EXPECT_EQ(host->reads, 0);
+  ExpectNothingLeft();
+}
+
+namespace {
+
+// The preview at 1:1 over a 20 x 10 visible area, through the preview buffers' own geometry.
+class PreviewPass : public ::testing::Test {
+protected:
+  PreviewPass() {
+    data.proxyWidth = 20;
+    data.proxyHeight = 10;
+    data.proxyPlanes = 3;
+    data.bytesPerPixel = 3;
+    data.bytesPerChannel = 1;
+    data.proxyRowBytes = 256;
+    data.proxyMode = plugInModeRGBColor;
+    data.magIndex = 4;
+    data.magnification = 1.0f;
+    data.sourceRect = Rect{2, 5, 12, 25};
+    data.proxyBuffer1 = source.data();
+    data.proxyBuffer2 = result.data();
+    gData = &data;
+    GetProxySrcDestMag(area.src, area.dst, area.width, area.height, area.planes, area.x0, area.x1,
+                       area.y0, area.y1);
+    glue.Clear();
+    UsePatternTransformers();
+  }
+  ~PreviewPass() override {
+    gData = nullptr;
+    glue.Clear();
+  }
+  struct {
+    uint8_t *src, *dst;
+    int32_t width, height, planes, x0, x1, y0, y1;
+  } area;
+  TestHost host{800, 400, 8, plugInModeRGBColor, 3, false};
+  Data data{};
+  std::vector<uint8_t> source = std::vector<uint8_t>(256 * 74, 9);
+  std::vector<uint8_t> result = std::vector<uint8_t>(256 * 74, 0);
+};
+
+} // namespace
+
+TEST_F(PreviewPass, TransformsTheVisibleAreaAndFillsThenClearsTheBar) {
+  ASSERT_LT(area.y0, area.y1);
+  MTilesManager preview(true);
+  TransformProxyBuffer(nullptr);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->bands, (Bands{{area.y0, area.y1}}));
+  EXPECT_EQ(made[0]->scaleX, 1);
+  EXPECT_EQ(made[0]->planes, 3);
+  EXPECT_EQ(result[0], 9); // outside the area: the copied source
+  const ptrdiff_t inside = area.dst - result.data();
+  EXPECT_EQ(result[size_t(inside)], PatternTransformer::Expected(9, area.x0, area.y0, 8));
+  EXPECT_EQ(glue.progress, (std::vector<std::pair<int32_t, int32_t>>{{10, 10}, {0, 10}}));
+  EXPECT_EQ(glue.endings, (std::vector<int32_t>{0}));
+}
+
+TEST_F(PreviewPass, ACancelEndsTheTransformQuietly) {
+  UsePatternTransformers([](PatternTransformer& t) {
+    t.beforeTile = [](PatternTransformer& self) {
+      if (self.updateProgress(0, 10)) MTileTransformer::abort();
+    };
+  });
+  glue.abortAnswer = true;
+  MTilesManager preview(true);
+  EXPECT_NO_THROW(TransformProxyBuffer(nullptr));
+  EXPECT_EQ(glue.progress,
+            (std::vector<std::pair<int32_t, int32_t>>{{0, 10}, {10, 10}, {0, 10}}));
+  EXPECT_EQ(glue.endings, (std::vector<int32_t>{0}));
+}
+
+TEST_F(PreviewPass, TheEstimateScalesTheVisibleAreaToTheFilterRectangle) {
+  EXPECT_EQ(EstimatedSeconds(1000000, 0, 20, 0, 10), 800 * 400 / 200);
+  EXPECT_EQ(EstimatedSeconds(1000000, 5, 5, 0, 10), 0); // an empty area
+}
+
+TEST_F(PreviewPass, PointerEventsReachOnCtlWithMinusOneWhenLeaving) {
+  MTilesManager preview(true);
+  MouseEnteredProxy();
+  MouseExitedProxy();
+  ASSERT_EQ(made[0]->pointer.size(), 2u);
+  EXPECT_EQ(made[0]->pointer[0], (std::vector<int>{area.x0, area.x1, area.y0, area.y1}));
+  EXPECT_EQ(made[0]->pointer[1], (std::vector<int>{-1, -1, -1, -1}));
+}
+
+TEST_F(PreviewPass, DoUIAnswersTheDialog) {
+  glue.dialogAnswer = true;
+  EXPECT_TRUE(DoUI());
+  glue.dialogAnswer = false;
+  EXPECT_FALSE(DoUI());
+  EXPECT_EQ(MTilesManager::sInstance, nullptr);
+}

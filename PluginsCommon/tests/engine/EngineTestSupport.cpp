@@ -1,0 +1,31 @@
+#include "EngineTestSupport.h"
+
+#include "PluginsCommon/DialogGlue.h"
+
+namespace enginetest {
+
+GlueLog glue;
+
+} // namespace enginetest
+
+using namespace enginetest;
+
+// A dialog glue that records.
+bool DoPluginUI(ImageStatistics* statistics) {
+  glue.dialogStatistics = statistics;
+  return glue.dialogAnswer;
+}
+bool CheckAbort() {
+  ++glue.aborts;
+  return glue.abortAnswer;
+}
+void ReportProgress(int32_t part, int32_t whole) { glue.progress.emplace_back(part, whole); }
+bool EstimatingProcessingTime() { return glue.estimating; }
+void StartingProxyTransform() {}
+void EndingProxyTransform(int32_t seconds) { glue.endings.push_back(seconds); }
+void SetControlTextFM(int32_t id, const char* text) { glue.texts.emplace_back(id, text); }
+void DoAbout() {}
+void ReportError(int32_t code, int32_t subcode, int32_t extra) {
+  glue.errors.emplace_back(code, subcode, extra);
+}
+
