@@ -97,6 +97,11 @@ int32_t MBufferSupport::InitBuffersForApply(int rows, int cols, int planes, int 
 }
 
 int32_t MBufferSupport::AllocateSrcDestBuffers(int rows, int cols) {
+  if (own_dest) { // a repeated set-up replaces the destination rather than leaking it
+    if (sShareddest_image == dest_image) sShareddest_image = nullptr;
+    DisposeBuffer(dest_image);
+    own_dest = false;
+  }
   if (UseShared(src_image, sSharedsrc_image, own_src, rows, cols, src_rowbytes)) {
     dest_image = NewBuffer(rows, cols, dest_rowbytes);
     if (dest_image) {

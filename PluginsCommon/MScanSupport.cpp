@@ -32,8 +32,9 @@ void MScanSupport::SetupFilterRecordForScan() {
   int32_t percent = 100;
   Fixed rate = kFixedOne;
   if (h > kScanSide || w > kScanSide) {
-    const float f = std::max(float(h) / float(std::min(h, kScanSide)),
-                             float(w) / float(std::min(w, kScanSide)));
+    // side / min(side, 300), written so that an empty side counts 1 instead of dividing by 0.
+    const auto factor = [](int32_t side) { return side > kScanSide ? float(side) / kScanSide : 1.0f; };
+    const float f = std::max(factor(h), factor(w));
     percent = int32_t(f * 100.0f);
     // The rate is the factor the rectangle below is reduced by (percent / 100), not only its
     // integer part: a rate of floor(f) would leave the far side of the image unscanned.

@@ -20,8 +20,8 @@ int16_t AsResultCode(int32_t code) {
   return code < 0 && code >= INT16_MIN ? int16_t(code) : int16_t(errPlugInHostInsufficient);
 }
 
-MTileTransformer* NewTransformer(bool isPreview) {
-  MTileTransformer* transformer = BuildTileTransformer(isPreview);
+std::unique_ptr<MTileTransformer> NewTransformer(bool isPreview) {
+  std::unique_ptr<MTileTransformer> transformer(BuildTileTransformer(isPreview));
   if (!transformer) throw int(memFullErr);
   return transformer;
 }
@@ -60,7 +60,7 @@ MTilesManager::MTilesManager(bool isPreview) : isPreview(isPreview) {
   sInstance = this;
   try {
     if (isPreview) {
-      transformers.emplace_back(NewTransformer(true));
+      transformers.push_back(NewTransformer(true));
       CallOnFilterStart();
     } else {
       InitForApply();
@@ -115,7 +115,7 @@ void MTilesManager::InitForApply() {
                     ? 1
                     : WorkerCount(gFilterRecord->outTileHeight, MThread::ProcessorCount());
   for (int32_t i = 0; i < workerCount; ++i) {
-    transformers.emplace_back(NewTransformer(false));
+    transformers.push_back(NewTransformer(false));
     transformers.back()->transformerIndex = i;
   }
   if (workerCount > 1) {

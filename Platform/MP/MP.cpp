@@ -13,8 +13,11 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 
 namespace {
+
+constexpr std::chrono::microseconds kSpinTime{1000};
 
 // Waits on `cv` until `ready()` or the timeout; the lock is held on return.
 template <class Ready>
@@ -131,18 +134,32 @@ OSStatus MPSignalSemaphore(MPSemaphoreID semaphore) {
 
 OSStatus MPWaitOnSemaphore(MPSemaphoreID semaphore, MPDuration timeoutMs) {
   if (!semaphore) return kMPParamErr;
-  constexpr int kSpins = 1000;
-  for (int i = 0; i < kSpins; ++i) {
-    if (semaphore->TryTake()) return kMPNoErr;
-    if (timeoutMs == 0) return kMPTimeoutErr;
+  if (semaphore->TryTake()) return kMPNoErr;
+  if (timeoutMs == 0) return kMPTimeoutErr;
+  // Between two tiles of an apply pass the workers wait about as long as the host needs to move
+  // a tile; waiting awake (yielding) for up to a millisecond spares a sleep and a wake-up (costly,
+  // above all on virtual machines) per worker and tile. Longer waits sleep.
+  const auto start = std::chrono::steady_clock::now();
+  const auto spinUntil = start + std::min<std::chrono::microseconds>(
+                                     kSpinTime, std::chrono::milliseconds(timeoutMs));
+  do {
+    for (int i = 0; i < 64; ++i) {
+      if (semaphore->TryTake()) return kMPNoErr;
 #if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
+      __builtin_ia32_pause();
 #endif
-  }
+    }
+    std::this_thread::yield(); // a busy machine runs someone else, e.g. the thread that signals
+  } while (std::chrono::steady_clock::now() < spinUntil);
   std::unique_lock lock(semaphore->mutex);
-  if (!WaitFor(semaphore->signalled, lock, timeoutMs, [&] { return semaphore->TryTake(); }))
-    return kMPTimeoutErr;
-  return kMPNoErr;
+  const auto ready = [&] { return semaphore->TryTake(); };
+  if (timeoutMs >= kDurationForever) {
+    semaphore->signalled.wait(lock, ready);
+    return kMPNoErr;
+  }
+  return semaphore->signalled.wait_until(lock, start + std::chrono::milliseconds(timeoutMs), ready)
+             ? kMPNoErr
+             : kMPTimeoutErr;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 CAboutWindow::CAboutWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+  // Frameless, and still the window that takes the keys.
   setFocusPolicy(Qt::StrongFocus);
 }
 

@@ -18,7 +18,6 @@ public:
 
   void setDelegate(CAboutWindowDelegate* delegate) { mDelegate = delegate; }
   CAboutWindowDelegate* delegate() const { return mDelegate; }
-  bool canBecomeKeyWindow() const { return true; }
 
 protected:
   void mousePressEvent(QMouseEvent* event) override;

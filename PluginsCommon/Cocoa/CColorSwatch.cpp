@@ -85,7 +85,7 @@ void CColorSwatch::AwakeFromLayout() { awakeFromNib(); }
 void CColorSwatch::awakeFromNib() {
   PGUIControllerC* target = PGUIControllerC::instance();
   colorServices = target ? target->colorServices() : nullptr;
-  ToolkitAssert(colorServices != nullptr, "CColorSwatch::awakeFromNib", __FILE__, __LINE__,
+  Toolkit::ToolkitAssert(colorServices != nullptr, "CColorSwatch::awakeFromNib", __FILE__, __LINE__,
                 QStringLiteral("colorServices is nil"));
 }
 
@@ -150,7 +150,7 @@ void CColorSwatch::swatchClicked() {
   info.colorComponents[2] = int16_t(mSwatchColor.blue >> 8);
   info.colorComponents[3] = 0;
   info.pickerPrompt = prompt.bytes;
-  if (ToolkitAssert(colorServices != nullptr, "CColorSwatch::swatchClicked", __FILE__, __LINE__,
+  if (Toolkit::ToolkitAssert(colorServices != nullptr, "CColorSwatch::swatchClicked", __FILE__, __LINE__,
                     QStringLiteral("colorServices != nil")) &&
       colorServices(&info) == noErr) {
     // Components come back 0..255; a host answering outside that range is held to it.

@@ -30,7 +30,6 @@ public:
   RGBColor getSwatchColorPS() const;
 
   void setTitle(int64_t value);
-  int64_t titleValue() const { return mValue; }
   // No colour: the standard control text colour.
   void setTextColor(const std::optional<QColor>& color);
   std::optional<QColor> textColor() const { return mTextColor; }
@@ -38,7 +37,6 @@ public:
   void setPrompt(const QString& prompt) { mPrompt = prompt; }
 
   const Toolkit::RgbBitmap& swatchBitmap() const { return mBitmap; }
-  ColorServicesProc colorServicesProc() const { return colorServices; }
 
   void swatchClicked();
 

@@ -156,10 +156,13 @@ void CProxyView::paintEvent(QPaintEvent*) {
   const Rect drawn{image.top(), image.left(), image.top() + image.height(), image.left() + image.width()};
   if (d.proxyBuffer1) {
     const Rect atOrigin{0, 0, Height(drawn), Width(drawn)};
+    const Rect inner = InnerRect(size());
+    // Up to 1:1 the image sits centred in the buffer, where the source rectangle points: the
+    // map's bounds cover the whole inner area, so a host that clips to them still draws it all.
     PSPixelMap map;
     PSPixelMask mask;
-    SetupPixelMapForDrawing(map, mask, atOrigin);
-    Rect source = CentredIn(atOrigin, InnerRect(size()));
+    SetupPixelMapForDrawing(map, mask, inner);
+    Rect source = CentredIn(atOrigin, inner);
     const int32_t m = int32_t(d.magnification);
     if (m > 1) {
       map.bounds = VRect{d.zoomRect.top, d.zoomRect.left, d.zoomRect.bottom, d.zoomRect.right};

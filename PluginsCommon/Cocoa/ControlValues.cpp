@@ -75,8 +75,6 @@ int CheckedIndex(const QButtonGroup* group) {
 
 } // namespace
 
-bool IsPopUp(const QObject* control) { return qobject_cast<const QComboBox*>(control) != nullptr; }
-
 double Float(const QObject* control) {
   if (auto* combo = qobject_cast<const QComboBox*>(control)) return combo->currentIndex();
   if (auto* spin = qobject_cast<const QDoubleSpinBox*>(control)) return double(float(spin->value()));

@@ -11,8 +11,6 @@
 
 namespace ControlValue {
 
-bool IsPopUp(const QObject* control);
-
 int32_t Int(const QObject* control);
 // Single precision, widened: what a control holding a float answers.
 double Float(const QObject* control);

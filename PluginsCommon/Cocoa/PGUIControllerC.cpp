@@ -77,7 +77,7 @@ void PGUIControllerC::loadNib() {
 
 void PGUIControllerC::connectOutlets(QWidget* root) {
   mWindow = qobject_cast<QDialog*>(root);
-  if (!ToolkitAssert(mWindow != nullptr, "PGUIControllerC::init", __FILE__, __LINE__,
+  if (!Toolkit::ToolkitAssert(mWindow != nullptr, "PGUIControllerC::init", __FILE__, __LINE__,
                      QStringLiteral("the layout %1 is not a dialog").arg(nibName()))) {
     delete root;
     return;

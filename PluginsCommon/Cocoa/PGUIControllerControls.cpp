@@ -46,7 +46,7 @@ T* PGUIControllerC::lookUp(int32_t tag, const char* method, const char* descript
     control = dynamic_cast<T*>(found);
   }
   if (!control && description) {
-    ToolkitAssert(false, method, __FILE__, __LINE__, QString::asprintf(description, int(tag)));
+    Toolkit::ToolkitAssert(false, method, __FILE__, __LINE__, QString::asprintf(description, int(tag)));
   }
   return control;
 }
@@ -242,13 +242,13 @@ void PGUIControllerC::setTextFieldSwatchColorAndText(int32_t tag, RGBColor color
 void PGUIControllerC::controlChanged(QObject* sender) {
   const int32_t t = sender ? Toolkit::Tag(sender) : 0;
   if (t >= 1000 && t <= 1999) {
-    ToolkitAssert(qobject_cast<QAbstractSlider*>(sender) != nullptr, "PGUIControllerC::controlChanged", __FILE__,
+    Toolkit::ToolkitAssert(qobject_cast<QAbstractSlider*>(sender) != nullptr, "PGUIControllerC::controlChanged", __FILE__,
                   __LINE__, QStringLiteral("sender isn't a slider"));
     if (QObject* field = Toolkit::ViewWithTagSelectedTabOnly(mWindow, t + kFieldOffset)) {
       ControlValue::SetInt(field, ControlValue::Int(sender));
     }
   } else if (t >= 2000 && t <= 2999) {
-    ToolkitAssert(qobject_cast<QLineEdit*>(sender) != nullptr, "PGUIControllerC::controlChanged", __FILE__, __LINE__,
+    Toolkit::ToolkitAssert(qobject_cast<QLineEdit*>(sender) != nullptr, "PGUIControllerC::controlChanged", __FILE__, __LINE__,
                   QStringLiteral("sender isn't a textfield"));
     if (QObject* slider = Toolkit::ViewWithTagSelectedTabOnly(mWindow, t - kFieldOffset)) {
       // Typing a field's value back into it costs no preview transform.

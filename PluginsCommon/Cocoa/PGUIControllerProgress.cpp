@@ -118,7 +118,7 @@ int PGUIControllerC::HDBUsToPixels(int32_t) {
 }
 
 void PGUIControllerC::setPreviewCursor(int cursorID) {
-  ToolkitAssert(cursorID == kCrossCursor, "PGUIControllerC::setPreviewCursor", __FILE__, __LINE__,
+  Toolkit::ToolkitAssert(cursorID == kCrossCursor, "PGUIControllerC::setPreviewCursor", __FILE__, __LINE__,
                 QStringLiteral("cursorID == crossCursor"));
   if (mProxyView) mProxyView->setCurrentCursor(Toolkit::CrosshairCursor());
 }

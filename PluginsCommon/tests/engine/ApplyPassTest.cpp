@@ -6,6 +6,7 @@
 #include "EngineTestHost.h"
 #include "EngineTestSupport.h"
 #include "PluginsCommon/Data.h"
+#include "PluginsCommon/MScanSupport.h"
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/ProxyBuffer.h"
@@ -279,6 +280,25 @@ TEST_F(PreviewPass, ACancelEndsTheTransformQuietly) {
   EXPECT_NO_THROW(TransformProxyBuffer(nullptr));
   EXPECT_EQ(glue.progress,
             (std::vector<std::pair<int32_t, int32_t>>{{0, 10}, {10, 10}, {0, 10}}));
+  EXPECT_EQ(glue.endings, (std::vector<int32_t>{0}));
+}
+
+TEST_F(PreviewPass, TheStatisticsFormRunsTheSameAreaAndEndsQuietlyOnCancel) {
+  {
+    MScanTilesManager preview(true, nullptr);
+    TransformProxyBuffer(nullptr); // a scanning plug-in's preview comes only with statistics
+    EXPECT_TRUE(made[0]->bands.empty());
+    TransformProxyBufferStatistics(nullptr, nullptr);
+    EXPECT_EQ(made[0]->bands, (Bands{{area.y0, area.y1}}));
+    EXPECT_EQ(glue.progress, (std::vector<std::pair<int32_t, int32_t>>{{10, 10}, {0, 10}}));
+  }
+  glue.Clear();
+  UsePatternTransformers([](PatternTransformer& t) {
+    t.beforeTile = [](PatternTransformer&) { MTileTransformer::abort(); };
+  });
+  MScanTilesManager preview(true, nullptr);
+  TransformProxyBufferStatistics(nullptr, nullptr);
+  EXPECT_TRUE(glue.progress.empty());
   EXPECT_EQ(glue.endings, (std::vector<int32_t>{0}));
 }
 

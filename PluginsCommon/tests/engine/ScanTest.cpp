@@ -68,6 +68,14 @@ TEST(ScanRequest, SamplesTheWholeFilterRectangleAtMost300PixelsASide) {
   }
 }
 
+TEST(ScanRequest, AnEmptySideDoesNotDivideByZero) {
+  TestHost host(1, 1, 8, plugInModeRGBColor, 3, false);
+  host.record.filterRect = Rect{0, 0, 0, 900};
+  MScanSupport::SetupFilterRecordForScan();
+  EXPECT_EQ(host.record.inRect.right, 300);
+  EXPECT_EQ(host.record.inputRate, 3 * 0x10000);
+}
+
 TEST(ScanRequest, OffsetRectanglesAreReducedCoordinateByCoordinate) {
   TestHost host(2000, 2000, 8, plugInModeRGBColor, 3, false);
   host.record.filterRect = Rect{1000, 500, 1750, 1250}; // 750 x 750

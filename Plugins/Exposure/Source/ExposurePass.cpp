@@ -1,0 +1,454 @@
+#include "Plugins/Exposure/Source/ExposurePass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Plugins/Exposure/Source/RangeControls.h"
+
+using tonal::ColumnSpan;
+using tonal::DepthFacts;
+using tonal::TileView;
+
+namespace {
+
+int32_t HostTo8Bit(uint16_t component) { return int32_t(float(component) / 128.50197f + 0.5f); }
+
+// A negative position gets M added before it is truncated (not after, as the Brightness ranges
+// do): at 16 bits the two differ by one for slider values above 128.
+int32_t HueSliderPosition(int32_t sliderValue, double f, int32_t M) {
+  double position = (128 - std::clamp(sliderValue, 0, 255)) * f;
+  if (position < 0) position += M;
+  return int32_t(position);
+}
+
+} // namespace
+
+int32_t PackColor(const RGBColor& color) {
+  return HostTo8Bit(color.red) + 256 * HostTo8Bit(color.green) + 65536 * HostTo8Bit(color.blue);
+}
+
+void FillControlSlots(const Parameters& p, int32_t* slots) {
+  slots[slot::offset] = p.offset;
+  slots[slot::shadowDepth] = p.shadowDepth;
+  slots[slot::target] = p.target;
+  slots[slot::useBrightnessRange] = p.useBrightnessRange ? 1 : 0;
+  slots[slot::darkLimit] = p.darkLimit;
+  slots[slot::lightLimit] = p.lightLimit;
+  slots[slot::blacksAlert] = p.blacksAlert ? 1 : 0;
+  slots[slot::whitesAlert] = p.whitesAlert ? 1 : 0;
+  slots[slot::preserveDynamics] = p.preserveDynamics ? 1 : 0;
+  slots[slot::exposure] = p.exposure;
+  slots[slot::saturation] = p.saturation;
+  slots[slot::whitesAlertColor] = PackColor(p.whitesAlertColor);
+  slots[slot::blacksAlertColor] = PackColor(p.blacksAlertColor);
+  slots[slot::lights] = p.lights;
+  slots[slot::midtones] = p.midtones;
+  slots[slot::darks] = p.darks;
+  slots[slot::highlights] = p.highlights;
+  slots[slot::blacks] = p.blacks;
+  slots[slot::histogramChannel] = p.histogramChannel;
+  slots[slot::histogramScale] = p.histogramScale;
+  slots[slot::antiPosterize] = p.antiPosterize;
+  slots[slot::maskOutOfRange] = p.maskOutOfRange ? 1 : 0;
+  slots[slot::maskColor] = PackColor(p.maskColor);
+  slots[slot::useColorRange] = p.useColorRange ? 1 : 0;
+  slots[slot::fromColor] = p.fromColor;
+  slots[slot::toColor] = p.toColor;
+  slots[slot::softness] = p.softness;
+  slots[slot::gradDirection] = p.gradDirection;
+  slots[slot::showDirection] = p.showDirection ? 1 : 0;
+  slots[slot::gradContrast] = p.gradContrast;
+  slots[slot::photoMode] = p.photoMode ? 1 : 0;
+  slots[slot::gradMidpoint] = p.gradMidpoint;
+  slots[slot::useGraduated] = p.useGraduated ? 1 : 0;
+  slots[slot::liveUpdate] = p.liveUpdate ? 1 : 0;
+  slots[slot::previewMode] = p.previewMode;
+}
+
+TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t* slots, bool eightBit,
+                      int32_t bytesPerPixel, double depthScale) {
+  TileData d{};
+  d.is8Bit = eightBit;
+  d.bytesPerPixel = bytesPerPixel;
+  d.depthScale = depthScale;
+  const ImageModeFlags flags = ImageModeFlagsOf(imageMode);
+  d.isGrey = flags.greyLike;
+  d.isCMYK = flags.cmyk;
+  d.isLab = flags.lab;
+  d.isRGB = flags.rgb;
+  d.dropper[0] = params.dropperX;
+  d.dropper[1] = params.dropperY;
+  d.dropper[2] = params.dropperSet;
+  d.dropper[3] = params.dropperShown;
+  d.maxValue = tonal::DepthFactsFor(depthScale).maxValue;
+  d.rangeFrom = HueSliderPosition(slots[slot::fromColor], depthScale, d.maxValue);
+  d.rangeTo = HueSliderPosition(slots[slot::toColor], depthScale, d.maxValue);
+  const int32_t mask = slots[slot::maskColor];
+  for (int c = 0; c < 3; ++c) d.maskValue[c] = tonal::AlertComponentAtDepth((mask >> (8 * c)) & 0xFF, depthScale);
+  d.maskValue[3] = (d.maskValue[0] + d.maskValue[1] + d.maskValue[2]) / 3;
+  return d;
+}
+
+tonal::ImageKind KindOf(const TileData& data) {
+  if (data.isRGB) return tonal::ImageKind::RGB;
+  if (data.isCMYK) return tonal::ImageKind::CMYK;
+  if (data.isLab) return tonal::ImageKind::Lab;
+  if (data.isGrey) return tonal::ImageKind::Grey;
+  return tonal::ImageKind::Other;
+}
+
+namespace {
+
+// The quantities of one call that every pixel shares, with the luminance gain of the five zones.
+class Tone {
+ public:
+  Tone(const int32_t* slots, const DepthFacts& depth) : M(depth.M) {
+    const double s = depth.s;
+    const int32_t E = slots[slot::exposure];
+    const double k = E < 0 ? 0.5 : 0.6;
+    Ep_ = E * k;
+    Zh_ = slots[slot::highlights] * k;
+    Zl_ = slots[slot::lights] * k;
+    Zm_ = slots[slot::midtones] * k;
+    Zd_ = slots[slot::darks] * k;
+    Zb_ = slots[slot::blacks] * k;
+    A = std::fabs(Ep_) * 100 / 60 / 1000;
+    h_ = M / 2;
+    hI_ = depth.Mh;
+    a60_ = 60 * s;
+    a200_ = 200 * s;
+    O = slots[slot::offset] * s;
+    // A black point at white or above would divide by zero (or turn the curve over).
+    d = std::min(slots[slot::shadowDepth] * s, M - 1);
+    sat = slots[slot::saturation] / 100.0;
+    N = slots[slot::antiPosterize] / 10000.0 * s / 10;
+    preserveDynamics = slots[slot::preserveDynamics] != 0;
+    if (slots[slot::useBrightnessRange]) {
+      // A target outside the limits (scripted or filed out of order) is read as the dialog shows
+      // it, so that neither range divisor below reaches zero or turns negative.
+      const rangecontrols::BrightnessRange range{slots[slot::darkLimit], slots[slot::lightLimit], slots[slot::target]};
+      Dk = range.dark * s;
+      Lt = range.light * s;
+      Tg = rangecontrols::ShownTarget(range) * s;
+    } else {
+      Dk = 0;
+      Lt = M;
+      Tg = E >= 0 ? M : 0;
+    }
+  }
+
+  // w(Y): the exposure plus the zone amounts, linear between the anchors 0, 60 s, M/2, 200 s, M.
+  double Gain(double Y) const {
+    if (Y <= a60_) return Ep_ + Zb_ * (a60_ - Y) / a60_ + Zd_ * Y / a60_;
+    if (Y <= h_) return Ep_ + Zd_ * (h_ - Y) / (hI_ - a60_) + Zm_ * (Y - a60_) / (hI_ - a60_);
+    if (Y <= a200_) return Ep_ + Zm_ * (a200_ - Y) / (a200_ - h_) + Zl_ * (Y - h_) / (a200_ - h_);
+    return Ep_ + Zl_ * (M - Y) / (M - a200_) + Zh_ * (Y - a200_) / (M - a200_);
+  }
+
+  // The weight of the change at luminance Y inside the brightness range: rising from the dark
+  // limit to the target, falling from there to the light limit.
+  double RangeWeight(double Y, bool brightening) const {
+    const bool aboveTarget = brightening ? Y >= Tg : Y > Tg;
+    return aboveTarget ? (Lt - Y) / (Lt - Tg + 1) : (Y - Dk) / (Tg - Dk + 1);
+  }
+
+  double M;
+  double A;     // the extra shift without preserve-dynamics
+  double O;     // offset at working depth
+  double d;     // shadow depth at working depth, below M
+  double sat;   // saturation change, -1..1
+  double N;     // noise amplitude per draw
+  double Dk, Lt, Tg;
+  bool preserveDynamics;
+
+ private:
+  double Ep_, Zh_, Zl_, Zm_, Zd_, Zb_;
+  double h_, hI_, a60_, a200_;
+};
+
+// The passes are compiled once per sample type, so the depth test folds away.
+template <class Sample>
+int32_t Load(const uint8_t* pixel, int c) {
+  return TileView::ReadSample(pixel, c, sizeof(Sample) == 1);
+}
+
+template <class Sample>
+void Save(uint8_t* pixel, int c, int32_t v) {
+  TileView::WriteSample(pixel, c, sizeof(Sample) == 1, v);
+}
+
+double Luminance(double R, double G, double B) { return 0.299 * R + 0.587 * G + 0.114 * B; }
+
+// The tone pass over the processed columns: the simple pass or the range pass, each in a colour
+// form (three channels, C, M, Y for CMYK) and a grey form (channel 0: grey, duotone, Lab's L).
+template <class Sample>
+class TonePass {
+ public:
+  TonePass(const TileData& data, const int32_t* slots, const TileCall& call, TransformerContext& context,
+           ColumnSpan columns)
+      : data_(data), call_(call), context_(context), columns_(columns),
+        depth_(tonal::DepthFactsFor(data.depthScale)), tone_(slots, depth_),
+        hueRange_{data.rangeFrom, data.rangeTo, slots[slot::softness], depth_, tonal::WrapRamp::RangeWidth},
+        useColorRange_(slots[slot::useColorRange] != 0),
+        ranged_(useColorRange_ || slots[slot::useBrightnessRange] != 0),
+        masking_(slots[slot::maskOutOfRange] != 0 && context.isPreview),
+        noise_(slots[slot::antiPosterize] != 0) {
+    const double F = data.rangeFrom, T = data.rangeTo, half = depth_.M / 2;
+    fromEndOutside_ = F <= T && 0 <= F && F <= half && half <= T;
+  }
+
+  void Run() {
+    const bool grey = data_.isGrey || data_.isLab;
+    if (!ranged_)
+      grey ? Rows([this](const uint8_t* o, uint8_t* q) { SimpleGrey(o, q); })
+           : Rows([this](const uint8_t* o, uint8_t* q) { SimpleColour(o, q); });
+    else
+      grey ? Rows([this](const uint8_t* o, uint8_t* q) { RangeGrey(o, q); })
+           : Rows([this](const uint8_t* o, uint8_t* q) { RangeColour(o, q); });
+  }
+
+ private:
+  template <class PixelStep>
+  void Rows(PixelStep step) {
+    for (int32_t y = call_.top; y < call_.bottom; ++y) {
+      const uint8_t* o = call_.src.Pixel(columns_.first, y);
+      uint8_t* q = call_.dst.Pixel(columns_.DestinationFirst(), y);
+      for (int32_t x = columns_.first; x < columns_.last; ++x) {
+        step(o, q);
+        o += call_.src.bytesPerPixel;
+        q += call_.dst.bytesPerPixel;
+      }
+      if (context_.isPreview) context_.progress.RowDone(y, call_.bottom);
+    }
+  }
+
+  double Noise() const { return noise_ ? (context_.random.Next() % 301 - 150) * tone_.N : 0; }
+
+  double Saturated(double c) const {
+    const double sat = tone_.sat, M = tone_.M;
+    if (sat == 0) return c;
+    if (sat < 0) return c * (1 + sat);
+    return c + c * (M - std::fabs(c)) * sat / M;
+  }
+
+  // The exposure change of the simple pass. The grey form takes the darkening branch, and its
+  // dynamics term, also where the gain is 0.
+  double SimpleChange(double Y, bool greyForm) const {
+    const double M = tone_.M, A = tone_.A;
+    const double w = tone_.Gain(Y);
+    if (w > 0) {
+      const double Yp = Y + w * Y * (M - Y) / (100 * M);
+      return tone_.preserveDynamics ? Yp : Yp + (M - Y) * A;
+    }
+    if (w < 0 || greyForm) {
+      const double Yp = Y + w * Y * (M - Y) / (100 * M);
+      return tone_.preserveDynamics ? Yp : Yp - 0.5 * A * (Y + Y * Y * Y / (M * M));
+    }
+    return Y;
+  }
+
+  // Shadow depth maps d to 0 and keeps M; then the offset.
+  double BlackPointAndOffset(double Yp) const {
+    const double M = tone_.M, d = tone_.d;
+    if (d != 0) Yp = Yp - (M - Yp) * d / (M - d);
+    if (tone_.O != 0) Yp = Yp + tone_.O;
+    return Yp;
+  }
+
+  // The split into luminance and colour differences is not exactly undone by the recombination
+  // (16-bit samples would move by a few steps): a pixel whose luminance and differences did not
+  // change keeps its samples.
+  bool Unchanged(double Y, double Yp) const { return Yp == Y && tone_.sat == 0; }
+
+  void StoreColour(uint8_t* q, const double (&channel)[3]) const {
+    for (int c = 0; c < 3; ++c) Save<Sample>(q, c, tonal::StoreRounded(channel[c], tone_.M));
+  }
+
+  static void Recombine(double Yp, double Cb, double Cr, double (&channel)[3]) {
+    channel[0] = Yp + 1.403 * Cr;
+    channel[1] = Yp - 0.344 * Cb - 0.714 * Cr;
+    channel[2] = Yp + 1.77 * Cb;
+  }
+
+  void SimpleColour(const uint8_t* o, uint8_t* q) const {
+    const double R = Load<Sample>(o, 0), G = Load<Sample>(o, 1), B = Load<Sample>(o, 2);
+    const double Y = Luminance(R, G, B);
+    const double Cb = Saturated(0.565 * (B - Y)), Cr = Saturated(0.713 * (R - Y));
+    const double Yp = BlackPointAndOffset(SimpleChange(Y + Noise(), false));
+    if (Unchanged(Y, Yp)) return;
+    double channel[3];
+    Recombine(Yp, Cb, Cr, channel);
+    StoreColour(q, channel);
+  }
+
+  void SimpleGrey(const uint8_t* o, uint8_t* q) const {
+    const double Y = Load<Sample>(o, 0) + Noise();
+    Save<Sample>(q, 0, tonal::StoreRounded(BlackPointAndOffset(SimpleChange(Y, true)), tone_.M));
+  }
+
+  // A pixel at the hue range's start is outside when the range wraps from the lower half of the
+  // circle to the upper one; everywhere else the shared weight decides.
+  tonal::RangeWeight HueWeight(double R, double G, double B) const {
+    const double hp = tonal::HuePosition(R, G, B, tone_.M);
+    if (fromEndOutside_ && hp == hueRange_.from) return {false, 0};
+    return tonal::ColorRangeWeight(hueRange_, hp);
+  }
+
+  // Outside the ranges: the mask colour in the preview, else the source values (already there).
+  void OutsideColour(uint8_t* q) const {
+    if (!masking_) return;
+    for (int c = 0; c < 3; ++c) Save<Sample>(q, c, data_.maskValue[c]);
+  }
+
+  void RangeColour(const uint8_t* o, uint8_t* q) const {
+    const double source[3] = {double(Load<Sample>(o, 0)), double(Load<Sample>(o, 1)), double(Load<Sample>(o, 2))};
+    double hueWeight = 1;
+    if (useColorRange_) {
+      const tonal::RangeWeight w = HueWeight(source[0], source[1], source[2]);
+      if (!w.inside) {
+        OutsideColour(q);
+        return;
+      }
+      hueWeight = w.weight;
+    }
+    const Tone& t = tone_;
+    const double Y0 = Luminance(source[0], source[1], source[2]);
+    if (Y0 < t.Dk || Y0 > t.Lt) {
+      OutsideColour(q);
+      return;
+    }
+    const double Cb = Saturated(0.565 * (source[2] - Y0)), Cr = Saturated(0.713 * (source[0] - Y0));
+    const double Y = Y0 + Noise();
+    const double g = t.Gain(Y) / 100;
+    const double r = t.RangeWeight(Y, g > 0);
+    const double a = g > 0 ? g * (t.Lt - Y) : g * Y;
+    double Yp = Y + a * r;
+    // Added whatever the sign of the gain: a darkening here is lessened, not deepened.
+    if (!t.preserveDynamics) Yp += (t.M - Y) * t.A * r;
+    if (t.O != 0) Yp += t.O * r;
+    if (t.d != 0) Yp -= r * t.d * (t.Lt - Yp) / (t.M - t.d);
+    if (Unchanged(Y0, Yp)) return;
+    double channel[3];
+    Recombine(Yp, Cb, Cr, channel);
+    if (useColorRange_)
+      for (int c = 0; c < 3; ++c) channel[c] = hueWeight * channel[c] + (1 - hueWeight) * source[c];
+    StoreColour(q, channel);
+  }
+
+  void RangeGrey(const uint8_t* o, uint8_t* q) const {
+    const Tone& t = tone_;
+    const double Y = Load<Sample>(o, 0) + Noise();
+    if (Y < t.Dk || Y > t.Lt) {
+      if (masking_) Save<Sample>(q, 0, data_.maskValue[3]);
+      return;
+    }
+    const double g = t.Gain(Y) / 100;
+    const double r = t.RangeWeight(Y, g > 0);
+    double Yp;
+    if (g > 0) {
+      Yp = Y + g * (t.Lt - Y);
+      if (!t.preserveDynamics) Yp += (t.M - Y) * t.A;
+    } else {
+      Yp = Y + g * Y;
+      if (!t.preserveDynamics) Yp -= (t.M - Y) * t.A;
+    }
+    if (t.d != 0) Yp -= (t.Lt - Yp) * t.d / (t.M - t.d);
+    if (t.O != 0) Yp += t.O;
+    Save<Sample>(q, 0, tonal::StoreRounded((1 - r) * Y + r * Yp, t.M));
+  }
+
+  const TileData& data_;
+  const TileCall& call_;
+  TransformerContext& context_;
+  ColumnSpan columns_;
+  DepthFacts depth_;
+  Tone tone_;
+  tonal::HueRange hueRange_;
+  bool useColorRange_, ranged_, masking_, noise_;
+  bool fromEndOutside_;
+};
+
+// Preview mode 4 shows the processed left half in the right half: its destination pixels start
+// as their source pixels, so that whatever the pass leaves alone shows the source beside them.
+void CopyShiftedSource(const TileCall& call, ColumnSpan columns) {
+  if (columns.shift == 0 || columns.last <= columns.first) return;
+  const size_t bytes = size_t(columns.last - columns.first) * size_t(call.src.bytesPerPixel);
+  for (int32_t y = call.top; y < call.bottom; ++y)
+    std::memcpy(call.dst.Pixel(columns.DestinationFirst(), y), call.src.Pixel(columns.first, y), bytes);
+}
+
+// Channels the framing steps touch: the transparency of a layer stays as it is.
+int32_t ColourChannels(int32_t planes, int32_t filterCase) { return filterCase >= 3 ? planes - 1 : planes; }
+
+void WriteReadoutSlots(const TileData& data, const tonal::ReadoutValues& readout, int32_t* slots) {
+  if (!data.isRGB && !data.isCMYK) return;
+  for (int c = 0; c < 3; ++c) slots[slot::readoutFirst + c] = int32_t(readout[size_t(c)]);
+  slots[slot::readoutLuminance] = int32_t(readout[3]);
+}
+
+// Graduated effect, then (preview only) clipping alerts, dropper, direction line and divider.
+void FramingSteps(const TileData& data, int32_t* slots, const TileCall& call, TransformerContext& context,
+                  ColumnSpan columns) {
+  const DepthFacts depth = tonal::DepthFactsFor(data.depthScale);
+  const int32_t n = ColourChannels(call.planes, context.filterCase);
+  const bool graduated = slots[slot::useGraduated] != 0;
+  const int32_t angle = tonal::GradientAngle(slots[slot::gradDirection]);
+
+  if (graduated) {
+    const tonal::PhotoWeight photo = !slots[slot::photoMode]       ? tonal::PhotoWeight::None
+                                     : slots[slot::exposure] < 0 ? tonal::PhotoWeight::Shadows
+                                                                 : tonal::PhotoWeight::Highlights;
+    const tonal::Gradient gradient{angle,
+                                   call.width,
+                                   call.height,
+                                   (slots[slot::gradMidpoint] + 40) * 0.005,
+                                   slots[slot::gradContrast] / 100.0,
+                                   photo,
+                                   5};
+    tonal::ApplyGradient(gradient, depth, call.src, call.dst, columns, call.top, call.bottom, n, context.random);
+  }
+  if (!context.isPreview) return;
+  const tonal::ClipAlerts alerts =
+      tonal::MakeClipAlerts(slots[slot::blacksAlert], slots[slot::whitesAlert], slots[slot::blacksAlertColor],
+                            slots[slot::whitesAlertColor], depth.s);
+  tonal::ShowClipAlerts(alerts, data.isGrey, depth, call.dst, columns.DestinationFirst(), columns.DestinationLast(),
+                        call.top, call.bottom);
+  if (data.dropper[2] == 1) {
+    const tonal::PickedPoint point = tonal::PickedPointInArea(data.dropper[0], data.dropper[1], data.dropper[3],
+                                                              context.scale, call.left, call.right, call.top,
+                                                              call.bottom);
+    context.readout =
+        tonal::ShowPickedReadout(KindOf(data), depth.M, call.src, call.dst, call.planes, point, context.pane);
+    WriteReadoutSlots(data, context.readout, slots);
+    // Only with the graduated effect on does the marker spare a layer's transparency.
+    tonal::DrawDropperMarker(call.dst, point, call.left, call.right, call.top, call.bottom,
+                             graduated ? n : call.planes, depth.maxValue);
+  }
+  if (graduated && slots[slot::showDirection])
+    tonal::DrawDirectionLine(call.dst, angle, call.left, call.right, call.top, call.bottom, n);
+  if (tonal::PreviewHasDivider(true, slots[slot::previewMode]))
+    tonal::DrawSplitDivider(call.dst, tonal::SplitMid(call.left, call.right), call.top, call.bottom, n);
+}
+
+} // namespace
+
+void TransformExposureTile(const TileData& data, int32_t* slots, const TileCall& call, TransformerContext& context) {
+  const int32_t previewMode = slots[slot::previewMode];
+  const ColumnSpan columns = tonal::ProcessedColumns(context.isPreview, previewMode, call.left, call.right);
+  if (!tonal::PreviewShowsSourceOnly(context.isPreview, previewMode, slots[slot::liveUpdate] != 0)) {
+    CopyShiftedSource(call, columns);
+    if (data.is8Bit)
+      TonePass<uint8_t>(data, slots, call, context, columns).Run();
+    else
+      TonePass<uint16_t>(data, slots, call, context, columns).Run();
+    FramingSteps(data, slots, call, context, columns);
+  }
+  if (!context.isPreview) return;
+  // Drawn also when the preview shows the source only.
+  const tonal::HistogramRequest histogram{KindOf(data), slots[slot::histogramChannel], slots[slot::histogramScale],
+                                          256, ctlHistogram};
+  const int32_t mid = tonal::SplitMid(call.left, call.right);
+  tonal::ShowHistogram(histogram, call.dst, previewMode == 4 ? mid : columns.first, columns.DestinationLast(),
+                       call.top, call.bottom, context.pane);
+}

@@ -1,0 +1,81 @@
+// The Exposure transformer's work without the framework around it: the control slots it fills,
+// the pass's image facts, and one TransformTile call (tone pass, then the shared tonal steps).
+#pragma once
+
+#include <cstdint>
+
+#include "Plugins/Brightness/Source/PixelReadout.h"
+#include "Plugins/Brightness/Source/TonalPasses.h"
+#include "Plugins/Brightness/Source/TonalTypes.h"
+#include "Plugins/Exposure/Source/ExposureParameters.h"
+
+// Control slots of the shared 256-slot array that the Exposure transformer uses.
+namespace slot {
+inline constexpr int offset = 4, shadowDepth = 5, target = 6, useBrightnessRange = 8, darkLimit = 9,
+                     lightLimit = 10, blacksAlert = 11, whitesAlert = 12, preserveDynamics = 14, exposure = 24,
+                     saturation = 25, whitesAlertColor = 26, blacksAlertColor = 27, lights = 31, midtones = 32,
+                     darks = 33, highlights = 35, blacks = 36, histogramChannel = 40, histogramScale = 44,
+                     antiPosterize = 47, maskOutOfRange = 49, maskColor = 51, useColorRange = 61, fromColor = 63,
+                     toColor = 65, softness = 70, gradDirection = 71, showDirection = 72, gradContrast = 73,
+                     photoMode = 74, gradMidpoint = 77, useGraduated = 79, liveUpdate = 88, previewMode = 89;
+// The dropper's read-out of the picked point in a colour image: its three samples and its
+// luminance percent, truncated.
+inline constexpr int readoutFirst = 200, readoutLuminance = 207;
+} // namespace slot
+
+// A host colour as 8-bit components in one slot: red + 256 green + 65536 blue.
+int32_t PackColor(const RGBColor& color);
+
+void FillControlSlots(const Parameters& params, int32_t* slots);
+
+// The image facts of one pass, shared read-only by every transformer while the bands run.
+struct TileData {
+  int32_t bytesPerPixel;
+  double depthScale;       // 1 or 32768 / 255
+  int32_t maskValue[4];    // mask colour at working depth: R, G, B and their integer average
+  int32_t rangeFrom;       // hue positions of the hue range's ends, 0..maxValue
+  int32_t rangeTo;
+  int32_t maxValue;        // 255 or 32768
+  int32_t dropper[4];      // dropperX, dropperY, dropperSet, dropperShown
+  bool isGrey;             // one lightness channel: grey, duotone and Lab
+  bool isCMYK, isLab, isRGB;
+  bool is8Bit;
+};
+
+// Everything but the control slots; `eightBit`, `bytesPerPixel` and `depthScale` come from the
+// image mode (GetImageStuff) with the pixel size widened to the pass's planes.
+TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t* slots, bool eightBit,
+                      int32_t bytesPerPixel, double depthScale);
+
+tonal::ImageKind KindOf(const TileData& data);
+
+// One TransformTile call: its arguments, with the two buffers as views bounded by the tile buffer.
+struct TileCall {
+  int32_t width, height, planes;
+  int32_t left, right, top, bottom;
+  tonal::TileView src;
+  tonal::TileView dst;
+};
+
+// Answers the preview's progress report after each row; throws to cancel.
+class RowProgress {
+ public:
+  virtual void RowDone(int32_t row, int32_t total) = 0;
+
+ protected:
+  ~RowProgress() = default;
+};
+
+// What one transformer brings to a call.
+struct TransformerContext {
+  bool isPreview;
+  int32_t filterCase;
+  int32_t scale; // preview reduction factor, 1 in the apply pass
+  tonal::RandomSource& random;
+  tonal::PreviewPane& pane;
+  RowProgress& progress;
+  tonal::ReadoutValues& readout; // the last picked point's read-out
+};
+
+// `slots` is written only by the preview's dropper step (the read-out slots).
+void TransformExposureTile(const TileData& data, int32_t* slots, const TileCall& call, TransformerContext& context);

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "Plugins/Exposure/Source/RangeControls.h"
+
+namespace {
+
+using rangecontrols::BrightnessRange;
+
+struct SwatchCase {
+  int32_t value;
+  uint16_t red, green, blue;
+};
+
+TEST(HueSwatch, StrongMiddleLightHues) {
+  // 8-bit 226 and 27, as host values.
+  constexpr uint16_t kHigh = 29041, kLow = 3470;
+  const SwatchCase cases[] = {
+      {128, kHigh, kLow, kLow}, // red
+      {43, kLow, kHigh, kLow},  // green
+      {213, kLow, kLow, kHigh}, // blue
+  };
+  for (const SwatchCase& c : cases) {
+    const RGBColor color = rangecontrols::CalculateColor(c.value, 0, 255);
+    EXPECT_EQ(color.red, c.red) << c.value;
+    EXPECT_EQ(color.green, c.green) << c.value;
+    EXPECT_EQ(color.blue, c.blue) << c.value;
+  }
+}
+
+TEST(HueSwatch, EndsOfTheSliderShareTheirColour) {
+  EXPECT_EQ(rangecontrols::HueIndex(0), 128);
+  EXPECT_EQ(rangecontrols::HueIndex(255), 128);
+  const RGBColor a = rangecontrols::CalculateColor(0, 0, 255);
+  const RGBColor b = rangecontrols::CalculateColor(255, 0, 255);
+  EXPECT_EQ(a.red, b.red);
+  EXPECT_EQ(a.green, b.green);
+  EXPECT_EQ(a.blue, b.blue);
+
+  RGBColor out{};
+  rangecontrols::CalculateColor(0, out, 0, 255);
+  EXPECT_EQ(out.red, a.red);
+  EXPECT_EQ(out.blue, a.blue);
+}
+
+TEST(HueSwatch, LightnessFollowsLowAndHigh) {
+  // Lightness 0: black; 255: white, whatever the hue (single precision may land one 8-bit step
+  // below: 32640 is 254).
+  for (int32_t v : {0, 43, 128, 200}) {
+    const RGBColor black = rangecontrols::CalculateColor(v, 0, 0);
+    EXPECT_EQ(black.red + black.green + black.blue, 0) << v;
+    const RGBColor white = rangecontrols::CalculateColor(v, 255, 255);
+    for (uint16_t c : {white.red, white.green, white.blue}) {
+      EXPECT_GE(c, 32640) << v;
+      EXPECT_LE(c, 32768) << v;
+    }
+  }
+}
+
+TEST(BrightnessRangeOrder, ShownTargetStaysBetweenTheLimits) {
+  EXPECT_EQ(rangecontrols::ShownTarget({100, 200, 150}), 150);
+  EXPECT_EQ(rangecontrols::ShownTarget({100, 200, 50}), 100);
+  EXPECT_EQ(rangecontrols::ShownTarget({100, 200, 250}), 200);
+  // Crossed limits are left crossed; a target below the dark limit takes the dark value.
+  EXPECT_EQ(rangecontrols::ShownTarget({100, 50, 70}), 100);
+}
+
+struct MoveCase {
+  const char* what;
+  BrightnessRange (*move)(BrightnessRange);
+  BrightnessRange before, after;
+};
+
+TEST(BrightnessRangeOrder, MovingOneSliderPushesTheOthers) {
+  const MoveCase cases[] = {
+      {"dark to 180", rangecontrols::AfterDarkLimitMoved, {180, 200, 150}, {180, 200, 180}},
+      {"dark to 220", rangecontrols::AfterDarkLimitMoved, {220, 200, 150}, {220, 220, 220}},
+      {"dark inside", rangecontrols::AfterDarkLimitMoved, {120, 200, 150}, {120, 200, 150}},
+      {"light to 120", rangecontrols::AfterLightLimitMoved, {100, 120, 150}, {100, 120, 120}},
+      {"light to 80", rangecontrols::AfterLightLimitMoved, {100, 80, 150}, {80, 80, 80}},
+      {"target above", rangecontrols::AfterTargetMoved, {100, 200, 230}, {100, 200, 200}},
+      {"target below", rangecontrols::AfterTargetMoved, {100, 200, 60}, {100, 200, 100}},
+      // The second test uses the target as moved: 110 < 120 sends it to the dark limit.
+      {"crossed limits", rangecontrols::AfterTargetMoved, {120, 100, 110}, {120, 100, 120}},
+  };
+  for (const MoveCase& c : cases) EXPECT_EQ(c.move(c.before), c.after) << c.what;
+}
+
+} // namespace

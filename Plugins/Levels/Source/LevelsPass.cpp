@@ -1,0 +1,232 @@
+#include "Plugins/Levels/Source/LevelsPass.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "Plugins/Brightness/Source/TonalPasses.h"
+
+namespace levels {
+
+namespace {
+
+int32_t HostTo8Bit(uint16_t component) { return int32_t(float(component) / 128.50197f + 0.5f); }
+
+} // namespace
+
+int32_t PackColor(const RGBColor& color) {
+  return HostTo8Bit(color.red) + 256 * HostTo8Bit(color.green) + 65536 * HostTo8Bit(color.blue);
+}
+
+void FillControlSlots(const Parameters& p, int32_t* slots) {
+  const int32_t blocks[4][3] = {{p.redDark, p.redLight, p.redBalance},
+                                {p.greenDark, p.greenLight, p.greenBalance},
+                                {p.blueDark, p.blueLight, p.blueBalance},
+                                {p.luminanceDark, p.luminanceLight, p.luminanceBalance}};
+  const int firstSlots[4] = {slot::redDark, slot::greenDark, slot::blueDark, slot::luminanceDark};
+  for (int b = 0; b < 4; ++b)
+    for (int k = 0; k < 3; ++k) slots[firstSlots[b] + k] = blocks[b][k];
+  slots[slot::blacksAlert] = p.blacksAlert ? 1 : 0;
+  slots[slot::blacksAlertColor] = PackColor(p.blacksAlertColor);
+  slots[slot::whitesAlert] = p.whitesAlert ? 1 : 0;
+  slots[slot::whitesAlertColor] = PackColor(p.whitesAlertColor);
+  slots[slot::alertThreshold] = p.alertThreshold;
+  slots[slot::previewMode] = p.previewMode;
+  slots[slot::histogramScale] = p.histogramScale;
+  slots[slot::histogramChannel] = p.histogramChannel;
+}
+
+TileData MakeTileData(int32_t imageMode, const Parameters& params, bool eightBit, int32_t bytesPerPixel,
+                      double depthScale) {
+  TileData d{};
+  d.bytesPerPixel = bytesPerPixel;
+  d.depthScale = depthScale;
+  d.is8Bit = eightBit;
+  const auto mode = uint32_t(imageMode);
+  d.isGreyLike = mode <= 15 && (mode == 1 || mode == 8 || mode == 9 || mode == 10 || mode == 12 || mode == 15);
+  if (mode <= 13) {
+    if (imageMode == plugInModeLabColor || imageMode == plugInModeLab48)
+      d.isLab = true;
+    else if (imageMode == plugInModeCMYKColor || imageMode == plugInModeCMYK64)
+      d.isCMYK = true;
+    else if (imageMode == plugInModeRGBColor || imageMode == plugInModeRGB48)
+      d.isRGB = true;
+  }
+  d.dropper[0] = params.dropperX;
+  d.dropper[1] = params.dropperY;
+  d.dropper[2] = params.dropperSet;
+  d.dropper[3] = params.dropperShown;
+  d.maxValue = eightBit ? 255 : 32768;
+  return d;
+}
+
+tonal::ImageKind KindOf(const TileData& data) {
+  if (data.isRGB) return tonal::ImageKind::RGB;
+  if (data.isCMYK) return tonal::ImageKind::CMYK;
+  if (data.isLab) return tonal::ImageKind::Lab;
+  if (data.isGreyLike) return tonal::ImageKind::Grey;
+  return tonal::ImageKind::Other;
+}
+
+Range RangeFor(bool eightBit) {
+  // At 16 bits the curve's two branches meet at the middle of 0..32768, as 128 is (nearly) that
+  // of 0..255; 128 itself would bend almost every 16-bit value by the upper branch.
+  return eightBit ? Range{255.0, 255, 128.0} : Range{32768.0, 32768, 16384.0};
+}
+
+namespace {
+
+template <class Sample>
+int32_t Load(const uint8_t* pixel, int c) {
+  Sample v;
+  std::memcpy(&v, pixel + c * sizeof(Sample), sizeof v);
+  return v;
+}
+
+template <class Sample>
+void Save(uint8_t* pixel, int c, int32_t v) {
+  const Sample s = Sample(v);
+  std::memcpy(pixel + c * sizeof(Sample), &s, sizeof s);
+}
+
+double Luminance(double R, double G, double B) { return 0.299 * R + 0.587 * G + 0.114 * B; }
+
+struct Alerts {
+  bool blacks = false;
+  bool whites = false;
+  double lowClip = 0;
+  double highClip = 0;
+  std::array<int32_t, 3> blacksColor{}; // at working depth
+  std::array<int32_t, 3> whitesColor{};
+};
+
+std::array<int32_t, 3> UnpackAtDepth(int32_t packed, double s) {
+  return {int32_t((packed & 0xff) * s), int32_t(((packed >> 8) & 0xff) * s), int32_t(((packed >> 16) & 0xff) * s)};
+}
+
+// The apply pass never paints alerts.
+Alerts MakeAlerts(const int32_t* slots, const Range& range, double s, bool isPreview) {
+  Alerts a;
+  if (!isPreview) return a;
+  a.blacks = slots[slot::blacksAlert] != 0;
+  a.whites = slots[slot::whitesAlert] != 0;
+  const double p = slots[slot::alertThreshold] / 10.0;
+  a.lowClip = p * range.M / 100;
+  a.highClip = range.M * (100 - p) / 100;
+  a.blacksColor = UnpackAtDepth(slots[slot::blacksAlertColor], s);
+  a.whitesColor = UnpackAtDepth(slots[slot::whitesAlertColor], s);
+  return a;
+}
+
+class PixelPass {
+ public:
+  PixelPass(const TileData& data, const int32_t* slots, const TileCall& call, const Range& range,
+            tonal::ColumnSpan columns, bool isPreview)
+      : call_(call), range_(range), columns_(columns), alerts_(MakeAlerts(slots, range, data.depthScale, isPreview)) {
+    const int firstSlots[4] = {slot::redDark, slot::greenDark, slot::blueDark, slot::luminanceDark};
+    for (int b = 0; b < 4; ++b) {
+      const int32_t* s = slots + firstSlots[b];
+      blocks_[b] = Block{s[0] * data.depthScale, s[1] * data.depthScale, s[2]};
+      active_[b] = blocks_[b].Active();
+    }
+  }
+
+  template <class Sample>
+  void Run() {
+    const bool anyAlert = alerts_.blacks || alerts_.whites;
+    const bool anyBlock = std::find(active_.begin(), active_.end(), true) != active_.end();
+    // Neutral settings without alerts leave the destination's copy of the source as it is.
+    if (!anyBlock && !anyAlert && columns_.shift == 0) return;
+    for (int32_t y = call_.top; y < call_.bottom; ++y) {
+      const uint8_t* o = call_.src.Pixel(columns_.first, y);
+      uint8_t* q = call_.dst.Pixel(columns_.DestinationFirst(), y);
+      for (int32_t x = columns_.first; x < columns_.last; ++x) {
+        Pixel<Sample>(o, q, anyAlert);
+        o += call_.src.bytesPerPixel;
+        q += call_.dst.bytesPerPixel;
+      }
+    }
+  }
+
+ private:
+  template <class Sample>
+  void Pixel(const uint8_t* o, uint8_t* q, bool anyAlert) const {
+    int32_t c[3] = {Load<Sample>(o, 0), Load<Sample>(o, 1), Load<Sample>(o, 2)};
+    const Block& lum = blocks_[3];
+    if (active_[3]) {
+      const double Y = Luminance(c[0], c[1], c[2]);
+      const double Cb = (c[2] - Y) * 0.4426149692;
+      const double Cr = (c[0] - Y) * 0.5594249112;
+      const double Yp = Stage(Y, lum, range_);
+      c[0] = int32_t(Yp + 1.7875365771 * Cr);
+      c[1] = int32_t(Yp - 0.4387737649 * Cb - 0.9105237649 * Cr);
+      c[2] = int32_t(Yp + 2.2593 * Cb);
+    }
+    for (int ch = 0; ch < 3; ++ch)
+      if (active_[ch]) c[ch] = Stage(c[ch], blocks_[ch], range_);
+    if (anyAlert) ApplyAlerts(c);
+    for (int ch = 0; ch < 3; ++ch) Save<Sample>(q, ch, std::clamp(c[ch], 0, range_.maxValInt));
+  }
+
+  // The whites alert is tested second, so it wins where both match.
+  void ApplyAlerts(int32_t (&c)[3]) const {
+    const double Yo = Luminance(c[0], c[1], c[2]);
+    if (alerts_.blacks && Yo <= alerts_.lowClip) std::copy(alerts_.blacksColor.begin(), alerts_.blacksColor.end(), c);
+    if (alerts_.whites && Yo >= alerts_.highClip) std::copy(alerts_.whitesColor.begin(), alerts_.whitesColor.end(), c);
+  }
+
+  const TileCall& call_;
+  Range range_;
+  tonal::ColumnSpan columns_;
+  Alerts alerts_;
+  std::array<Block, 4> blocks_{}; // red, green, blue, luminance
+  std::array<bool, 4> active_{};
+};
+
+// Planes the divider blanks: a layer's transparency stays as it is.
+int32_t DividerChannels(int32_t planes, int32_t filterCase) { return filterCase <= 2 ? planes : planes - 1; }
+
+// The histogram bitmap of the result over the whole call area, whatever the split; its last five
+// columns stay blank.
+void ShowResultHistogram(const TileData& data, const int32_t* slots, const TileCall& call, tonal::PreviewPane& pane) {
+  const int32_t width = pane.HistogramWidth(ctlHistogram);
+  const int32_t height = pane.HistogramHeight(ctlHistogram);
+  if (width <= 0 || height <= 0) return;
+  const tonal::HistogramRequest request{KindOf(data), slots[slot::histogramChannel], slots[slot::histogramScale],
+                                        256, ctlHistogram};
+  const tonal::HistogramBars bars =
+      tonal::CountHistogram(request, call.dst, call.left, call.right, call.top, call.bottom);
+  tonal::DrawHistogram(request, bars, pane, std::max(0, width - 5), height);
+}
+
+void PreviewSteps(const TileData& data, const int32_t* slots, const TileCall& call, TransformerContext& context) {
+  ShowResultHistogram(data, slots, call, context.pane);
+  if (data.dropper[2] == 1) {
+    const tonal::PickedPoint point = tonal::PickedPointInArea(data.dropper[0], data.dropper[1], data.dropper[3],
+                                                              context.scale, call.left, call.right, call.top,
+                                                              call.bottom);
+    context.readout = tonal::ShowPickedReadout(KindOf(data), 255 * data.depthScale, call.src, call.dst, call.planes,
+                                               point, context.pane);
+    tonal::DrawDropperMarker(call.dst, point, call.left, call.right, call.top, call.bottom, call.planes,
+                             context.range.maxValInt);
+  }
+  if (tonal::PreviewHasDivider(true, slots[slot::previewMode]))
+    tonal::DrawSplitDivider(call.dst, tonal::SplitMid(call.left, call.right), call.top, call.bottom,
+                            DividerChannels(call.planes, context.filterCase));
+}
+
+} // namespace
+
+void TransformLevelsTile(const TileData& data, const int32_t* slots, const TileCall& call,
+                         TransformerContext& context) {
+  const tonal::ColumnSpan columns =
+      tonal::ProcessedColumns(context.isPreview, slots[slot::previewMode], call.left, call.right);
+  PixelPass pass(data, slots, call, context.range, columns, context.isPreview);
+  if (data.is8Bit)
+    pass.Run<uint8_t>();
+  else
+    pass.Run<uint16_t>();
+  if (context.isPreview) PreviewSteps(data, slots, call, context);
+}
+
+} // namespace levels

@@ -1,0 +1,92 @@
+// The Levels transformer's work without the framework around it: the control slots it fills, the
+// pass's image facts, the stage curve, and one TransformTile call (pixel pass with the clipping
+// alerts, then the preview's histogram, dropper and divider).
+#pragma once
+
+#include <cstdint>
+
+#include "Plugins/Brightness/Source/PixelReadout.h"
+#include "Plugins/Brightness/Source/TonalTypes.h"
+#include "Plugins/Levels/Source/LevelsParameters.h"
+
+// Control slots of the shared 256-slot array that the Levels transformer uses.
+namespace slot {
+inline constexpr int redDark = 2, greenDark = 8, blueDark = 14, luminanceDark = 25; // then light, balance
+inline constexpr int blacksAlert = 40, blacksAlertColor = 41, whitesAlert = 42, whitesAlertColor = 43,
+                     alertThreshold = 47, previewMode = 89, histogramScale = 214, histogramChannel = 217;
+} // namespace slot
+
+namespace levels {
+
+// A host colour as 8-bit components in one slot: red + 256 green + 65536 blue.
+int32_t PackColor(const RGBColor& color);
+
+void FillControlSlots(const Parameters& params, int32_t* slots);
+
+// The image facts of one pass, shared read-only by every transformer while the bands run.
+struct TileData {
+  int32_t bytesPerPixel;
+  double depthScale;  // 1 or 32768 / 255
+  int32_t maxValue;   // 255 or 32768
+  int32_t dropper[4]; // dropperX, dropperY, dropperSet, dropperShown
+  bool isGreyLike;
+  bool isCMYK, isLab, isRGB;
+  bool is8Bit;
+};
+
+// `eightBit`, `bytesPerPixel` (widened for transparency) and `depthScale` come from the image mode.
+TileData MakeTileData(int32_t imageMode, const Parameters& params, bool eightBit, int32_t bytesPerPixel,
+                      double depthScale);
+
+tonal::ImageKind KindOf(const TileData& data);
+
+// The range of one pass: M, its integer part, and the balance curve's branch point P.
+struct Range {
+  double M;
+  int32_t maxValInt;
+  double P; // 128 in 8-bit images, M / 2 in 16-bit ones
+};
+
+Range RangeFor(bool eightBit);
+
+// Dark and light at working depth (8-bit steps times the depth scale) and the balance.
+struct Block {
+  double D;
+  double L;
+  int32_t B;
+  bool Active() const { return D != 0 || L != 0 || B != 128; }
+};
+
+// The stage curve: lifts towards white by L, pulls towards black by D, bends about P by B;
+// truncated toward zero. Every product is formed before its division.
+inline int32_t Stage(double v, const Block& b, const Range& range) {
+  const double M = range.M;
+  const double v1 = b.L * v / M + v;
+  const double v2 = v1 - (M - v1) * b.D / M;
+  const double bend = 128 - b.B;
+  const double v3 = v2 < range.P ? v2 - bend * v2 / 128 : v2 - (M - v2) * bend / 128;
+  return int32_t(v3);
+}
+
+// One TransformTile call: its arguments, with the two buffers as views bounded by the tile buffer.
+struct TileCall {
+  int32_t width, height, planes;
+  int32_t left, right, top, bottom;
+  tonal::TileView src;
+  tonal::TileView dst;
+};
+
+// What one transformer brings to a call.
+struct TransformerContext {
+  bool isPreview;
+  int32_t filterCase;
+  int32_t scale; // preview reduction factor, 1 in the apply pass
+  Range range;
+  tonal::PreviewPane& pane;
+  tonal::ReadoutValues& readout; // the last picked point's read-out
+};
+
+void TransformLevelsTile(const TileData& data, const int32_t* slots, const TileCall& call,
+                         TransformerContext& context);
+
+} // namespace levels

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Whole-process comparison: `qlhost apply Exposure` against `qlhost apply Brightness` on the same
+# 6000 x 4000 RGB 8-bit uncompressed TIFF as bench/brightness, side by side in one run. Prints each
+# run's best wall time and peak memory over RUNS runs, and the ratio to Brightness (target at most 2).
+#
+#   bench/exposure/run.sh [BUILD_DIR]     (a Release build holding Host/qlhost and plug-ins/)
+#
+# Needs /usr/bin/time and vips (Debian: time, libvips-tools).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+build=${1:-$source_dir/build}
+qlhost=$build/Host/qlhost
+runs=${RUNS:-3}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for tool in "$qlhost" /usr/bin/time vips; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+done
+
+export QL_PLUGIN_PATH=$build/plug-ins
+export XDG_STATE_HOME=$work/state # no last-used values from the user's runs
+
+# The Brightness benchmark's photo: enlarged to 6000 x 4000, flat RGB, 8 bits, no compression.
+input=$work/photo.tif
+vips resize "$source_dir/samples/photos/astronaut.png" "$work/big.v" 11.71875 --vscale 7.8125
+vips extract_band "$work/big.v" "$work/rgb.v" 0 --n 3
+vips tiffsave "$work/rgb.v" "$input" --compression none
+
+# One run of the command: wall seconds, CPU seconds (user + system) and peak RSS (KiB).
+measure_once() {
+  local log=$work/time.log
+  /usr/bin/time -v "$@" 2>"$log" >/dev/null
+  awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + t[k]; w = s}
+              /User time/ {u = $2} /System time/ {y = $2} /Maximum resident set size/ {r = $2}
+              END {print w, u + y, r}' "$log"
+}
+
+# The three commands take turns, so that a change in the machine's load reaches them alike; each
+# keeps its best wall and CPU times and its largest peak.
+names=(brightness exposure ranged)
+commands=(
+  "Brightness --set BrtP=40 --set Pres=80 --set Lite=20"
+  "Exposure --set ExSt=100 --set Lite=20 --set SatP=20"
+  "Exposure --set ExSt=100 --set Lite=20 --set SatP=20 --set Expr=false --set UTrg=true --set DkLm=20
+   --set LtLm=230 --set Targ=120 --set Colr=true --set FrCl=90 --set ToCl=170"
+)
+declare -A wall cpu rss
+for ((i = 0; i < runs; i++)); do
+  for k in "${!names[@]}"; do
+    # shellcheck disable=SC2086 # the settings split into words on purpose
+    read -r w c r < <(measure_once "$qlhost" apply ${commands[$k]} "$input" -o "$work/out.tif")
+    n=${names[$k]}
+    if [[ -z ${wall[$n]:-} ]] || awk -v a="$w" -v b="${wall[$n]}" 'BEGIN {exit !(a < b)}'; then wall[$n]=$w; fi
+    if [[ -z ${cpu[$n]:-} ]] || awk -v a="$c" -v b="${cpu[$n]}" 'BEGIN {exit !(a < b)}'; then cpu[$n]=$c; fi
+    if ((r > ${rss[$n]:-0})); then rss[$n]=$r; fi
+  done
+done
+
+awk -v bt="${wall[brightness]}" -v bc="${cpu[brightness]}" -v br="${rss[brightness]}" \
+    -v et="${wall[exposure]}" -v ec="${cpu[exposure]}" -v er="${rss[exposure]}" \
+    -v rt="${wall[ranged]}" -v rc="${cpu[ranged]}" -v rr="${rss[ranged]}" 'BEGIN {
+  printf "image: 6000 x 4000 RGB 8-bit uncompressed TIFF; best of the runs\n"
+  printf "qlhost apply Brightness:          %.2f s wall, %.2f s CPU, peak %.1f MiB\n", bt, bc, br / 1024
+  printf "qlhost apply Exposure:            %.2f s wall, %.2f s CPU, peak %.1f MiB\n", et, ec, er / 1024
+  printf "qlhost apply Exposure, ranges on: %.2f s wall, %.2f s CPU, peak %.1f MiB\n", rt, rc, rr / 1024
+  printf "wall ratio Exposure / Brightness: %.2f, with ranges %.2f (target at most 2)\n", et / bt, rt / bt
+  printf "CPU ratio Exposure / Brightness:  %.2f, with ranges %.2f\n", ec / bc, rc / bc
+}'
