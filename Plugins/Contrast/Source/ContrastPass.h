@@ -1,0 +1,94 @@
+// The Contrast transformer's work without the framework around it: the control slots it fills,
+// the pass's image facts, and one TransformTile call (contrast pass, then the finishing steps).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "Plugins/Brightness/Source/PixelReadout.h"
+#include "Plugins/Brightness/Source/TonalPasses.h"
+#include "Plugins/Brightness/Source/TonalTypes.h"
+#include "Plugins/Contrast/Source/ContrastParameters.h"
+
+// Control slots of the shared 256-slot array that the Contrast transformer uses.
+namespace slot {
+inline constexpr int bwContrast = 5, shift = 6, midtoneWidth = 7, useBrightnessRange = 8, darkLimit = 9,
+                     lightLimit = 10, target = 11, warmContrast = 17, coldContrast = 20, expandBlack = 21,
+                     greenContrast = 23, yellowContrast = 24, whitesAlert = 25, whitesAlertColor = 26,
+                     blacksAlertColor = 27, blacksAlert = 28, lights = 31, midtones = 32, darks = 33,
+                     redContrast = 35, maskOutOfRange = 49, maskColor = 51, liveUpdate = 60, useColorRange = 61,
+                     fromColor = 63, toColor = 65, softness = 70, antiPosterize = 83, expandWhite = 84,
+                     previewMode = 89, generalContrast = 90, saturatedColors = 104, unsaturatedColors = 105,
+                     histogramChannel = 110, histogramScale = 114, useGraduated = 124, gradDirection = 125,
+                     showDirection = 126, gradContrast = 127, photoMode = 128, gradMidpoint = 131;
+}
+
+void FillControlSlots(const Parameters& params, int32_t* slots);
+
+// The image facts of one pass, shared read-only by every transformer while the bands run.
+// Levels are at working depth (0..255 or 0..32768).
+struct ContrastTileData {
+  int32_t bytesPerPixel;
+  double depthScale;     // 1 or 32768 / 255
+  int32_t maskColor[3];
+  double lowerBound;     // the luminance contrast's outer ends
+  double upperBound;
+  double bandHigh;       // the midtone band
+  double bandLow;
+  double pivot;          // 127.5 s, whether or not the brightness range is on
+  double darkLevel;      // the brightness range
+  double lightLevel;
+  double highSpan;       // (bandHigh - pivot) x 100
+  double lowSpan;        // (pivot - bandLow) x 100
+  int32_t rangeFrom;     // hue positions of the colour range's ends, 0..maximum
+  int32_t rangeTo;
+  int32_t dropper[4];    // dropperX, dropperY, dropperSet, dropperShown
+  bool isGreyLike;
+  bool isCMYK, isLab, isRGB;
+  bool is8Bit;
+  // Per source level v, as the formulas give them: each of the first three channels after its
+  // channel contrast and that as a fraction of the top level; the effect's share k for a pixel
+  // whose channels spread over v levels (saturatedColors against unsaturatedColors).
+  std::array<std::vector<double>, 3> contrasted;
+  std::array<std::vector<double>, 3> contrastedFraction;
+  std::vector<double> spreadStrength;
+};
+
+// Everything but the control slots; `eightBit`, `bytesPerPixel` and `depthScale` come from the
+// image mode (GetImageStuff) with the pixel size widened to the pass's planes.
+ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, bool eightBit, int32_t bytesPerPixel,
+                              double depthScale);
+
+tonal::ImageKind KindOf(const ContrastTileData& data);
+
+// One TransformTile call: its arguments, with the two buffers as views bounded by the tile buffer.
+struct TileCall {
+  int32_t width, height, planes;
+  int32_t left, right, top, bottom;
+  tonal::TileView src;
+  tonal::TileView dst;
+};
+
+// Answers the preview's progress report after each row; throws to cancel.
+class RowProgress {
+ public:
+  virtual void RowDone(int32_t row, int32_t total) = 0;
+
+ protected:
+  ~RowProgress() = default;
+};
+
+// What one transformer brings to a call.
+struct TransformerContext {
+  bool isPreview;
+  int32_t filterCase;
+  int32_t scale; // preview reduction factor, 1 in the apply pass
+  tonal::RandomSource& random;
+  tonal::PreviewPane& pane;
+  RowProgress& progress;
+  tonal::ReadoutValues& readout; // the last picked point's read-out
+};
+
+void TransformContrastTile(const ContrastTileData& data, const int32_t* slots, const TileCall& call,
+                           TransformerContext& context);

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Whole-process comparison: `qlhost apply Contrast` against `qlhost apply Brightness` on the same
+# 6000 x 4000 RGB 8-bit uncompressed TIFF as the Brightness benchmark. Contrast runs twice: its
+# colour path (every hue contrast on, the heaviest per-pixel work) and its colour-range path.
+# Prints each run's best wall time and peak memory over RUNS runs, and the ratios to Brightness.
+#
+#   bench/contrast/run.sh [BUILD_DIR]     (a Release build holding Host/qlhost and plug-ins/)
+#
+# Needs /usr/bin/time and vips (Debian: time, libvips-tools) to make the input.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+build=${1:-$source_dir/build}
+qlhost=$build/Host/qlhost
+runs=${RUNS:-3}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for tool in "$qlhost" /usr/bin/time vips; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+done
+
+export QL_PLUGIN_PATH=$build/plug-ins
+export XDG_STATE_HOME=$work/state # no last-used values from the user's runs
+
+# The Brightness benchmark's input: a photo enlarged to 6000 x 4000, flat RGB, 8 bits, no compression.
+input=$work/photo.tif
+vips resize "$source_dir/samples/photos/astronaut.png" "$work/big.v" 11.71875 --vscale 7.8125
+vips extract_band "$work/big.v" "$work/rgb.v" 0 --n 3
+vips tiffsave "$work/rgb.v" "$input" --compression none
+
+# Best wall seconds and largest peak RSS (KiB) of `runs` runs of the command.
+measure() {
+  local best="" peak=0 log=$work/time.log
+  for ((i = 0; i < runs; i++)); do
+    /usr/bin/time -v "$@" 2>"$log" >/dev/null
+    local wall rss
+    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0;
+                      for (k = 1; k <= n; k++) s = s * 60 + t[k]; print s}' "$log")
+    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
+    if [[ -z $best ]] || awk -v a="$wall" -v b="$best" 'BEGIN {exit !(a < b)}'; then best=$wall; fi
+    ((rss > peak)) && peak=$rss
+  done
+  echo "$best $peak"
+}
+
+colour=(--set GenC=40 --set BWCo=30 --set ShBW=140 --set WhPt=20 --set BlPt=-10 --set WrmC=30 --set CldC=-20
+        --set RedC=15 --set YelC=10 --set GrnC=-10 --set SatC=120 --set UnSC=80 --set Lite=90)
+ranged=("${colour[@]}" --set Colr=true --set FrCl=100 --set ToCl=160)
+
+read -r b_time b_rss < <(measure "$qlhost" apply Brightness --set BrtP=40 --set Pres=80 --set Lite=20 \
+                           "$input" -o "$work/brightness.tif")
+read -r c_time c_rss < <(measure "$qlhost" apply Contrast "${colour[@]}" "$input" -o "$work/contrast.tif")
+read -r r_time r_rss < <(measure "$qlhost" apply Contrast "${ranged[@]}" "$input" -o "$work/ranged.tif")
+
+awk -v bt="$b_time" -v br="$b_rss" -v ct="$c_time" -v cr="$c_rss" -v rt="$r_time" -v rr="$r_rss" 'BEGIN {
+  printf "image: 6000 x 4000 RGB 8-bit uncompressed TIFF\n"
+  printf "qlhost apply Brightness:            %.2f s, peak %.1f MiB\n", bt, br / 1024
+  printf "qlhost apply Contrast, colour:      %.2f s, peak %.1f MiB\n", ct, cr / 1024
+  printf "qlhost apply Contrast, colour range: %.2f s, peak %.1f MiB\n", rt, rr / 1024
+  printf "time ratio Contrast / Brightness: colour %.2f, colour range %.2f (target at most 2)\n", ct / bt, rt / bt
+}'
