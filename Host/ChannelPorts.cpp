@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "Host/HostContext.h"
@@ -17,15 +18,16 @@ bool Inside(const VRect& inner, const VRect& outer) {
 }
 VRect BoundsOf(const Plane& plane) { return VRect{0, 0, plane.height, plane.width}; }
 
-// Where the caller's samples of a transfer lie.
+// Where the caller's samples of a transfer lie: row y of the rectangle starts at RowStart(y), its
+// samples Step() bytes apart (any whole-byte stride: negative, zero or overlapping).
 class SampleAddress {
 public:
   SampleAddress(const PixelMemoryDesc& desc, const VRect& rect) : desc_(desc), rect_(rect) {}
-  uint8_t* At(int32_t x, int32_t y) const {
-    int64_t bit = int64_t(desc_.bitOffset) + int64_t(y - rect_.top) * desc_.rowBits +
-                  int64_t(x - rect_.left) * desc_.colBits;
+  uint8_t* RowStart(int32_t y) const {
+    const int64_t bit = int64_t(desc_.bitOffset) + int64_t(y - rect_.top) * desc_.rowBits;
     return static_cast<uint8_t*>(desc_.data) + bit / 8;
   }
+  ptrdiff_t Step() const { return desc_.colBits / 8; }
 
 private:
   const PixelMemoryDesc& desc_;
@@ -37,18 +39,52 @@ bool DescribesBytes(const PixelMemoryDesc& desc, int32_t depth) {
          desc.colBits % 8 == 0;
 }
 
-void StoreSample(uint8_t* at, int32_t depth, uint16_t value) {
-  if (depth == 8)
-    *at = uint8_t(value);
-  else
-    std::memcpy(at, &value, 2);
+template <typename Sample> Sample Load(const uint8_t* at) {
+  Sample value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
 }
 
-uint16_t LoadSample(const uint8_t* at, int32_t depth) {
-  if (depth == 8) return *at;
-  uint16_t value;
-  std::memcpy(&value, at, 2);
-  return value;
+template <typename Sample> void Store(uint8_t* at, Sample value) { std::memcpy(at, &value, sizeof value); }
+
+// Calls body(Sample{}) with the sample type of `depth`: uint8_t for 8, uint16_t for 16.
+template <typename Body> void WithSampleType(int32_t depth, Body body) {
+  if (depth == 8)
+    body(uint8_t());
+  else
+    body(uint16_t());
+}
+
+// Calls body(step), as a compile-time constant for a plane alone and the usual interleavings
+// (2 to 4 planes), so that their loops compile to fixed strides. Writes gain from it; reads,
+// whose stores are the strided side, measured slower with it and keep the run-time step.
+template <typename Sample, typename Body> void WithStep(ptrdiff_t step, Body body) {
+  constexpr ptrdiff_t kSize = sizeof(Sample);
+  switch (step) {
+  case kSize: body(std::integral_constant<ptrdiff_t, kSize>()); break;
+  case 2 * kSize: body(std::integral_constant<ptrdiff_t, 2 * kSize>()); break;
+  case 3 * kSize: body(std::integral_constant<ptrdiff_t, 3 * kSize>()); break;
+  case 4 * kSize: body(std::integral_constant<ptrdiff_t, 4 * kSize>()); break;
+  default: body(step);
+  }
+}
+
+// One row from the plane into the caller's memory. Samples are stored in x order, so
+// overlapping strides end as they would sample by sample.
+template <typename Sample> void ReadRow(const uint8_t* planeRow, uint8_t* to, ptrdiff_t step, int32_t count) {
+  if (step == ptrdiff_t(sizeof(Sample))) {
+    std::memcpy(to, planeRow, size_t(count) * sizeof(Sample));
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) Store(to + i * step, Load<Sample>(planeRow + size_t(i) * sizeof(Sample)));
+}
+
+// One row from the caller's memory into the plane, 16-bit samples clamped to 32768.
+template <typename Sample, typename Step>
+void WriteRow(const uint8_t* from, Step step, uint8_t* planeRow, int32_t count) {
+  constexpr Sample kMax = sizeof(Sample) == 1 ? Sample(kMaxSample8) : Sample(kMaxSample16);
+  for (int32_t i = 0; i < count; ++i)
+    Store(planeRow + size_t(i) * sizeof(Sample), std::min(Load<Sample>(from + i * step), kMax));
 }
 
 // Source spans [first, last) of each destination index along one axis.
@@ -100,9 +136,13 @@ SPErr ReadPlane(const Plane& plane, const VRect& rect, const PixelMemoryDesc& de
   if (IsEmpty(rect)) return noErr;
   const int32_t depth = plane.Depth();
   if (!DescribesBytes(destination, depth) || !Inside(rect, BoundsOf(plane))) return kSPBadParameterError;
-  SampleAddress to(destination, rect);
-  for (int32_t y = rect.top; y < rect.bottom; ++y)
-    for (int32_t x = rect.left; x < rect.right; ++x) StoreSample(to.At(x, y), depth, plane.Get(x, y));
+  const SampleAddress to(destination, rect);
+  WithSampleType(depth, [&](auto sample) {
+    using Sample = decltype(sample);
+    for (int32_t y = rect.top; y < rect.bottom; ++y)
+      ReadRow<Sample>(plane.Row(y) + size_t(rect.left) * sizeof(Sample), to.RowStart(y), to.Step(),
+                      rect.right - rect.left);
+  });
   return noErr;
 }
 
@@ -111,11 +151,15 @@ SPErr WritePlane(Plane& plane, const VRect& rect, const PixelMemoryDesc& source)
   if (IsEmpty(rect)) return noErr;
   const int32_t depth = plane.Depth();
   if (!DescribesBytes(source, depth) || !Inside(rect, BoundsOf(plane))) return kSPBadParameterError;
-  const uint16_t maxSample = MaxSampleValue(depth);
-  SampleAddress from(source, rect);
-  for (int32_t y = rect.top; y < rect.bottom; ++y)
-    for (int32_t x = rect.left; x < rect.right; ++x)
-      plane.Set(x, y, std::min(LoadSample(from.At(x, y), depth), maxSample));
+  const SampleAddress from(source, rect);
+  WithSampleType(depth, [&](auto sample) {
+    using Sample = decltype(sample);
+    WithStep<Sample>(from.Step(), [&](auto step) {
+      for (int32_t y = rect.top; y < rect.bottom; ++y)
+        WriteRow<Sample>(from.RowStart(y), step, plane.Row(y) + size_t(rect.left) * sizeof(Sample),
+                         rect.right - rect.left);
+    });
+  });
   return noErr;
 }
 
@@ -131,18 +175,24 @@ SPErr ReadPlaneScaled(const Plane& plane, const VRect& readRect, const PSScaling
     return kSPBadParameterError;
   auto rows = BoxSpans(src.top, src.bottom - src.top, dst.top, dst.bottom - dst.top, readRect.top, readRect.bottom);
   auto cols = BoxSpans(src.left, src.right - src.left, dst.left, dst.right - dst.left, readRect.left, readRect.right);
-  SampleAddress to(destination, readRect);
-  for (int32_t y = readRect.top; y < readRect.bottom; ++y) {
-    auto [y0, y1] = rows[size_t(y - readRect.top)];
-    for (int32_t x = readRect.left; x < readRect.right; ++x) {
-      auto [x0, x1] = cols[size_t(x - readRect.left)];
-      uint64_t sum = 0;
-      for (int32_t sy = y0; sy < y1; ++sy)
-        for (int32_t sx = x0; sx < x1; ++sx) sum += plane.Get(sx, sy);
-      uint64_t count = uint64_t(y1 - y0) * uint64_t(x1 - x0);
-      StoreSample(to.At(x, y), depth, uint16_t((sum + count / 2) / count));
+  const SampleAddress to(destination, readRect);
+  WithSampleType(depth, [&](auto sample) {
+    using Sample = decltype(sample);
+    for (int32_t y = readRect.top; y < readRect.bottom; ++y) {
+      auto [y0, y1] = rows[size_t(y - readRect.top)];
+      uint8_t* out = to.RowStart(y);
+      for (int32_t x = readRect.left; x < readRect.right; ++x) {
+        auto [x0, x1] = cols[size_t(x - readRect.left)];
+        uint64_t sum = 0;
+        for (int32_t sy = y0; sy < y1; ++sy) {
+          const uint8_t* row = plane.Row(sy);
+          for (int32_t sx = x0; sx < x1; ++sx) sum += Load<Sample>(row + size_t(sx) * sizeof(Sample));
+        }
+        const uint64_t count = uint64_t(y1 - y0) * uint64_t(x1 - x0);
+        Store(out + (x - readRect.left) * to.Step(), Sample((sum + count / 2) / count));
+      }
     }
-  }
+  });
   return noErr;
 }
 

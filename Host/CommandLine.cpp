@@ -28,6 +28,13 @@ void ParseTile(CommandLine& line, const std::string& text) {
   line.tileHeight = ParseCount("--tile", text.substr(x + 1), 1, 1 << 16);
 }
 
+TiffCompression ParseCompression(const std::string& text) {
+  if (text == "none") return TiffCompression::None;
+  if (text == "deflate") return TiffCompression::Deflate;
+  if (text == "lzw") return TiffCompression::Lzw;
+  throw UsageError("--compression needs none, deflate or lzw, got \"" + text + "\"");
+}
+
 std::vector<std::string> SplitCommas(const std::string& text) {
   std::vector<std::string> parts;
   std::stringstream in(text);
@@ -71,6 +78,7 @@ bool ParseApplyOption(CommandLine& line, const std::string& option, Cursor& curs
   else if (option == "--tile") ParseTile(line, cursor.Value(option));
   else if (option == "--threads") line.threads = ParseCount(option, cursor.Value(option), 1, 1024);
   else if (option == "--seed") line.seed = uint32_t(ParseCount(option, cursor.Value(option), 0, INT32_MAX));
+  else if (option == "--compression") line.compression = ParseCompression(cursor.Value(option));
   else return false;
   return true;
 }
@@ -191,6 +199,10 @@ The run:
   --seed N               random seed the plug-in reads instead of the clock
   --progress             progress bar on stderr even when it is not a terminal
   -h, --help             this text
+
+The output:
+  --compression C        compression of TIFF outputs: none, deflate or lzw (default: that of a
+                         TIFF input, else deflate; PNG and JPEG outputs are not affected)
 
 Ctrl-C stops the run (no output is written); a second Ctrl-C ends qlhost at once.
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Host/Descriptor.h"
+#include "Host/ImageFile.h"
 #include "Platform/HostAPI/HostAPI.h"
 
 namespace qlhost {
@@ -39,6 +40,7 @@ struct CommandLine {
   int32_t tileWidth = 256, tileHeight = 256;
   int threads = 0;
   std::optional<uint32_t> seed;
+  std::optional<TiffCompression> compression; // empty: a TIFF input's own, else deflate
 
   bool Silent() const { return noDialog || ((!settings.empty() || !action.empty()) && !dialog); }
 };

@@ -1,5 +1,6 @@
 #include "Host/Document.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -155,27 +156,15 @@ const char* ColorModelName(ColorModel model) { return ModeRowOf(model).name; }
 Plane::Plane(int32_t width, int32_t height, int32_t depth, uint16_t fill)
     : width(width), height(height), bytesPerSample(depth == 16 ? 2 : 1),
       bytes(size_t(width) * size_t(height) * size_t(bytesPerSample)) {
-  Fill(fill);
-}
-
-uint16_t Plane::Get(int32_t x, int32_t y) const {
-  const uint8_t* p = Row(y) + size_t(x) * size_t(bytesPerSample);
-  if (bytesPerSample == 1) return *p;
-  uint16_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-void Plane::Set(int32_t x, int32_t y, uint16_t value) {
-  uint8_t* p = Row(y) + size_t(x) * size_t(bytesPerSample);
-  if (bytesPerSample == 1)
-    *p = uint8_t(value);
-  else
-    std::memcpy(p, &value, sizeof value);
+  if (fill != 0) Fill(fill); // the bytes start at 0
 }
 
 void Plane::Fill(uint16_t value) {
-  Generate([value](int32_t, int32_t) { return value; });
+  if (bytesPerSample == 1) {
+    std::fill(bytes.begin(), bytes.end(), uint8_t(value));
+    return;
+  }
+  for (size_t at = 0; at < bytes.size(); at += sizeof value) std::memcpy(&bytes[at], &value, sizeof value);
 }
 
 void Plane::Generate(const std::function<uint16_t(int32_t x, int32_t y)>& sample) {

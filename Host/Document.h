@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -63,8 +64,21 @@ struct Plane {
   uint8_t* Row(int32_t y) { return bytes.data() + size_t(y) * RowBytes(); }
   const uint8_t* Row(int32_t y) const { return bytes.data() + size_t(y) * RowBytes(); }
 
-  uint16_t Get(int32_t x, int32_t y) const;
-  void Set(int32_t x, int32_t y, uint16_t value);
+  // Inline: whole-image loops call them per sample.
+  uint16_t Get(int32_t x, int32_t y) const {
+    const uint8_t* p = Row(y) + size_t(x) * size_t(bytesPerSample);
+    if (bytesPerSample == 1) return *p;
+    uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  void Set(int32_t x, int32_t y, uint16_t value) {
+    uint8_t* p = Row(y) + size_t(x) * size_t(bytesPerSample);
+    if (bytesPerSample == 1)
+      *p = uint8_t(value);
+    else
+      std::memcpy(p, &value, sizeof value);
+  }
   void Fill(uint16_t value);
   // Sets every sample to sample(x, y), row by row.
   void Generate(const std::function<uint16_t(int32_t x, int32_t y)>& sample);

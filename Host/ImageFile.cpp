@@ -97,7 +97,7 @@ bool FormatHolds(ImageFormat format, ColorModel model) {
 
 } // namespace
 
-Document ReadImageFile(const std::filesystem::path& path) {
+Document ReadImageFile(const std::filesystem::path& path, ImageFileFacts* facts) {
   const std::string file = path.string();
   FilePtr in(OpenFile(path, "rb", file));
   std::array<uint8_t, 8> head{};
@@ -107,10 +107,11 @@ Document ReadImageFile(const std::filesystem::path& path) {
   const std::optional<ImageFormat> format = FormatOfSignature(head.data(), got);
   if (!format) Fail(file, "not a PNG, TIFF or JPEG file");
   std::rewind(in.get());
+  if (facts) *facts = ImageFileFacts();
   switch (*format) {
   case ImageFormat::Png: return ReadPng(in.get(), file);
   case ImageFormat::Jpeg: return ReadJpeg(in.get(), file);
-  case ImageFormat::Tiff: in.reset(); return ReadTiff(path, file);
+  case ImageFormat::Tiff: in.reset(); return ReadTiff(path, file, facts);
   }
   Fail(file, "not a PNG, TIFF or JPEG file");
 }
@@ -149,7 +150,7 @@ void WriteImageFile(const Document& doc, const std::filesystem::path& path, cons
   AtomicFileWriter out(path);
   switch (OutputFormatFor(path)) {
   case ImageFormat::Png: WritePng(doc, out.TempPath(), file); break;
-  case ImageFormat::Tiff: WriteTiff(doc, out.TempPath(), file); break;
+  case ImageFormat::Tiff: WriteTiff(doc, out.TempPath(), file, options.tiffCompression); break;
   case ImageFormat::Jpeg: WriteJpeg(doc, out.TempPath(), file, options.jpegQuality); break;
   }
   out.Commit();

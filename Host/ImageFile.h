@@ -7,9 +7,10 @@
 // - TIFF: grey, RGB, CMYK (separated, CMYK inks, samples are ink amounts: 0 = no ink) and Lab
 //   (CIELAB: L 0..max, a and b signed), 8 or 16 bits, strips or tiles, contiguous or separate
 //   planes. The first extra sample, when it is an alpha (associated or not), is the
-//   transparency; any other extra sample is an alpha channel. Written with Deflate compression,
-//   transparency as unassociated alpha, alpha channels as unspecified extra samples. Only the
-//   first image of a multi-page file is read, and its orientation tag is ignored.
+//   transparency; any other extra sample is an alpha channel. Written uncompressed, with
+//   Deflate or with LZW (both with the horizontal predictor), transparency as unassociated
+//   alpha, alpha channels as unspecified extra samples. Only the first image of a multi-page
+//   file is read, and its orientation tag is ignored.
 // In a document, an alpha becomes the transparency channel; without one the image is flat. Files
 // are 0..65535 at 16 bits: read as v * 32768 / 65535 rounded, written with the inverse rounded,
 // so every host value and the ends 0 and 65535 survive a round trip. Host encodings (inverted
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "Host/Document.h"
@@ -40,12 +42,23 @@ enum class ImageFormat { Png, Tiff, Jpeg };
 // also hold enough compressed data for its declared size (deflate expands at most ~1032 times).
 constexpr int64_t kMaxImagePixels = int64_t(1) << 30; // one gigapixel
 
+enum class TiffCompression { None, Deflate, Lzw };
+
 struct ImageWriteOptions {
   int jpegQuality = 92; // 1..100
+  TiffCompression tiffCompression = TiffCompression::Deflate;
 };
 
-// The format is recognised by the file's first bytes, never by its name.
-Document ReadImageFile(const std::filesystem::path& path);
+// What a file says about itself beyond its pixels.
+struct ImageFileFacts {
+  // A TIFF's compression when it is one the writer offers; empty for PNG and JPEG files and
+  // for TIFFs compressed another way.
+  std::optional<TiffCompression> tiffCompression;
+};
+
+// The format is recognised by the file's first bytes, never by its name. `facts`, when given,
+// receives what the file says about itself.
+Document ReadImageFile(const std::filesystem::path& path, ImageFileFacts* facts = nullptr);
 
 // The format follows the extension (.png, .tif/.tiff, .jpg/.jpeg, any case). The file appears
 // complete or not at all: it is written to a temporary file beside it and renamed over it.

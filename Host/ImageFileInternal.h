@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ uint16_t FileToHost(uint16_t fileValue, int32_t depth, SampleCoding coding);
 // hostDepth 16 with fileDepth 8 (a 16-bit document into an 8-bit file) takes Plain samples only.
 uint16_t HostToFile(uint16_t hostValue, int32_t hostDepth, int32_t fileDepth, SampleCoding coding);
 
+// A table per sample coding that maps every file (or host) sample value to its counterpart, so
+// a row converts without a decision per sample.
+using SampleTable = std::vector<uint16_t>;
+
 // Fills a document from interleaved file samples: pixels of one sample per channel in file
 // order, each sample depth/8 bytes in host byte order (the document's depth).
 class RowUnpacker {
@@ -49,24 +54,30 @@ public:
 
 private:
   std::vector<Channel*> channels_;
-  std::vector<SampleCoding> codings_;
+  std::vector<SampleTable> tables_; // FileToHost, one per channel
   int32_t depth_;
 };
 
-// Interleaves a document's rows into one reused buffer at the file's depth. The buffer is the
-// packer's: an encoder may scribble on it (libtiff's predictor does).
+// Interleaves a document's rows at the file's depth, into one reused buffer or the caller's.
+// The reused buffer is the packer's: an encoder may scribble on it (libtiff's predictor does).
 class RowPacker {
 public:
   RowPacker(const Document& doc, int32_t fileDepth);
   uint8_t* Pack(int32_t y);
+  void PackInto(int32_t y, uint8_t* row) const; // RowBytes() bytes
   size_t RowBytes() const { return row_.size(); }
 
 private:
   std::vector<const Channel*> channels_;
-  std::vector<SampleCoding> codings_;
+  std::vector<SampleTable> tables_; // HostToFile, one per channel
   int32_t fileDepth_;
   std::vector<uint8_t> row_;
 };
+
+// Runs rows(first, last) over bands of [0, count) on several threads (up to MPProcessors()) when
+// the rows, `rowBytes` each, are enough work to pay for a thread; returns when every band is
+// done. `rows` must not throw, and its bands must touch disjoint memory.
+void ForEachRowBand(int32_t count, size_t rowBytes, const std::function<void(int32_t first, int32_t last)>& rows);
 
 // Turns colour samples premultiplied by the transparency into plain ones.
 void UnpremultiplyColour(Document& doc);
@@ -75,10 +86,11 @@ void UnpremultiplyColour(Document& doc);
 // temporary file) after CheckCanWrite has accepted the document.
 Document ReadPng(std::FILE* in, const std::string& file);
 Document ReadJpeg(std::FILE* in, const std::string& file);
-Document ReadTiff(const std::filesystem::path& path, const std::string& file);
+Document ReadTiff(const std::filesystem::path& path, const std::string& file, ImageFileFacts* facts);
 void WritePng(const Document& doc, const std::filesystem::path& to, const std::string& file);
 void WriteJpeg(const Document& doc, const std::filesystem::path& to, const std::string& file, int quality);
-void WriteTiff(const Document& doc, const std::filesystem::path& to, const std::string& file);
+void WriteTiff(const Document& doc, const std::filesystem::path& to, const std::string& file,
+               TiffCompression compression);
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }

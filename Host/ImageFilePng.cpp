@@ -157,7 +157,9 @@ Document ReadPng(std::FILE* in, const std::string& file) {
   Document doc = MakeDocument(ImageModeOf(model, header.depth), width, height);
   if (header.channels > CompositeChannelCount(model)) doc.AddTransparency(0);
   const RowUnpacker unpacker(doc);
-  for (int32_t y = 0; y < height; ++y) unpacker.Unpack(rows[size_t(y)], 0, y, width);
+  ForEachRowBand(height, rowBytes, [&](int32_t first, int32_t last) {
+    for (int32_t y = first; y < last; ++y) unpacker.Unpack(rows[size_t(y)], 0, y, width);
+  });
   return doc;
 }
 

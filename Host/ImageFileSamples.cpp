@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "Host/ImageFileInternal.h"
+#include "Platform/MP/MP.h"
 
 namespace qlhost::imagefile {
 namespace {
@@ -17,18 +20,38 @@ uint16_t HostToSignedAB16(uint16_t h) {
   return uint16_t(int16_t(std::min<int32_t>(32767, (int32_t(h) - kLabNeutral16) * 2)));
 }
 
-uint16_t LoadSample(const uint8_t* p, int32_t depth) {
-  if (depth == 8) return *p;
-  uint16_t v;
+template <typename Sample> Sample Load(const uint8_t* p) {
+  Sample v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-void StoreSample(uint8_t* p, int32_t depth, uint16_t v) {
-  if (depth == 8)
-    *p = uint8_t(v);
+template <typename Sample> void Store(uint8_t* p, Sample v) { std::memcpy(p, &v, sizeof v); }
+
+// `count` samples through `table`, read `inStep` bytes apart and written `outStep` bytes apart.
+template <typename In, typename Out>
+void ConvertSamples(const uint8_t* in, size_t inStep, uint8_t* out, size_t outStep, int32_t count,
+                    const SampleTable& table) {
+  const uint16_t* to = table.data();
+  for (size_t i = 0; i < size_t(count); ++i) Store(out + i * outStep, Out(to[Load<In>(in + i * inStep)]));
+}
+
+// The depths that meet: equal ones, and a 16-bit document written to an 8-bit file.
+void ConvertRow(int32_t inDepth, int32_t outDepth, const uint8_t* in, size_t inStep, uint8_t* out, size_t outStep,
+                int32_t count, const SampleTable& table) {
+  if (inDepth == 8)
+    ConvertSamples<uint8_t, uint8_t>(in, inStep, out, outStep, count, table);
+  else if (outDepth == 8)
+    ConvertSamples<uint16_t, uint8_t>(in, inStep, out, outStep, count, table);
   else
-    std::memcpy(p, &v, sizeof v);
+    ConvertSamples<uint16_t, uint16_t>(in, inStep, out, outStep, count, table);
+}
+
+// One entry for every value a `depth`-bit sample can hold.
+template <typename Convert> SampleTable TableOf(int32_t depth, Convert convert) {
+  SampleTable table(size_t(1) << depth);
+  for (size_t v = 0; v < table.size(); ++v) table[v] = convert(uint16_t(v));
+  return table;
 }
 
 // The sample that premultiplication leaves unchanged: black, no ink, neutral a/b.
@@ -39,6 +62,13 @@ uint16_t PremultiplyZero(SampleCoding coding, uint16_t maxSample, int32_t depth)
   case SampleCoding::SignedAB: return depth == 16 ? kLabNeutral16 : kLabNeutral8;
   }
   return 0;
+}
+
+uint16_t Unpremultiplied(int32_t value, int32_t alpha, int32_t zero, int32_t maxSample) {
+  if (alpha == 0) return uint16_t(zero);
+  const int64_t offset = int64_t(value) - zero;
+  const int64_t scaled = (2 * offset * maxSample + (offset < 0 ? -alpha : alpha)) / (2 * alpha); // rounded, away from 0
+  return uint16_t(std::clamp<int64_t>(zero + scaled, 0, maxSample));
 }
 
 } // namespace
@@ -75,8 +105,10 @@ uint16_t HostToFile(uint16_t h, int32_t hostDepth, int32_t fileDepth, SampleCodi
   return h;
 }
 
-RowUnpacker::RowUnpacker(Document& doc)
-    : channels_(doc.AllChannels()), codings_(FileCodingsOf(doc)), depth_(doc.depth) {}
+RowUnpacker::RowUnpacker(Document& doc) : channels_(doc.AllChannels()), depth_(doc.depth) {
+  for (SampleCoding coding : FileCodingsOf(doc))
+    tables_.push_back(TableOf(depth_, [&](uint16_t v) { return FileToHost(v, depth_, coding); }));
+}
 
 void RowUnpacker::Unpack(const uint8_t* src, int32_t x0, int32_t y, int32_t count) const {
   for (size_t i = 0; i < channels_.size(); ++i)
@@ -86,25 +118,48 @@ void RowUnpacker::Unpack(const uint8_t* src, int32_t x0, int32_t y, int32_t coun
 void RowUnpacker::UnpackChannel(size_t index, const uint8_t* src, size_t step, int32_t x0, int32_t y,
                                 int32_t count) const {
   Plane& plane = channels_[index]->plane;
-  const size_t stride = step * size_t(depth_ / 8);
-  for (int32_t i = 0; i < count; ++i, src += stride)
-    plane.Set(x0 + i, y, FileToHost(LoadSample(src, depth_), depth_, codings_[index]));
+  const size_t sampleBytes = size_t(depth_ / 8);
+  ConvertRow(depth_, depth_, src, step * sampleBytes, plane.Row(y) + size_t(x0) * sampleBytes, sampleBytes, count,
+             tables_[index]);
 }
 
 RowPacker::RowPacker(const Document& doc, int32_t fileDepth)
-    : channels_(doc.AllChannels()), codings_(FileCodingsOf(doc)), fileDepth_(fileDepth),
-      row_(size_t(doc.width) * channels_.size() * size_t(fileDepth / 8)) {}
+    : channels_(doc.AllChannels()), fileDepth_(fileDepth),
+      row_(size_t(doc.width) * channels_.size() * size_t(fileDepth / 8)) {
+  for (SampleCoding coding : FileCodingsOf(doc))
+    tables_.push_back(TableOf(doc.depth, [&](uint16_t h) { return HostToFile(h, doc.depth, fileDepth, coding); }));
+}
 
 uint8_t* RowPacker::Pack(int32_t y) {
+  PackInto(y, row_.data());
+  return row_.data();
+}
+
+void RowPacker::PackInto(int32_t y, uint8_t* row) const {
   const size_t sampleBytes = size_t(fileDepth_ / 8);
   const size_t stride = channels_.size() * sampleBytes;
   for (size_t i = 0; i < channels_.size(); ++i) {
     const Plane& plane = channels_[i]->plane;
-    uint8_t* p = row_.data() + i * sampleBytes;
-    for (int32_t x = 0; x < plane.width; ++x, p += stride)
-      StoreSample(p, fileDepth_, HostToFile(plane.Get(x, y), plane.Depth(), fileDepth_, codings_[i]));
+    ConvertRow(plane.Depth(), fileDepth_, plane.Row(y), size_t(plane.bytesPerSample), row + i * sampleBytes, stride,
+               plane.width, tables_[i]);
   }
-  return row_.data();
+}
+
+void ForEachRowBand(int32_t count, size_t rowBytes, const std::function<void(int32_t first, int32_t last)>& rows) {
+  constexpr size_t kMinBandBytes = size_t(512) << 10; // a thread's start costs about as much as converting 50 KiB
+  const size_t workBands = size_t(count) * std::max<size_t>(rowBytes, 1) / kMinBandBytes;
+  const auto bands = int32_t(std::clamp<size_t>(workBands, 1, std::min<size_t>(MPProcessors(), size_t(count))));
+  const auto bandStart = [&](int32_t band) { return int32_t(int64_t(count) * band / bands); };
+  std::vector<std::thread> helpers;
+  int32_t band = 1;
+  try {
+    for (; band < bands; ++band) helpers.emplace_back(rows, bandStart(band), bandStart(band + 1));
+  } catch (const std::system_error&) {
+    // No more threads: this one takes the bands left.
+  }
+  rows(0, bandStart(1));
+  if (band < bands) rows(bandStart(band), count);
+  for (std::thread& helper : helpers) helper.join();
 }
 
 void UnpremultiplyColour(Document& doc) {
@@ -115,13 +170,9 @@ void UnpremultiplyColour(Document& doc) {
   for (size_t c = 0; c < doc.channels.size(); ++c) {
     Plane& plane = doc.channels[c].plane;
     const int32_t zero = PremultiplyZero(codings[c], doc.MaxSample(), doc.depth);
-    plane.Generate([&](int32_t x, int32_t y) {
-      const int32_t a = alpha.Get(x, y);
-      if (a == 0) return uint16_t(zero);
-      const int64_t offset = int64_t(plane.Get(x, y)) - zero;
-      const int64_t scaled = (2 * offset * maxSample + (offset < 0 ? -a : a)) / (2 * a); // rounded, away from 0
-      return uint16_t(std::clamp<int64_t>(zero + scaled, 0, maxSample));
-    });
+    for (int32_t y = 0; y < plane.height; ++y)
+      for (int32_t x = 0; x < plane.width; ++x)
+        plane.Set(x, y, Unpremultiplied(plane.Get(x, y), alpha.Get(x, y), zero, maxSample));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "Host/ImageFileInternal.h"
@@ -17,6 +18,10 @@ namespace {
 constexpr tmsize_t kMaxTiffAllocation = tmsize_t(2) << 30;
 // Above this raw size the classic format's 32-bit offsets could overflow: write BigTIFF.
 constexpr int64_t kBigTiffThreshold = int64_t(0xF0000000);
+// Strips of about this many bytes: few enough calls into the encoder, small enough buffers.
+constexpr size_t kStripBytes = size_t(256) << 10;
+// Strips are packed this many bytes at a time, enough to share among threads.
+constexpr size_t kBatchBytes = size_t(8) << 20;
 
 struct TiffMessages {
   char last[512] = "";
@@ -185,14 +190,36 @@ void ReadPixels(const TiffFile& tiff, const TiffLayout& layout, Document& doc) {
         const int32_t cols = std::min(chunks.width, layout.width - x0);
         if (got < 0 || size_t(got) < size_t(rows - 1) * chunkRowBytes + size_t(cols) * step * size_t(layout.depth / 8))
           tiff.Fail("damaged or truncated TIFF file");
-        for (int32_t r = 0; r < rows; ++r) {
-          const uint8_t* src = buffer.data() + size_t(r) * chunkRowBytes;
-          if (layout.separatePlanes)
-            unpacker.UnpackChannel(size_t(plane), src, 1, x0, y0 + r, cols);
-          else
-            unpacker.Unpack(src, x0, y0 + r, cols);
-        }
+        ForEachRowBand(rows, chunkRowBytes, [&](int32_t first, int32_t last) {
+          for (int32_t r = first; r < last; ++r) {
+            const uint8_t* src = buffer.data() + size_t(r) * chunkRowBytes;
+            if (layout.separatePlanes)
+              unpacker.UnpackChannel(size_t(plane), src, 1, x0, y0 + r, cols);
+            else
+              unpacker.Unpack(src, x0, y0 + r, cols);
+          }
+        });
       }
+}
+
+// The compressions the writer offers, as the file records them.
+std::optional<TiffCompression> CompressionOfTag(uint16_t tag) {
+  switch (tag) {
+  case COMPRESSION_NONE: return TiffCompression::None;
+  case COMPRESSION_ADOBE_DEFLATE:
+  case COMPRESSION_DEFLATE: return TiffCompression::Deflate;
+  case COMPRESSION_LZW: return TiffCompression::Lzw;
+  }
+  return std::nullopt;
+}
+
+uint16_t TagOfCompression(TiffCompression compression) {
+  switch (compression) {
+  case TiffCompression::None: return COMPRESSION_NONE;
+  case TiffCompression::Deflate: return COMPRESSION_ADOBE_DEFLATE;
+  case TiffCompression::Lzw: return COMPRESSION_LZW;
+  }
+  return COMPRESSION_ADOBE_DEFLATE;
 }
 
 uint16_t PhotometricOf(ColorModel model) {
@@ -204,7 +231,13 @@ uint16_t PhotometricOf(ColorModel model) {
   }
 }
 
-void SetTags(TIFF* tif, const Document& doc) {
+size_t RawRowBytes(const Document& doc) { return size_t(doc.width) * doc.AllChannels().size() * size_t(doc.depth / 8); }
+
+int32_t RowsPerStrip(const Document& doc) {
+  return int32_t(std::clamp<size_t>(kStripBytes / RawRowBytes(doc), 1, size_t(doc.height)));
+}
+
+void SetTags(TIFF* tif, const Document& doc, TiffCompression compression) {
   const std::vector<const Channel*> channels = doc.AllChannels();
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(doc.width));
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(doc.height));
@@ -219,31 +252,54 @@ void SetTags(TIFF* tif, const Document& doc) {
   if (!extras.empty()) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(extras.size()), extras.data());
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-  TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, TagOfCompression(compression));
+  if (compression != TiffCompression::None) TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, RowsPerStrip(doc));
+}
+
+// Packs batches of strips on several threads into one buffer the encoder may scribble on, then
+// writes their strips in order.
+void WriteStrips(const TiffFile& tiff, const Document& doc) {
+  TIFF* tif = tiff.get();
+  const RowPacker packer(doc, doc.depth);
+  const size_t rowBytes = packer.RowBytes();
+  const int32_t stripRows = RowsPerStrip(doc);
+  const int32_t batchRows = stripRows * std::max<int32_t>(1, int32_t(kBatchBytes / (rowBytes * size_t(stripRows))));
+  std::vector<uint8_t> batch(rowBytes * size_t(std::min(batchRows, doc.height)));
+  for (int32_t b0 = 0; b0 < doc.height; b0 += batchRows) {
+    const int32_t rows = std::min(batchRows, doc.height - b0);
+    ForEachRowBand(rows, rowBytes, [&](int32_t first, int32_t last) {
+      for (int32_t r = first; r < last; ++r) packer.PackInto(b0 + r, batch.data() + size_t(r) * rowBytes);
+    });
+    for (int32_t s0 = 0; s0 < rows; s0 += stripRows) {
+      const tmsize_t bytes = tmsize_t(size_t(std::min(stripRows, rows - s0)) * rowBytes);
+      if (TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, uint32_t(b0 + s0), 0), batch.data() + size_t(s0) * rowBytes,
+                                bytes) < 0)
+        tiff.Fail("cannot write the TIFF file");
+    }
+  }
 }
 
 } // namespace
 
-Document ReadTiff(const std::filesystem::path& path, const std::string& file) {
-  const TiffFile tiff(path, "r", file, "damaged TIFF file");
+Document ReadTiff(const std::filesystem::path& path, const std::string& file, ImageFileFacts* facts) {
+  // Read, not mapped: a mapped file's pages would count twice in the peak memory, beside the document.
+  const TiffFile tiff(path, "rm", file, "damaged TIFF file");
   const TiffLayout layout = ReadLayout(tiff.get(), file);
+  if (facts) facts->tiffCompression = CompressionOfTag(Field<uint16_t>(tiff.get(), TIFFTAG_COMPRESSION));
   Document doc = EmptyDocumentFor(layout);
   ReadPixels(tiff, layout, doc);
   if (!layout.extraSamples.empty() && layout.extraSamples[0] == EXTRASAMPLE_ASSOCALPHA) UnpremultiplyColour(doc);
   return doc;
 }
 
-void WriteTiff(const Document& doc, const std::filesystem::path& to, const std::string& file) {
-  const int64_t rawBytes =
-      int64_t(doc.width) * doc.height * int64_t(doc.AllChannels().size()) * (doc.depth / 8);
+void WriteTiff(const Document& doc, const std::filesystem::path& to, const std::string& file,
+               TiffCompression compression) {
+  const int64_t rawBytes = int64_t(RawRowBytes(doc)) * doc.height;
   const TiffFile tiff(to, rawBytes > kBigTiffThreshold ? "w8" : "w", file, "cannot create the TIFF file");
   TIFF* tif = tiff.get();
-  SetTags(tif, doc);
-  RowPacker rows(doc, doc.depth);
-  for (int32_t y = 0; y < doc.height; ++y)
-    if (TIFFWriteScanline(tif, rows.Pack(y), uint32_t(y), 0) < 0) tiff.Fail("cannot write the TIFF file");
+  SetTags(tif, doc, compression);
+  WriteStrips(tiff, doc);
   if (!TIFFFlush(tif)) tiff.Fail("cannot write the TIFF file");
 }
 

@@ -103,8 +103,10 @@ public:
 
   int RunInput(const std::filesystem::path& input) {
     const std::filesystem::path output = OutputFor(line_, input);
-    Document document = PrepareDocument(input);
-    CheckCanWrite(document, output);
+    ImageFileFacts facts;
+    Document document = PrepareDocument(input, facts);
+    const ImageWriteOptions writeOptions = WriteOptionsFor(facts);
+    CheckCanWrite(document, output, writeOptions);
     if (!session_) session_ = std::make_unique<PluginSession>(bundle_);
     int16_t result = RunSession(document);
     if (InterruptRequested()) {
@@ -116,7 +118,7 @@ public:
                 << "; nothing written\n";
       return ExitStatusOf(result);
     }
-    WriteImageFile(document, output);
+    WriteImageFile(document, output, writeOptions);
     if (session_->RecordedDescriptor()) recorded_ = session_->RecordedDescriptor();
     return kExitSuccess;
   }
@@ -132,8 +134,15 @@ public:
   }
 
 private:
-  Document PrepareDocument(const std::filesystem::path& input) {
-    Document document = ReadImageFile(input);
+  // The output is like the input unless the user says otherwise.
+  ImageWriteOptions WriteOptionsFor(const ImageFileFacts& input) const {
+    ImageWriteOptions options;
+    options.tiffCompression = line_.compression.value_or(input.tiffCompression.value_or(TiffCompression::Deflate));
+    return options;
+  }
+
+  Document PrepareDocument(const std::filesystem::path& input, ImageFileFacts& facts) {
+    Document document = ReadImageFile(input, &facts);
     if (line_.mode) {
       std::optional<int16_t> mode = ModeOfName(*line_.mode);
       if (!mode) throw UsageError("--mode: unknown model \"" + *line_.mode + "\"");

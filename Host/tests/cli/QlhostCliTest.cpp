@@ -135,7 +135,7 @@ TEST_F(QlhostCli, HelpDocumentsEveryOption) {
   EXPECT_EQ(o.status, 0);
   for (const char* option : {"list", "apply", "-o OUTPUT", "--out-dir", "--no-dialog", "--set", "--action", "--dialog",
                              "--record", "--mask", "--channels", "--mode", "--fg", "--bg", "--tile", "--threads", "--seed",
-                             "--progress", "QL_PLUGIN_PATH", "Exit status"})
+                             "--progress", "--compression", "QL_PLUGIN_PATH", "Exit status"})
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
@@ -181,6 +181,36 @@ TEST_F(QlhostCli, FixtureInvertsASamplePhoto) {
   for (size_t c = 0; c < in.channels.size(); ++c)
     for (int32_t y = 0; y < in.height; y += 7)
       for (int32_t x = 0; x < in.width; x += 5) ASSERT_EQ(out.Get(c, x, y), 255 - in.Get(c, x, y));
+}
+
+// A photographer expects the output to be like the input: a TIFF keeps its compression, unless
+// --compression names another; other inputs give Deflate.
+TEST_F(QlhostCli, TiffOutputsKeepTheInputsCompressionUnlessTold) {
+  struct Case {
+    const char* input;
+    TiffCompression inputCompression; // for a TIFF input
+    std::vector<std::string> options;
+    TiffCompression expected;
+  } cases[] = {
+      {"none.tif", TiffCompression::None, {}, TiffCompression::None},
+      {"lzw.tif", TiffCompression::Lzw, {}, TiffCompression::Lzw},
+      {"deflate.tif", TiffCompression::Deflate, {}, TiffCompression::Deflate},
+      {"photo.png", TiffCompression::None, {}, TiffCompression::Deflate},
+      {"told-lzw.tif", TiffCompression::None, {"--compression", "lzw"}, TiffCompression::Lzw},
+      {"told-none.tif", TiffCompression::Deflate, {"--compression", "none"}, TiffCompression::None},
+  };
+  for (const Case& c : cases) {
+    ImageWriteOptions options;
+    options.tiffCompression = c.inputCompression;
+    WriteImageFile(Grey(6, 5, 40), dir / c.input, options);
+    std::vector<std::string> args = {"apply", "FixtureFilter", Path(c.input), "-o", Path("out.tif"), "--no-dialog"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    Outcome o = Run(args);
+    ASSERT_EQ(o.status, 0) << c.input << ": " << o.err;
+    ImageFileFacts facts;
+    EXPECT_EQ(ReadImageFile(dir / "out.tif", &facts).Get(0, 5, 4), 255 - 40) << c.input;
+    EXPECT_EQ(facts.tiffCompression, c.expected) << c.input;
+  }
 }
 
 TEST_F(QlhostCli, WithoutADisplayTheDialogRunStopsAndNamesTheSilentOptions) {

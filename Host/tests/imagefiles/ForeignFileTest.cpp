@@ -165,7 +165,8 @@ TEST_F(ForeignFileTest, InterlacedPngReadsWhole) {
 }
 
 struct WrittenTiff {
-  uint16_t photometric = 0, inkSet = 0, samplesPerPixel = 0;
+  uint16_t photometric = 0, inkSet = 0, samplesPerPixel = 0, compression = 0;
+  uint32_t strips = 0;
   std::vector<uint16_t> extraSamples;
   std::vector<uint8_t> firstRow;
 };
@@ -177,6 +178,8 @@ WrittenTiff ReadBack(const std::filesystem::path& path) {
   TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &out.photometric);
   TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &out.inkSet);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &out.samplesPerPixel);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &out.compression);
+  out.strips = TIFFNumberOfStrips(tif);
   uint16_t count = 0;
   const uint16_t* types = nullptr;
   if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &types)) out.extraSamples.assign(types, types + count);
@@ -207,6 +210,72 @@ TEST_F(ForeignFileTest, WrittenLabTiffIsCielabWithSignedAB) {
   const WrittenTiff t = ReadBack(Path("l.tif"));
   EXPECT_EQ(t.photometric, PHOTOMETRIC_CIELAB);
   EXPECT_THAT(t.firstRow, ::testing::ElementsAre(200, 0x80, 2));
+}
+
+struct CompressionCase {
+  const char* name;
+  TiffCompression compression;
+  uint16_t tag;
+};
+
+class TiffCompressionTest : public ForeignFileTest, public ::testing::WithParamInterface<CompressionCase> {};
+
+// Several strips with a short last one, in every depth and sample coding, each compression.
+TEST_P(TiffCompressionTest, EveryDocumentRoundTripsStripByStrip) {
+  const CompressionCase& c = GetParam();
+  struct Shape {
+    int16_t mode;
+    int32_t width, height;
+    bool transparency;
+    int alphaChannels;
+  } shapes[] = {{plugInModeRGBColor, 3001, 97, true, 0},
+                {plugInModeRGB48, 701, 101, true, 1},
+                {plugInModeCMYK64, 333, 203, false, 0},
+                {plugInModeLabColor, 2999, 150, false, 2}};
+  for (const Shape& shape : shapes) {
+    Document doc = MakeDocument(shape.mode, shape.width, shape.height);
+    if (shape.transparency) doc.AddTransparency(0);
+    for (int i = 0; i < shape.alphaChannels; ++i) doc.AddAlphaChannel(0);
+    test::FillPattern(doc);
+    ImageWriteOptions options;
+    options.tiffCompression = c.compression;
+    WriteImageFile(doc, Path("out.tif"), options);
+    const WrittenTiff written = ReadBack(Path("out.tif"));
+    EXPECT_EQ(written.compression, c.tag) << shape.mode;
+    EXPECT_GT(written.strips, 1u) << shape.mode;
+    ImageFileFacts facts;
+    EXPECT_EQ(FirstDifference(doc, ReadImageFile(Path("out.tif"), &facts)), "") << shape.mode;
+    EXPECT_EQ(facts.tiffCompression, c.compression) << shape.mode;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compressions, TiffCompressionTest,
+                         ::testing::Values(CompressionCase{"None", TiffCompression::None, COMPRESSION_NONE},
+                                           CompressionCase{"Deflate", TiffCompression::Deflate, COMPRESSION_ADOBE_DEFLATE},
+                                           CompressionCase{"Lzw", TiffCompression::Lzw, COMPRESSION_LZW}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ForeignFileTest, ReadingReportsTheCompressionsTheWriterOffers) {
+  const struct {
+    uint16_t tag;
+    std::optional<TiffCompression> reported;
+  } cases[] = {{COMPRESSION_NONE, TiffCompression::None},
+               {COMPRESSION_LZW, TiffCompression::Lzw},
+               {COMPRESSION_ADOBE_DEFLATE, TiffCompression::Deflate},
+               {COMPRESSION_DEFLATE, TiffCompression::Deflate}, // the older code for the same method
+               {COMPRESSION_PACKBITS, std::nullopt}};
+  for (const auto& c : cases) {
+    RawTiff tiff = Raw(2, 2, 1, PHOTOMETRIC_MINISBLACK, {1, 2, 3, 4});
+    tiff.compression = c.tag;
+    test::WriteRawTiff(Path("in.tif"), tiff);
+    ImageFileFacts facts;
+    EXPECT_EQ(ReadImageFile(Path("in.tif"), &facts).channels[0].plane.Get(1, 1), 4) << c.tag;
+    EXPECT_EQ(facts.tiffCompression, c.reported) << c.tag;
+  }
+  WriteImageFile(MakeDocument(plugInModeGrayScale, 2, 2), Path("in.png"));
+  ImageFileFacts facts{TiffCompression::Lzw};
+  ReadImageFile(Path("in.png"), &facts);
+  EXPECT_EQ(facts.tiffCompression, std::nullopt); // nothing left from an earlier file
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "Host/ImageFileInternal.h"
 
 namespace qlhost::imagefile {
@@ -53,6 +56,57 @@ TEST(SampleCodingTest, SixteenBitDocumentsReduceToEightBitFiles) {
   EXPECT_EQ(HostToFile(16384, 16, 8, SampleCoding::Plain), 128); // 127.5 rounds up
   for (uint32_t v = 0; v <= 255; ++v) // 8-bit values widened the host's way come back
     ASSERT_EQ(HostToFile(uint16_t((v * 32768 + 127) / 255), 16, 8, SampleCoding::Plain), v);
+}
+
+uint16_t SampleIn(const uint8_t* row, size_t index, int32_t depth) {
+  if (depth == 8) return row[index];
+  uint16_t v;
+  std::memcpy(&v, row + 2 * index, 2);
+  return v;
+}
+
+// Every value a sample can hold, through the row converters of every coding, against the
+// sample-by-sample conversions (16-bit host values above 32768 too, as a plug-in may leave them).
+TEST(RowConversion, EverySampleValueConvertsAsSampleBySample) {
+  for (int16_t mode : {plugInModeCMYKColor, plugInModeLabColor, plugInModeCMYK64, plugInModeLab48}) {
+    const int32_t depth = DepthOfMode(mode), values = 1 << depth;
+    Document doc = MakeDocument(mode, values, 1);
+    const std::vector<SampleCoding> codings = FileCodingsOf(doc);
+    const size_t channels = codings.size();
+    for (Channel* c : doc.AllChannels()) c->plane.Generate([](int32_t x, int32_t) { return uint16_t(x); });
+    for (int32_t fileDepth : {depth, 8}) {
+      RowPacker packer(doc, fileDepth);
+      const uint8_t* row = packer.Pack(0);
+      for (int32_t x = 0; x < values; ++x)
+        for (size_t c = 0; c < channels; ++c)
+          ASSERT_EQ(SampleIn(row, size_t(x) * channels + c, fileDepth), HostToFile(uint16_t(x), depth, fileDepth, codings[c]))
+              << "mode " << mode << " file depth " << fileDepth << " channel " << c << " value " << x;
+    }
+    std::vector<uint8_t> fileRow(size_t(values) * channels * size_t(depth / 8));
+    for (size_t i = 0; i < size_t(values) * channels; ++i) {
+      const uint16_t v = uint16_t(i / channels);
+      std::memcpy(fileRow.data() + i * size_t(depth / 8), &v, size_t(depth / 8)); // little-endian host
+    }
+    RowUnpacker(doc).Unpack(fileRow.data(), 0, 0, values);
+    for (size_t c = 0; c < channels; ++c)
+      for (int32_t x = 0; x < values; ++x)
+        ASSERT_EQ(doc.AllChannels()[c]->plane.Get(x, 0), FileToHost(uint16_t(x), depth, codings[c]))
+            << "mode " << mode << " channel " << c << " value " << x;
+  }
+}
+
+TEST(RowBands, EveryRowIsConvertedOnceWhateverTheSplit) {
+  const struct {
+    int32_t count;
+    size_t rowBytes;
+  } cases[] = {{1, 0}, {1, size_t(1) << 30}, {7, 1}, {97, 12004}, {4000, 18000}, {3, size_t(64) << 20}};
+  for (const auto& c : cases) {
+    std::vector<int> seen(size_t(c.count), 0);
+    ForEachRowBand(c.count, c.rowBytes, [&](int32_t first, int32_t last) {
+      for (int32_t r = first; r < last; ++r) ++seen[size_t(r)];
+    });
+    EXPECT_EQ(seen, std::vector<int>(size_t(c.count), 1)) << c.count << " rows of " << c.rowBytes << " bytes";
+  }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -73,6 +74,84 @@ TEST_P(TransferByDepth, WriteThenReadRoundTripsAndClamps) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, TransferByDepth, ::testing::Values(8, 16));
 
+// Caller memory laid out in every way the transfer allows, against the transfer's definition
+// applied sample by sample in x-then-y order (so overlapping layouts end the same way).
+struct Layout {
+  const char* what;
+  int32_t depth, colBits, rowBits, bitOffset;
+};
+
+const Layout kLayouts[] = {
+    {"8-bit plane alone, padded rows", 8, 8, 11 * 8, 3 * 8},
+    {"8-bit interleaved RGB", 8, 24, 9 * 24, 0},
+    {"8-bit odd stride", 8, 40, 8 * 40 + 8, 8},
+    {"16-bit plane alone", 16, 16, 7 * 16, 16},
+    {"16-bit odd byte stride, unaligned samples", 16, 24, 7 * 24 + 8, 8},
+    {"16-bit interleaved RGB", 16, 48, 7 * 48, 2 * 16},
+    {"bottom-up rows", 8, 24, -7 * 24, 4 * 7 * 24},
+    {"right-to-left samples", 16, -32, 7 * 32, 6 * 32},
+    {"every sample of a row in one place", 8, 0, 8, 0},
+    {"16-bit samples overlapping by a byte", 16, 8, 9 * 8, 0},
+    {"every row in one place", 16, 32, 0, 0},
+};
+
+constexpr VRect kRect{1, 2, 6, 9}; // 5 rows of 7, inside a 10 x 8 plane
+
+// A buffer of recognisable bytes, with room on both sides of `Data()` for negative strides.
+struct CallerMemory {
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(2048);
+  CallerMemory() {
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
+  }
+  uint8_t* Data() { return bytes.data() + 1024; }
+};
+
+PixelMemoryDesc DescOf(const Layout& layout, CallerMemory& memory) {
+  return PixelMemoryDesc{memory.Data(), layout.rowBits, layout.colBits, layout.bitOffset, layout.depth};
+}
+
+uint8_t* SampleAt(const PixelMemoryDesc& desc, int32_t x, int32_t y) {
+  return static_cast<uint8_t*>(desc.data) +
+         (desc.bitOffset + (y - kRect.top) * desc.rowBits + (x - kRect.left) * desc.colBits) / 8;
+}
+
+void ReferenceRead(const Plane& plane, const PixelMemoryDesc& desc) {
+  for (int32_t y = kRect.top; y < kRect.bottom; ++y)
+    for (int32_t x = kRect.left; x < kRect.right; ++x) {
+      uint16_t v = plane.Get(x, y);
+      std::memcpy(SampleAt(desc, x, y), &v, size_t(desc.depth / 8)); // little-endian host
+    }
+}
+
+void ReferenceWrite(Plane& plane, const PixelMemoryDesc& desc) {
+  for (int32_t y = kRect.top; y < kRect.bottom; ++y)
+    for (int32_t x = kRect.left; x < kRect.right; ++x) {
+      uint16_t v = 0;
+      std::memcpy(&v, SampleAt(desc, x, y), size_t(desc.depth / 8));
+      plane.Set(x, y, std::min(v, desc.depth == 16 ? uint16_t(32768) : uint16_t(255)));
+    }
+}
+
+TEST(ChannelTransferLayouts, ReadsStoreExactlyWhatTheLayoutNames) {
+  for (const Layout& layout : kLayouts) {
+    const Plane plane = Ramp(10, 8, layout.depth);
+    CallerMemory actual, expected;
+    ASSERT_EQ(ReadPlane(plane, kRect, DescOf(layout, actual)), noErr) << layout.what;
+    ReferenceRead(plane, DescOf(layout, expected));
+    EXPECT_EQ(actual.bytes, expected.bytes) << layout.what;
+  }
+}
+
+TEST(ChannelTransferLayouts, WritesTakeExactlyWhatTheLayoutNamesAndClamp) {
+  for (const Layout& layout : kLayouts) {
+    CallerMemory source; // at 16 bits many of its values lie above 32768
+    Plane actual = Ramp(10, 8, layout.depth), expected = actual;
+    ASSERT_EQ(WritePlane(actual, kRect, DescOf(layout, source)), noErr) << layout.what;
+    ReferenceWrite(expected, DescOf(layout, source));
+    EXPECT_EQ(actual, expected) << layout.what;
+  }
+}
+
 TEST(ChannelTransfer, BadRequestsAreRefusedWithoutTouchingMemory) {
   Plane plane = Ramp(10, 8, 8);
   std::vector<uint8_t> buffer(64, 0xEE);
@@ -144,6 +223,38 @@ TEST(ScaledRead, ReadsAPartOfTheDestinationAtItsOwnPosition) {
     }
   EXPECT_EQ(ReadPlaneScaled(plane, VRect{0, 0, 5, 4}, PSScaling{src, dst}, desc), kSPBadParameterError);
   EXPECT_EQ(ReadPlaneScaled(plane, part, PSScaling{VRect{0, 0, 9, 8}, dst}, desc), kSPBadParameterError);
+}
+
+// The box filter's definition: destination index i covers source floor(i*S/D) .. floor((i+1)*S/D)-1, at least one.
+std::pair<int32_t, int32_t> Covered(int32_t i, int32_t srcStart, int32_t srcLength, int32_t dstLength) {
+  const int32_t first = srcStart + i * srcLength / dstLength;
+  const int32_t last = std::min(std::max(srcStart + (i + 1) * srcLength / dstLength, first + 1), srcStart + srcLength);
+  return {first, last};
+}
+
+TEST(ScaledRead, SixteenBitIntoInterleavedMemoryMatchesTheBoxFilter) {
+  Plane plane(10, 8, 16);
+  plane.Generate([](int32_t x, int32_t y) { return uint16_t((x * 7919 + y * 104729) % 32769); });
+  const VRect src{1, 1, 8, 10}; // 7 rows of 9
+  for (const VRect& dst : {VRect{0, 0, 3, 4}, VRect{2, 1, 16, 19}}) { // reduced; enlarged, offset
+    const int32_t width = dst.right - dst.left, height = dst.bottom - dst.top;
+    std::vector<uint16_t> out(size_t(width * height * 3), 0xBEEF);
+    const PixelMemoryDesc desc{out.data() + 1, width * 48, 48, 0, 16}; // plane 1 of 3
+    ASSERT_EQ(ReadPlaneScaled(plane, dst, PSScaling{src, dst}, desc), noErr);
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) {
+        auto [y0, y1] = Covered(y, src.top, src.bottom - src.top, height);
+        auto [x0, x1] = Covered(x, src.left, src.right - src.left, width);
+        uint64_t sum = 0;
+        for (int32_t sy = y0; sy < y1; ++sy)
+          for (int32_t sx = x0; sx < x1; ++sx) sum += plane.Get(sx, sy);
+        const uint64_t count = uint64_t(y1 - y0) * uint64_t(x1 - x0);
+        const size_t at = size_t((y * width + x) * 3);
+        EXPECT_EQ(out[at + 1], (sum + count / 2) / count) << x << "," << y;
+        EXPECT_EQ(out[at], 0xBEEF);
+        EXPECT_EQ(out[at + 2], 0xBEEF);
+      }
+  }
 }
 
 TEST(ChannelPortsSuite, ReadsAnswerStopAfterTheInjectedCountOrAnInterrupt) {

@@ -55,6 +55,20 @@ TEST(CommandLineParse, ApplyOptions) {
   EXPECT_EQ(ParseCommandLine({"list"}).command, Command::List);
 }
 
+TEST(CommandLineParse, CompressionIsNamedOrLeftToTheInput) {
+  auto compressionOf = [](const std::vector<std::string>& more) {
+    std::vector<std::string> args = {"apply", "X", "a.tif", "-o", "b.tif"};
+    args.insert(args.end(), more.begin(), more.end());
+    return ParseCommandLine(args).compression;
+  };
+  EXPECT_EQ(compressionOf({}), std::nullopt);
+  EXPECT_EQ(compressionOf({"--compression", "none"}), TiffCompression::None);
+  EXPECT_EQ(compressionOf({"--compression", "deflate"}), TiffCompression::Deflate);
+  EXPECT_EQ(compressionOf({"--compression", "lzw"}), TiffCompression::Lzw);
+  for (const char* bad : {"zip", "LZW", ""}) EXPECT_THROW(compressionOf({"--compression", bad}), UsageError) << bad;
+  EXPECT_THROW(compressionOf({"--compression"}), UsageError);
+}
+
 TEST(CommandLineParse, MistakesAreUsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {"frobnicate"},
