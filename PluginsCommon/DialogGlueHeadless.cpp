@@ -17,6 +17,15 @@ void EndingProxyTransform(int32_t) {}
 void SetControlTextFM(int32_t, const char*) {}
 void DoAbout() {}
 
+void startSetPixel(int32_t) {}
+void setPixel(int32_t, int32_t, const RGBColor&) {}
+void endSetPixel(int32_t) {}
+int VDBUsToPixels(int32_t) { return 0; }
+int HDBUsToPixels(int32_t) { return 0; }
+int getPreviewCoordX() { return 0; }
+int getPreviewCoordY() { return 0; }
+void setPreviewCursor(int32_t) {}
+
 void ReportError(int32_t code, int32_t subcode, int32_t extra) {
   std::fprintf(stderr, "ReportError %d, %d, 0x%08x\n", int(code), int(subcode), unsigned(extra));
 }

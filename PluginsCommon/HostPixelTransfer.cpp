@@ -39,18 +39,27 @@ int16_t WritePlane(const ReadChannelDesc& channel, const VRect& rect, uint8_t* d
 
 using PlaneIO = int16_t (*)(const ReadChannelDesc&, const VRect&, uint8_t*, int, int);
 
-// Each targeted channel of the transfer list at its plane; stops at the first error.
-int16_t WalkTargetedChannels(Rect rect, uint8_t* buffer, int rowBits, int pixelBits,
-                             int bytesPerChannel, PlaneIO io, int& plane) {
+int BufferPlanes(int pixelBits, int bytesPerChannel) {
+  return bytesPerChannel > 0 ? pixelBits / (8 * bytesPerChannel) : 0;
+}
+
+// All planes but the last, the transparency's, when the transparency is targeted.
+int ColourPlanes(int planes) { return TargetedTransparency() ? planes - 1 : planes; }
+
+// Each colour channel of the transfer list at its own plane (`targetedOnly`: only the targeted
+// ones); stops at the first error. A list longer than the buffer's colour planes stops there.
+int16_t WalkColourChannels(Rect rect, uint8_t* buffer, int rowBits, int pixelBits,
+                           int bytesPerChannel, PlaneIO io, bool targetedOnly) {
   VRect area;
   CopyRect(area, rect);
-  plane = 0;
-  for (const ReadChannelDesc* channel = TransferChannels(); channel; channel = channel->next) {
-    if (!channel->target) continue;
+  const int colourPlanes = ColourPlanes(BufferPlanes(pixelBits, bytesPerChannel));
+  int plane = 0;
+  for (const ReadChannelDesc* channel = TransferChannels(); channel && plane < colourPlanes;
+       channel = channel->next, ++plane) {
+    if (targetedOnly && !channel->target) continue;
     if (const int16_t error = io(*channel, area, buffer + ptrdiff_t(plane) * bytesPerChannel,
                                  rowBits, pixelBits))
       return error;
-    ++plane;
   }
   return noErr;
 }
@@ -69,27 +78,25 @@ const ReadChannelDesc* TargetedTransparency() {
   return info->targetTransparency;
 }
 
-int TransparencyPlane() { return CountTargetChannels(TransferChannels()); }
-
 int16_t FillTileBuffer(Rect rect, uint8_t* buffer, int rowBits, int pixelBits, int bytesPerChannel) {
   if (ResultHoldsError()) return *gResult;
-  int plane = 0;
-  if (const int16_t error =
-          WalkTargetedChannels(rect, buffer, rowBits, pixelBits, bytesPerChannel, ReadPlane, plane))
+  if (const int16_t error = WalkColourChannels(rect, buffer, rowBits, pixelBits, bytesPerChannel,
+                                                ReadPlane, false))
     return error;
-  if (const ReadChannelDesc* transparency = TargetedTransparency()) {
+  const ReadChannelDesc* transparency = TargetedTransparency();
+  const int planes = BufferPlanes(pixelBits, bytesPerChannel);
+  if (transparency && planes > 0) {
     VRect area;
     CopyRect(area, rect);
-    return ReadPlane(*transparency, area, buffer + ptrdiff_t(plane) * bytesPerChannel, rowBits,
-                     pixelBits);
+    return ReadPlane(*transparency, area, buffer + ptrdiff_t(planes - 1) * bytesPerChannel,
+                     rowBits, pixelBits);
   }
   return gResult ? *gResult : int16_t(noErr);
 }
 
 int16_t WriteTileBuffer(Rect rect, uint8_t* buffer, int rowBits, int pixelBits, int bytesPerChannel) {
   if (ResultHoldsError()) return *gResult;
-  int plane = 0;
-  WalkTargetedChannels(rect, buffer, rowBits, pixelBits, bytesPerChannel, WritePlane, plane);
+  WalkColourChannels(rect, buffer, rowBits, pixelBits, bytesPerChannel, WritePlane, true);
   return gResult ? *gResult : int16_t(noErr);
 }
 
@@ -117,8 +124,7 @@ int GetPlanesSpecial(int imageMode) {
   if (imageMode != plugInModeMultichannel) return GetPlanes(imageMode);
   const DocumentInfo* info = gFilterRecord ? gFilterRecord->documentInfo : nullptr;
   if (!info) return GetPlanes(imageMode);
-  if (gFilterRecord->imageMode == info->imageMode)
-    return CountChannels(info->alphaChannels) + CountChannels(info->targetTransparency);
-  return CountTargetChannels(info->targetCompositeChannels) +
-         CountTargetChannels(info->targetTransparency);
+  // Every channel keeps its own plane, so the count is the whole list's; the transparency is
+  // never one of these planes (counting it here too would leave one plane that no channel fills).
+  return CountChannels(TransferChannels());
 }

@@ -87,7 +87,8 @@ void MScanTilesManager::TransformProxyBuffer(const Parameters* p, const ImageSta
   uint8_t* dst = nullptr;
   int32_t width = 0, height = 0, planes = 0, left = 0, right = 0, top = 0, bottom = 0;
   GetProxySrcDestMag(src, dst, width, height, planes, left, right, top, bottom);
-  SetGlobals(GetScaleFactor(), gFilterRecord->filterCase, gData->proxyPlanes);
+  // The base rule, not a subclass override: a pass without a transparency plane is a flat image.
+  SetGlobals(GetScaleFactor(), MTilesManager::FilterCase(), gData->proxyPlanes);
   try {
     const bool estimating = EstimatingProcessingTime();
     StartingProxyTransform();

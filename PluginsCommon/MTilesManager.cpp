@@ -160,14 +160,20 @@ void MTilesManager::ResetRandomSeed(unsigned seed) {
 
 int32_t MTilesManager::TilePaddingSize(const Parameters*) { return 0; }
 
-int32_t MTilesManager::FilterCase() { return gFilterRecord->filterCase; }
+int32_t MTilesManager::FilterCase() {
+  const int32_t filterCase = gFilterRecord->filterCase;
+  // Filters take the last plane of a layer with transparency for the transparency; a pass without
+  // that plane (the transparency not targeted) is a flat image's, or the last colour goes untreated.
+  const bool transparencyPlane =
+      isPreview ? gData && gData->hasTransparency : TargetedTransparency() != nullptr;
+  if (filterCase < filterCaseEditableTransparencyNoSelection || transparencyPlane) return filterCase;
+  const bool selection = filterCase == filterCaseEditableTransparencyWithSelection ||
+                         filterCase == filterCaseProtectedTransparencyWithSelection;
+  return selection ? filterCaseFlatImageWithSelection : filterCaseFlatImageNoSelection;
+}
 
 int32_t MTilesManager::Planes() {
-  // Never fewer planes than the image mode has (filters step pixels by the mode's size) nor than
-  // the transfer fills (a host may target more channels than the mode counts).
-  const int32_t colour = std::max(GetPlanesSpecial(gFilterRecord->imageMode),
-                                  CountTargetChannels(TransferChannels()));
-  return colour + (TargetedTransparency() ? 1 : 0);
+  return GetPlanesSpecial(gFilterRecord->imageMode) + (TargetedTransparency() ? 1 : 0);
 }
 
 bool MTilesManager::DoUI() {
@@ -228,7 +234,7 @@ void MTilesManager::DoTransformImage(const Parameters* p) {
   uint8_t* src = MBufferSupport::sSharedsrc_image;
   uint8_t* dst = MBufferSupport::sShareddest_image;
   const ReadChannelDesc* transparency = TargetedTransparency();
-  uint8_t* transparencyPlane = dst + ptrdiff_t(TransparencyPlane()) * bytesPerChannel;
+  uint8_t* transparencyPlane = transparency ? dst + ptrdiff_t(planes - 1) * bytesPerChannel : nullptr;
   int32_t done = 0;
   for (int64_t ty = 0; ty < tilesDown; ++ty) {
     for (int64_t tx = 0; tx < tilesAcross; ++tx) {

@@ -31,10 +31,10 @@ public:
   virtual void TransformProxyBuffer(const Parameters* p);
   virtual void TransformProxyBuffer(const Parameters* p, const ImageStatistics* statistics);
   virtual int32_t TilePaddingSize(const Parameters* p);
-  // Interleaved planes of the pass: the mode's colour planes plus the targeted transparency. With
-  // only some channels targeted the transfer packs them from plane 0 and the transparency follows
-  // them, at TransparencyPlane(), which is where it is read and written back.
+  // Interleaved planes of the pass: the mode's colour planes, every one read whether targeted or
+  // not, plus the targeted transparency as the last plane.
   virtual int32_t Planes();
+  // The host's filter case, a flat image's when the pass has no transparency plane.
   virtual int32_t FilterCase();
 
   void InitForApply();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PluginsCommon/Data.h"
+#include "PluginsCommon/HostPixelTransfer.h"
 #include "PluginsCommon/MBufferSupport.h"
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/PluginGlobals.h"
@@ -51,17 +52,41 @@ int32_t TargetCount(const DocumentInfo* doc) {
   return doc ? CountChannels(doc->targetCompositeChannels, true) + CountChannels(doc->targetTransparency, true) : 0;
 }
 
-// Targeted composite and transparency channels when there are any, else every alpha and
-// transparency channel. Modes the framework has no plane rule for follow the first rule too.
+// With any target, the planes of the apply pass (every colour channel at its own plane, the
+// targeted transparency last), so the preview shows what the apply will do; without one, every
+// alpha and transparency channel. Modes the framework has no plane rule for follow the first rule.
 void DecidePlanes(int32_t& planes, bool& transparency) {
   const DocumentInfo* doc = gFilterRecord->documentInfo;
-  planes = TargetCount(doc);
-  if (planes != 0) {
+  if (TargetCount(doc) != 0) {
     transparency = CountChannels(doc->targetTransparency, true) != 0;
+    planes = GetPlanesSpecial(gFilterRecord->imageMode) + (transparency ? 1 : 0);
     return;
   }
   planes = doc ? CountChannels(doc->alphaChannels, false) + CountChannels(doc->targetTransparency, false) : 0;
   transparency = doc && doc->targetTransparency;
+}
+
+// The channels the preview's colour planes show, in plane order.
+const ReadChannelDesc* PreviewChannels(const DocumentInfo* doc) {
+  return TargetCount(doc) != 0 ? TransferChannels() : doc->alphaChannels;
+}
+
+// The apply writes only targeted channels: the preview result keeps the source in the others.
+void KeepUntargetedPlanes(const uint8_t* source, uint8_t* result) {
+  const Data& d = *gData;
+  if (!source || !result || d.bytesPerPixel <= 0) return;
+  const int32_t colourPlanes = d.proxyPlanes - (d.hasTransparency ? 1 : 0);
+  const ptrdiff_t pixels = d.proxyRowBytes / d.bytesPerPixel;
+  int32_t plane = 0;
+  for (const ReadChannelDesc* c = PreviewChannels(gFilterRecord->documentInfo); c && plane < colourPlanes;
+       c = c->next, ++plane) {
+    if (c->target) continue;
+    for (int32_t row = 0; row < d.proxyHeight; ++row)
+      for (ptrdiff_t pixel = 0; pixel < pixels; ++pixel) {
+        const ptrdiff_t at = ptrdiff_t(row) * d.proxyRowBytes + pixel * d.bytesPerPixel + ptrdiff_t(plane) * d.bytesPerChannel;
+        std::memcpy(result + at, source + at, size_t(d.bytesPerChannel));
+      }
+  }
 }
 
 int32_t DisplayModeFor16Bit(int32_t mode) {
@@ -199,13 +224,15 @@ void RefillPreview(bool intoSource, Transform&& transform) {
   CalcScalingRects(src, dst);
   const bool magnified = d.magnification >= 1;
   d.displayConverted = 0;
-  FillProxyBuffer(src, dst, magnified == intoSource ? d.proxyBuffer1 : d.proxyBuffer2);
+  uint8_t* filled = magnified == intoSource ? d.proxyBuffer1 : d.proxyBuffer2;
+  FillProxyBuffer(src, dst, filled);
   PointPreviewTransformer();
   try {
     transform();
   } catch (...) {
     // The result keeps what the transform wrote over the copied source; the display shows it.
   }
+  if (intoSource) KeepUntargetedPlanes(filled, magnified ? d.proxyBuffer2 : d.proxyBuffer1);
   if (magnified) ZoomInProxy(src, dst);
 }
 
@@ -343,17 +370,14 @@ void FillProxyBuffer(Rect src, Rect dst, uint8_t* buffer) {
   if (!buffer || !doc || !channelPortsProcs || !channelPortsProcs->ReadScaledPixels) return;
   const VRect source{src.top, src.left, src.bottom, src.right};
   const VRect destination{dst.top, dst.left, dst.bottom, dst.right};
+  // Plane k is channel k of the list, targeted or not; the transparency is the last plane.
+  const int32_t colourPlanes = d.proxyPlanes - (d.hasTransparency ? 1 : 0);
   int32_t plane = 0;
-  // Never more planes than a pixel of the buffer holds.
-  auto read = [&](const ReadChannelDesc& channel) {
-    if (plane >= d.proxyPlanes) return;
-    ReadScaled(channel, source, destination, buffer + ptrdiff_t(plane) * d.bytesPerChannel);
-    ++plane;
-  };
-  const ReadChannelDesc* list = TargetCount(doc) != 0 ? doc->targetCompositeChannels : doc->alphaChannels;
-  for (; list && HostResult() == 0; list = list->next)
-    if (list->target) read(*list);
-  if (doc->targetTransparency && doc->targetTransparency->target) read(*doc->targetTransparency);
+  for (const ReadChannelDesc* c = PreviewChannels(doc); c && plane < colourPlanes && HostResult() == 0;
+       c = c->next, ++plane)
+    ReadScaled(*c, source, destination, buffer + ptrdiff_t(plane) * d.bytesPerChannel);
+  if (d.hasTransparency && d.proxyPlanes > 0 && doc->targetTransparency)
+    ReadScaled(*doc->targetTransparency, source, destination, buffer + ptrdiff_t(d.proxyPlanes - 1) * d.bytesPerChannel);
 }
 
 void UpdateProxyBuffer(const Parameters* params) {

@@ -9,7 +9,6 @@
 #include "Platform/Toolkit/Application.h"
 #include "Platform/Toolkit/EventLoop.h"
 #include "PluginsCommon/Cocoa/PGUIControllerC.h"
-#include "PluginsCommon/Cocoa/PaneGlue.h"
 #include "PluginsCommon/DialogGlue.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"

@@ -5,12 +5,13 @@
 #include <cstddef>
 #include <iterator>
 
-#include "PluginsCommon/DialogGlue.h"
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/ParameterTables.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
+#include "Plugins/Brightness/Source/ImageModes.h"
 #include "Plugins/Brightness/Source/MBrightness.h"
+#include "Plugins/Brightness/Source/PBrightnessController.h"
 
 namespace {
 
@@ -118,19 +119,7 @@ constexpr ParamRange Ranges[] = {
 
 #undef FIELD
 
-bool InList(int32_t mode, std::initializer_list<int32_t> modes) {
-  for (int32_t m : modes)
-    if (m == mode) return true;
-  return false;
-}
-
-// Refuses, with a notice, the modes whose planes the pixel path cannot handle.
-bool BrightnessCanRun() {
-  if (AcceptsImageMode(gFilterRecord->imageMode)) return true;
-  ReportError(17000, 3, gFilterRecord->imageMode);
-  *gResult = userCanceledErr;
-  return false;
-}
+bool BrightnessCanRun() { return tonal::CanRunInModes(tonal::kTonalModes); }
 
 } // namespace
 
@@ -160,24 +149,9 @@ const PluginTraits kPluginTraits{
     .FilterCanRun = BrightnessCanRun,
 };
 
-bool AcceptsImageMode(int32_t imageMode) {
-  return InList(imageMode, {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone,
-                            plugInModeLabColor, plugInModeGray16, plugInModeRGB48, plugInModeLab48,
-                            plugInModeCMYK64, plugInModeDuotone16});
-}
+bool AcceptsImageMode(int32_t imageMode) { return tonal::ModeIn(imageMode, tonal::kTonalModes); }
 
-void SetImageModeFlags(Parameters* params, int32_t imageMode) {
-  const auto mode = uint32_t(imageMode);
-  params->isGreyLike = mode <= 15 && InList(imageMode, {1, 8, 9, 10, 12, 15});
-  params->isRGB = params->isCMYK = params->isLab = 0;
-  if (mode > 13) return;
-  if (InList(imageMode, {plugInModeLabColor, plugInModeLab48}))
-    params->isLab = 1;
-  else if (InList(imageMode, {plugInModeCMYKColor, plugInModeCMYK64}))
-    params->isCMYK = 1;
-  else if (InList(imageMode, {plugInModeRGBColor, plugInModeRGB48}))
-    params->isRGB = 1;
-}
+void SetImageModeFlags(Parameters* params, int32_t imageMode) { tonal::SetImageModeFlags(params, imageMode); }
 
 void InitParameters(Parameters* params) {
   *params = Parameters{};
@@ -216,5 +190,4 @@ MTilesManager* BuildTilesManager(bool isPreview) { return new MTilesManager(isPr
 
 MTileTransformer* BuildTileTransformer(bool isPreview) { return new MBrightness(isPreview); }
 
-// No dialog in this build: every run is silent.
-PGUIControllerC* BuildCocoaGUIController() { return nullptr; }
+PGUIControllerC* BuildCocoaGUIController() { return PGUIControllerC::Create<PBrightnessController>(); }

@@ -6,13 +6,8 @@
 
 using tonal::ColumnSpan;
 using tonal::DepthFacts;
+using tonal::PackColor;
 using tonal::TileView;
-
-int32_t HostTo8Bit(uint16_t component) { return int32_t(float(component) / 128.50197f + 0.5f); }
-
-int32_t PackColor(const RGBColor& color) {
-  return HostTo8Bit(color.red) + 256 * HostTo8Bit(color.green) + 65536 * HostTo8Bit(color.blue);
-}
 
 void FillControlSlots(const Parameters& p, int32_t* slots) {
   slots[slot::brightness] = p.brightness;
@@ -62,7 +57,7 @@ TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t
   }
   const RGBColor& mask = params.maskColor;
   const uint16_t host[3] = {mask.red, mask.green, mask.blue};
-  for (int c = 0; c < 3; ++c) d.maskColor[c] = eightBit ? HostTo8Bit(host[c]) : host[c];
+  for (int c = 0; c < 3; ++c) d.maskColor[c] = eightBit ? tonal::HostTo8Bit(host[c]) : host[c];
   d.isGrey = imageMode == plugInModeGrayScale || imageMode == plugInModeDuotone || imageMode == plugInModeGray16 ||
              imageMode == plugInModeDuotone16;
   d.dropper[0] = params.dropperX;
@@ -79,11 +74,7 @@ TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t
 }
 
 tonal::ImageKind KindOf(const TileData& data) {
-  if (data.isRGB) return tonal::ImageKind::RGB;
-  if (data.isCMYK) return tonal::ImageKind::CMYK;
-  if (data.isLab) return tonal::ImageKind::Lab;
-  if (data.isGrey) return tonal::ImageKind::Grey;
-  return tonal::ImageKind::Other;
+  return tonal::KindFrom(data.isRGB, data.isCMYK, data.isLab, data.isGrey);
 }
 
 namespace {
@@ -135,19 +126,6 @@ class ZoneGain {
   bool noiseOn_;
   double amplitude_;
 };
-
-template <class Sample>
-Sample Load(const uint8_t* pixel, int c) {
-  Sample v;
-  std::memcpy(&v, pixel + c * sizeof(Sample), sizeof v);
-  return v;
-}
-
-template <class Sample>
-void Save(uint8_t* pixel, int c, int32_t v) {
-  const Sample s = Sample(v);
-  std::memcpy(pixel + c * sizeof(Sample), &s, sizeof s);
-}
 
 struct PassSetup {
   DepthFacts depth;
@@ -208,30 +186,30 @@ class MainPass {
   template <class Sample>
   void Lightness(const uint8_t* o, uint8_t* q) {
     const double M = setup_.depth.M;
-    const double Y = Load<Sample>(o, 0);
+    const double Y = tonal::LoadSample<Sample>(o, 0);
     const double g = gain_(Y);
     const double Yp = g >= 0 ? Y + (M - Y) * g : Y + Y * g;
-    Save<Sample>(q, 0, tonal::StoreRounded(Yp + setup_.off, M));
-    if (data_.isLab) Save<Sample>(q, 1, Load<Sample>(o, 1));
+    tonal::SaveSample<Sample>(q, 0, tonal::StoreRounded(Yp + setup_.off, M));
+    if (data_.isLab) tonal::SaveSample<Sample>(q, 1, tonal::LoadSample<Sample>(o, 1));
   }
 
   template <class Sample>
   void Colour(const uint8_t* o, uint8_t* q) {
     const double M = setup_.depth.M;
-    const int32_t R = Load<Sample>(o, 0), G = Load<Sample>(o, 1), B = Load<Sample>(o, 2);
+    const int32_t R = tonal::LoadSample<Sample>(o, 0), G = tonal::LoadSample<Sample>(o, 1), B = tonal::LoadSample<Sample>(o, 2);
     const double Y = Luminance(R, G, B);
     const double g = gain_(Y);
     const double Yp = g >= 0 ? Y + (M - Y) * g : Y + Y * g;
-    Save<Sample>(q, 0, tonal::StoreRounded(ChannelResult(R, g, Yp, setup_), M));
-    Save<Sample>(q, 1, tonal::StoreRounded(ChannelResult(G, g, Yp, setup_), M));
-    Save<Sample>(q, 2, tonal::StoreRounded(ChannelResult(B, g, Yp, setup_), M));
-    if (data_.isCMYK) Save<Sample>(q, 3, BlackResult(Load<Sample>(o, 3), g, M));
+    tonal::SaveSample<Sample>(q, 0, tonal::StoreRounded(ChannelResult(R, g, Yp, setup_), M));
+    tonal::SaveSample<Sample>(q, 1, tonal::StoreRounded(ChannelResult(G, g, Yp, setup_), M));
+    tonal::SaveSample<Sample>(q, 2, tonal::StoreRounded(ChannelResult(B, g, Yp, setup_), M));
+    if (data_.isCMYK) tonal::SaveSample<Sample>(q, 3, BlackResult(tonal::LoadSample<Sample>(o, 3), g, M));
   }
 
   template <class Sample>
   void RangedColour(const uint8_t* o, uint8_t* q) {
     const double M = setup_.depth.M;
-    const int32_t c[3] = {Load<Sample>(o, 0), Load<Sample>(o, 1), Load<Sample>(o, 2)};
+    const int32_t c[3] = {tonal::LoadSample<Sample>(o, 0), tonal::LoadSample<Sample>(o, 1), tonal::LoadSample<Sample>(o, 2)};
     const tonal::HueRange range{data_.rangeFrom, data_.rangeTo, slots_[slot::softness], setup_.depth};
     const tonal::RangeWeight w = tonal::ColorRangeWeight(range, tonal::HuePosition(c[0], c[1], c[2], M));
     if (!w.inside) {
@@ -246,9 +224,9 @@ class MainPass {
     for (int ch = 0; ch < 3; ++ch) {
       const double p = std::clamp(ChannelResult(c[ch], g, Yp, setup_), 0.0, M);
       const double out = c[ch] * (1 - w.weight) + p * w.weight + 0.5;
-      Save<Sample>(q, ch, out <= 0 ? 0 : out >= M ? data_.maxValue : int32_t(out));
+      tonal::SaveSample<Sample>(q, ch, out <= 0 ? 0 : out >= M ? data_.maxValue : int32_t(out));
     }
-    if (data_.isCMYK) Save<Sample>(q, 3, BlackResult(Load<Sample>(o, 3), g, M));
+    if (data_.isCMYK) tonal::SaveSample<Sample>(q, 3, BlackResult(tonal::LoadSample<Sample>(o, 3), g, M));
   }
 
   template <class Sample>
@@ -257,8 +235,8 @@ class MainPass {
       std::memcpy(q, o, size_t(call_.planes) * sizeof(Sample));
       return;
     }
-    for (int ch = 0; ch < 3; ++ch) Save<Sample>(q, ch, data_.maskColor[ch]);
-    if (call_.planes == 4) Save<Sample>(q, 3, data_.maxValue);
+    for (int ch = 0; ch < 3; ++ch) tonal::SaveSample<Sample>(q, ch, data_.maskColor[ch]);
+    if (call_.planes == 4) tonal::SaveSample<Sample>(q, 3, data_.maxValue);
   }
 
   const TileData& data_;

@@ -7,6 +7,7 @@
 #include "Plugins/Brightness/Source/BrightnessParameters.h"
 #include "Plugins/Brightness/Source/PixelReadout.h"
 #include "Plugins/Brightness/Source/TonalPasses.h"
+#include "Plugins/Brightness/Source/TonalTransformer.h"
 #include "Plugins/Brightness/Source/TonalTypes.h"
 
 // Control slots of the shared 256-slot array that the Brightness transformer uses.
@@ -18,11 +19,6 @@ inline constexpr int brightness = 0, preserveColors = 1, offset = 3, blacksAlert
                      softness = 70, gradDirection = 71, showDirection = 72, gradContrast = 73, photoMode = 74,
                      gradMidpoint = 77, useGraduated = 79, liveUpdate = 88, previewMode = 89;
 }
-
-// A host colour as 8-bit components in one slot: red + 256 green + 65536 blue.
-int32_t PackColor(const RGBColor& color);
-// A host 16-bit component (0..32768) as an 8-bit one.
-int32_t HostTo8Bit(uint16_t component);
 
 void FillControlSlots(const Parameters& params, int32_t* slots);
 
@@ -48,33 +44,18 @@ TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t
 
 tonal::ImageKind KindOf(const TileData& data);
 
-// One TransformTile call: its arguments, with the two buffers as views bounded by the tile buffer.
-struct TileCall {
-  int32_t width, height, planes;
-  int32_t left, right, top, bottom;
-  tonal::TileView src;
-  tonal::TileView dst;
-};
-
-// Answers the preview's progress report after each row; throws to cancel.
-class RowProgress {
- public:
-  virtual void RowDone(int32_t row, int32_t total) = 0;
-
- protected:
-  ~RowProgress() = default;
-};
-
-// What one transformer brings to a call.
-struct TransformerContext {
-  bool isPreview;
-  int32_t filterCase;
-  int32_t scale; // preview reduction factor, 1 in the apply pass
-  tonal::RandomSource& random;
-  tonal::PreviewPane& pane;
-  RowProgress& progress;
-  tonal::ReadoutValues& readout; // the last picked point's read-out
-};
+using tonal::RowProgress;
+using tonal::TileCall;
+using tonal::TransformerContext;
 
 void TransformBrightnessTile(const TileData& data, const int32_t* slots, const TileCall& call,
                              TransformerContext& context);
+
+// What the shared transformer calls.
+struct BrightnessPassFunctions {
+  using Data = TileData;
+  static constexpr auto FillControlSlots = ::FillControlSlots;
+  static constexpr auto MakeTileData = ::MakeTileData;
+  static constexpr auto KindOf = ::KindOf;
+  static constexpr auto Transform = TransformBrightnessTile;
+};

@@ -4,17 +4,20 @@
 
 namespace tonal {
 
-void DialogPane::SetText(int32_t id, const char* text) { SetControlTextFM(id, text); }
+namespace {
 
-// The dialog glue offers no histogram bitmap or pointer position: the pane answers as a build
-// without a dialog does (no bitmap, pointer at the origin).
-int32_t DialogPane::HistogramWidth(int32_t) { return 0; }
-int32_t DialogPane::HistogramHeight(int32_t) { return 0; }
-void DialogPane::StartHistogram(int32_t) {}
-void DialogPane::SetHistogramPixel(int32_t, int32_t, const RGBColor&) {}
-void DialogPane::EndHistogram(int32_t) {}
-int32_t DialogPane::PointerX() { return 0; }
-int32_t DialogPane::PointerY() { return 0; }
-void DialogPane::SetCrosshairCursor() {}
+constexpr int32_t kCrossCursor = 2;
+
+} // namespace
+
+void DialogPane::SetText(int32_t id, const char* text) { SetControlTextFM(id, text); }
+int32_t DialogPane::HistogramWidth(int32_t ctl) { return HDBUsToPixels(ctl); }
+int32_t DialogPane::HistogramHeight(int32_t ctl) { return VDBUsToPixels(ctl); }
+void DialogPane::StartHistogram(int32_t ctl) { startSetPixel(ctl); }
+void DialogPane::SetHistogramPixel(int32_t x, int32_t y, const RGBColor& color) { setPixel(x, y, color); }
+void DialogPane::EndHistogram(int32_t ctl) { endSetPixel(ctl); }
+int32_t DialogPane::PointerX() { return getPreviewCoordX(); }
+int32_t DialogPane::PointerY() { return getPreviewCoordY(); }
+void DialogPane::SetCrosshairCursor() { setPreviewCursor(kCrossCursor); }
 
 } // namespace tonal

@@ -50,6 +50,18 @@ struct TileView {
   }
 };
 
+// Sample c of a pixel of uint8_t or uint16_t samples; the pixel loops are compiled once per sample
+// type, so the depth test folds away.
+template <class Sample>
+int32_t LoadSample(const uint8_t* pixel, int32_t c) {
+  return TileView::ReadSample(pixel, c, sizeof(Sample) == 1);
+}
+
+template <class Sample>
+void SaveSample(uint8_t* pixel, int32_t c, int32_t v) {
+  TileView::WriteSample(pixel, c, sizeof(Sample) == 1, v);
+}
+
 // s, M and Mh of a pass: 8-bit samples run 0..255, 16-bit ones 0..32768.
 struct DepthFacts {
   double s;         // 1 or 32768 / 255
@@ -68,6 +80,23 @@ inline constexpr double kSixteenBitScale = 32768.0 / 255.0;
 // Which read-out, histogram and alert forms an image takes. Each filter decides the kind from its
 // own tile-data flags (their meanings differ from filter to filter, Lab in particular).
 enum class ImageKind { RGB, CMYK, Lab, Grey, Other };
+
+// The image kind of a pass's mode flags; the first that holds wins.
+inline ImageKind KindFrom(bool isRGB, bool isCMYK, bool isLab, bool isGrey) {
+  if (isRGB) return ImageKind::RGB;
+  if (isCMYK) return ImageKind::CMYK;
+  if (isLab) return ImageKind::Lab;
+  if (isGrey) return ImageKind::Grey;
+  return ImageKind::Other;
+}
+
+// A host 16-bit component (0..32768) as an 8-bit one.
+inline int32_t HostTo8Bit(uint16_t component) { return int32_t(float(component) / 128.50197f + 0.5f); }
+
+// A host colour as 8-bit components in one slot: red + 256 green + 65536 blue.
+inline int32_t PackColor(const RGBColor& color) {
+  return HostTo8Bit(color.red) + 256 * HostTo8Bit(color.green) + 65536 * HostTo8Bit(color.blue);
+}
 
 // Stores a computed sample: above M the top value, negative 0, else rounded to nearest.
 inline int32_t StoreRounded(double value, double M) {

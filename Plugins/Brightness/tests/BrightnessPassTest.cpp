@@ -3,25 +3,17 @@
 #include <cstdlib>
 
 #include "Plugins/Brightness/Source/BrightnessPass.h"
-#include "Plugins/Brightness/tests/TileFixture.h"
+#include "Plugins/TestKit/PassRunner.h"
+#include "Plugins/TestKit/TileFixture.h"
 #include "PluginsCommon/PluginHooks.h"
 
-using brightness_test::CountingRandom;
-using brightness_test::RecordingPane;
-using brightness_test::Tile;
+using testkit::CountingRandom;
+using testkit::RecordingPane;
+using testkit::Tile;
 
 namespace {
 
-class NoProgress final : public RowProgress {
- public:
-  void RowDone(int32_t, int32_t) override {}
-};
-
-Parameters Defaults() {
-  Parameters p;
-  InitParameters(&p);
-  return p;
-}
+constexpr auto Defaults = testkit::Defaults<Parameters>;
 
 struct ModeCase {
   int mode;
@@ -35,32 +27,7 @@ const ModeCase kModes[] = {
     {plugInModeLabColor, 3, true},  {plugInModeLab48, 3, false},   {plugInModeDuotone, 1, true},
 };
 
-// One call of the transformer on a copy of `src`, as the framework makes it (the destination
-// starts as a copy of the source).
-struct Runner {
-  Parameters params = Defaults();
-  int mode = plugInModeRGBColor;
-  bool preview = false;
-  int filterCase = 1;
-  int scale = 1;
-  RecordingPane pane;
-  CountingRandom random;
-  tonal::ReadoutValues readout{};
-
-  Tile Run(Tile& src) {
-    Tile dst = src;
-    int32_t slots[256] = {};
-    FillControlSlots(params, slots);
-    const double depthScale = src.eightBit ? 1.0 : tonal::kSixteenBitScale;
-    const TileData data = MakeTileData(mode, params, slots, src.eightBit, src.planes * (src.eightBit ? 1 : 2),
-                                       depthScale);
-    const TileCall call{src.width, src.height, src.planes, 0, src.width, 0, src.height, src.View(), dst.View()};
-    NoProgress progress;
-    TransformerContext context{preview, filterCase, scale, random, pane, progress, readout};
-    TransformBrightnessTile(data, slots, call, context);
-    return dst;
-  }
-};
+using Runner = testkit::PassRunner<Parameters, BrightnessPassFunctions>;
 
 int32_t MaxOf(const Tile& t) { return t.eightBit ? 255 : 32768; }
 

@@ -9,19 +9,14 @@
 #include "PluginsCommon/SaveParameters.h"
 #include "PluginsCommon/PluginHooks.h"
 #include "Plugins/Brightness/Source/BrightnessParameters.h"
+#include "Plugins/TestKit/SettingsFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-uint32_t BigEndian(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
+using testkit::BigEndian;
+using testkit::ReadAll;
 
 TEST(BrightnessSettings, FileCarriesTwentyNamedValuesAndReadsBack) {
   const fs::path path = fs::temp_directory_path() / ("brightness-settings-" + std::to_string(::getpid()));

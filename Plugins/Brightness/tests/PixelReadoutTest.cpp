@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Plugins/Brightness/Source/PixelReadout.h"
-#include "Plugins/Brightness/tests/TileFixture.h"
+#include "Plugins/TestKit/TileFixture.h"
 
 using namespace tonal;
-using brightness_test::RecordingPane;
-using brightness_test::Tile;
+using testkit::RecordingPane;
+using testkit::Tile;
 
 namespace {
 

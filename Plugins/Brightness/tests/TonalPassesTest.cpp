@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "Plugins/Brightness/Source/TonalPasses.h"
-#include "Plugins/Brightness/tests/TileFixture.h"
+#include "Plugins/TestKit/TileFixture.h"
 
 using namespace tonal;
-using brightness_test::CountingRandom;
-using brightness_test::RecordingPane;
-using brightness_test::SameColor;
-using brightness_test::Tile;
+using testkit::CountingRandom;
+using testkit::RecordingPane;
+using testkit::SameColor;
+using testkit::Tile;
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "PluginsCommon/DialogGlue.h"
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/ParameterTables.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
+#include "Plugins/Brightness/Source/ImageModes.h"
 #include "Plugins/Contrast/Source/PContrast.h"
 
 namespace {
@@ -149,19 +149,7 @@ constexpr ParamRange Ranges[] = {
 
 #undef FIELD
 
-bool InList(int32_t mode, std::initializer_list<int32_t> modes) {
-  for (int32_t m : modes)
-    if (m == mode) return true;
-  return false;
-}
-
-// Refuses, with a notice, the modes whose planes the pixel path cannot handle.
-bool ContrastCanRun() {
-  if (AcceptsImageMode(gFilterRecord->imageMode)) return true;
-  ReportError(17000, 3, gFilterRecord->imageMode);
-  *gResult = userCanceledErr;
-  return false;
-}
+bool ContrastCanRun() { return tonal::CanRunInModes(tonal::kTonalModes); }
 
 bool OneOf(uint32_t key, std::initializer_list<FourCC> keys) {
   for (FourCC k : keys)
@@ -197,33 +185,9 @@ const PluginTraits kPluginTraits{
     .FilterCanRun = ContrastCanRun,
 };
 
-bool AcceptsImageMode(int32_t imageMode) {
-  return InList(imageMode, {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone,
-                            plugInModeLabColor, plugInModeGray16, plugInModeRGB48, plugInModeLab48,
-                            plugInModeCMYK64, plugInModeDuotone16});
-}
+bool AcceptsImageMode(int32_t imageMode) { return tonal::ModeIn(imageMode, tonal::kTonalModes); }
 
-ImageModeFlags ImageModeFlagsOf(int32_t imageMode) {
-  ImageModeFlags flags{};
-  const auto mode = uint32_t(imageMode);
-  flags.isGreyLike = mode <= 15 && InList(imageMode, {1, 8, 9, 10, 12, 15});
-  if (mode > 13) return flags;
-  if (InList(imageMode, {plugInModeLabColor, plugInModeLab48}))
-    flags.isLab = true;
-  else if (InList(imageMode, {plugInModeCMYKColor, plugInModeCMYK64}))
-    flags.isCMYK = true;
-  else if (InList(imageMode, {plugInModeRGBColor, plugInModeRGB48}))
-    flags.isRGB = true;
-  return flags;
-}
-
-void SetImageModeFlags(Parameters* params, int32_t imageMode) {
-  const ImageModeFlags flags = ImageModeFlagsOf(imageMode);
-  params->isGreyLike = flags.isGreyLike;
-  params->isRGB = flags.isRGB;
-  params->isCMYK = flags.isCMYK;
-  params->isLab = flags.isLab;
-}
+void SetImageModeFlags(Parameters* params, int32_t imageMode) { tonal::SetImageModeFlags(params, imageMode); }
 
 void InitParameters(Parameters* params) {
   *params = Parameters{};

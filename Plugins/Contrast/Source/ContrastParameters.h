@@ -71,16 +71,6 @@ struct Parameters {
 // The histogram pane's control number, handed to the histogram glue.
 inline constexpr int32_t ctlHistogram = 116;
 
-// What a host image mode is for the pixel paths and the dialog. Lab counts as grey-like: only its
-// lightness is processed.
-struct ImageModeFlags {
-  bool isGreyLike; // 1, 8, 9, 10, 12, 15
-  bool isRGB;      // 3, 11
-  bool isCMYK;     // 4, 13
-  bool isLab;      // 9, 12
-};
-ImageModeFlags ImageModeFlagsOf(int32_t imageMode);
-
 // The image-mode flags InitParameters derives from a host image mode.
 void SetImageModeFlags(Parameters* params, int32_t imageMode);
 

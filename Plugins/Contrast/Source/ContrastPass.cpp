@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "PluginsCommon/SaveParameters.h"
+#include "Plugins/Brightness/Source/ImageModes.h"
 
 using tonal::ColumnSpan;
 using tonal::TileView;
@@ -114,7 +115,7 @@ ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, bool 
   const uint32_t mask8 = EncodeSettingsColor(params.maskColor);
   const uint16_t mask16[3] = {params.maskColor.red, params.maskColor.green, params.maskColor.blue};
   for (int c = 0; c < 3; ++c) d.maskColor[c] = eightBit ? int32_t((mask8 >> (8 * c)) & 0xFF) : mask16[c];
-  const ImageModeFlags flags = ImageModeFlagsOf(imageMode);
+  const tonal::ImageModeFlags flags = tonal::ImageModeFlagsOf(imageMode);
   d.isGreyLike = flags.isGreyLike;
   d.isCMYK = flags.isCMYK;
   d.isLab = flags.isLab;
@@ -132,11 +133,7 @@ ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, bool 
 }
 
 tonal::ImageKind KindOf(const ContrastTileData& data) {
-  if (data.isRGB) return tonal::ImageKind::RGB;
-  if (data.isCMYK) return tonal::ImageKind::CMYK;
-  if (data.isLab) return tonal::ImageKind::Lab;
-  if (data.isGreyLike) return tonal::ImageKind::Grey;
-  return tonal::ImageKind::Other;
+  return tonal::KindFrom(data.isRGB, data.isCMYK, data.isLab, data.isGreyLike);
 }
 
 namespace {

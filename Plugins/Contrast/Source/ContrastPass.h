@@ -8,6 +8,7 @@
 
 #include "Plugins/Brightness/Source/PixelReadout.h"
 #include "Plugins/Brightness/Source/TonalPasses.h"
+#include "Plugins/Brightness/Source/TonalTransformer.h"
 #include "Plugins/Brightness/Source/TonalTypes.h"
 #include "Plugins/Contrast/Source/ContrastParameters.h"
 
@@ -62,33 +63,22 @@ ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, bool 
 
 tonal::ImageKind KindOf(const ContrastTileData& data);
 
-// One TransformTile call: its arguments, with the two buffers as views bounded by the tile buffer.
-struct TileCall {
-  int32_t width, height, planes;
-  int32_t left, right, top, bottom;
-  tonal::TileView src;
-  tonal::TileView dst;
-};
-
-// Answers the preview's progress report after each row; throws to cancel.
-class RowProgress {
- public:
-  virtual void RowDone(int32_t row, int32_t total) = 0;
-
- protected:
-  ~RowProgress() = default;
-};
-
-// What one transformer brings to a call.
-struct TransformerContext {
-  bool isPreview;
-  int32_t filterCase;
-  int32_t scale; // preview reduction factor, 1 in the apply pass
-  tonal::RandomSource& random;
-  tonal::PreviewPane& pane;
-  RowProgress& progress;
-  tonal::ReadoutValues& readout; // the last picked point's read-out
-};
+using tonal::RowProgress;
+using tonal::TileCall;
+using tonal::TransformerContext;
 
 void TransformContrastTile(const ContrastTileData& data, const int32_t* slots, const TileCall& call,
                            TransformerContext& context);
+
+// What the shared transformer calls.
+struct ContrastPassFunctions {
+  using Data = ContrastTileData;
+  static constexpr auto FillControlSlots = ::FillControlSlots;
+  // The pass's facts come from the parameters alone.
+  static Data MakeTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
+                           int32_t bytesPerPixel, double depthScale) {
+    return ::MakeTileData(imageMode, params, eightBit, bytesPerPixel, depthScale);
+  }
+  static constexpr auto KindOf = ::KindOf;
+  static constexpr auto Transform = TransformContrastTile;
+};

@@ -10,6 +10,8 @@ TEST(BrightnessRange, ShownTargetComesBetweenTheLimits) {
   EXPECT_EQ(Shown(100, 200, 150), (Sliders{100, 200, 150}));
   EXPECT_EQ(Shown(100, 200, 20), (Sliders{100, 200, 100}));
   EXPECT_EQ(Shown(100, 200, 240), (Sliders{100, 200, 200}));
+  EXPECT_EQ(Shown(100, 200, 50), (Sliders{100, 200, 100}));
+  EXPECT_EQ(Shown(100, 200, 250), (Sliders{100, 200, 200}));
   EXPECT_EQ(Shown(100, 50, 70), (Sliders{100, 50, 100})); // crossed limits stay crossed
 }
 
@@ -27,6 +29,8 @@ TEST(BrightnessRange, MovingOneSliderPushesTheOthers) {
       {AfterLightLimitMoved, {100, 180, 150}, {100, 180, 150}},
       {AfterTargetMoved, {100, 200, 250}, {100, 200, 200}},
       {AfterTargetMoved, {100, 200, 50}, {100, 200, 100}},
+      {AfterTargetMoved, {100, 200, 230}, {100, 200, 200}},
+      {AfterTargetMoved, {100, 200, 60}, {100, 200, 100}},
       // Both tests on the values as read: first down to the light limit, then up to the dark one.
       {AfterTargetMoved, {120, 100, 110}, {120, 100, 120}},
   };

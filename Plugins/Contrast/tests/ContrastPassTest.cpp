@@ -3,63 +3,20 @@
 
 #include <cstdlib>
 
-#include "Plugins/Brightness/tests/TileFixture.h"
+#include "Plugins/TestKit/PassRunner.h"
+#include "Plugins/TestKit/TileFixture.h"
 #include "Plugins/Contrast/Source/ContrastPass.h"
 #include "PluginsCommon/PluginHooks.h"
 
-using brightness_test::CountingRandom;
-using brightness_test::RecordingPane;
-using brightness_test::Tile;
+using testkit::CountingRandom;
+using testkit::RecordingPane;
+using testkit::Tile;
 
 namespace {
 
-class NoProgress final : public RowProgress {
- public:
-  void RowDone(int32_t, int32_t) override {}
-};
+constexpr auto Defaults = testkit::Defaults<Parameters>;
 
-Parameters Defaults() {
-  Parameters p;
-  InitParameters(&p);
-  return p;
-}
-
-// One call of the transformer on a copy of `src`, as the framework makes it (the destination
-// starts as a copy of the source).
-struct Runner {
-  Parameters params = Defaults();
-  int mode = plugInModeRGBColor;
-  bool preview = false;
-  int filterCase = 1;
-  int scale = 1;
-  RecordingPane pane;
-  CountingRandom random;
-  tonal::ReadoutValues readout{};
-
-  Tile Run(const Tile& src) {
-    Tile dst = src;
-    int32_t slots[256] = {};
-    FillControlSlots(params, slots);
-    const double depthScale = src.eightBit ? 1.0 : tonal::kSixteenBitScale;
-    const ContrastTileData data =
-        MakeTileData(mode, params, src.eightBit, src.planes * (src.eightBit ? 1 : 2), depthScale);
-    const TileCall call{src.width, src.height, src.planes, 0, src.width, 0, src.height, src.View(), dst.View()};
-    NoProgress progress;
-    TransformerContext context{preview, filterCase, scale, random, pane, progress, readout};
-    TransformContrastTile(data, slots, call, context);
-    return dst;
-  }
-
-  // The result for one 8-bit pixel.
-  std::vector<int32_t> Pixel(std::initializer_list<int32_t> values) {
-    Tile src(1, 1, int32_t(values.size()), true);
-    src.Fill(values);
-    const Tile dst = Run(src);
-    std::vector<int32_t> out;
-    for (int32_t c = 0; c < src.planes; ++c) out.push_back(dst.Get(0, 0, c));
-    return out;
-  }
-};
+using Runner = testkit::PassRunner<Parameters, ContrastPassFunctions>;
 
 struct ModeCase {
   int mode;

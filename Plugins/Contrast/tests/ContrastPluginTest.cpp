@@ -2,115 +2,34 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <memory>
 
-#include "Host/Bundle.h"
 #include "Host/Document.h"
-#include "Host/Handles.h"
-#include "Host/ImageFile.h"
-#include "Host/PluginSession.h"
 #include "Host/Registry.h"
 #include "Plugins/Contrast/Source/ContrastParameters.h"
+#include "Plugins/TestKit/PluginRun.h"
 
 namespace {
 
 using qlhost::Descriptor;
 using qlhost::Document;
-using qlhost::PluginSession;
 using qlhost::RunOptions;
-
-FourCC Key(const char* code) { return *qlhost::ParseFourCC(code); }
-
-Descriptor Settings(std::initializer_list<std::pair<const char*, int32_t>> items) {
-  Descriptor d;
-  for (const auto& [key, value] : items) d.PutInteger(Key(key), value);
-  return d;
-}
-
-// Every plane of the document covers its whole range with a different spread.
-Document Pattern(int16_t mode, int32_t width, int32_t height, bool transparency) {
-  Document doc = qlhost::MakeDocument(mode, width, height);
-  if (transparency) doc.AddTransparency(0);
-  const uint32_t top = doc.MaxSample();
-  uint32_t salt = 0;
-  for (qlhost::Channel* channel : doc.AllChannels()) {
-    salt += 0x9E3779B9u;
-    channel->plane.Generate([&](int32_t x, int32_t y) {
-      uint32_t h = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u) ^ salt;
-      h = (h ^ (h >> 16)) * 0x45d9f3bu;
-      return uint16_t((h ^ (h >> 16)) % (top + 1));
-    });
-  }
-  return doc;
-}
-
-uint64_t Fingerprint(const Document& doc) {
-  uint64_t h = 1469598103934665603ull;
-  for (const qlhost::Channel* channel : doc.AllChannels())
-    for (uint8_t b : channel->plane.bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
-}
+using testkit::Fingerprint;
+using testkit::Key;
+using testkit::Pattern;
+using testkit::Settings;
 
 constexpr int16_t kAcceptedModes[] = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor,
                                       plugInModeLabColor,  plugInModeDuotone,  plugInModeGray16,
                                       plugInModeRGB48,     plugInModeCMYK64,   plugInModeLab48,
                                       plugInModeDuotone16};
 
-class ContrastPlugin : public ::testing::Test {
+class ContrastPlugin : public testkit::PluginFixture {
  protected:
-  void SetUp() override {
-    registryDir_ = std::filesystem::temp_directory_path() /
-                   ("contrast-test-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(registryDir_);
-    StartHost();
-  }
-  void TearDown() override {
-    session_.reset();
-    std::filesystem::remove_all(registryDir_);
-  }
-
-  void StartHost() { session_ = std::make_unique<PluginSession>(qlhost::FindBundle("Contrast")); }
-
-  RunOptions Options(std::optional<Descriptor> descriptor = {}) const {
-    RunOptions options;
-    options.descriptor = std::move(descriptor);
-    options.registryDir = registryDir_;
-    return options;
-  }
-
-  int16_t Run(Document& doc, const RunOptions& options) { return session_->Apply(doc, options); }
-
-  // The Parameters record the session keeps between runs.
-  Parameters KeptParameters() const {
-    const std::vector<uint8_t>* bytes = qlhost::HandleBytes(session_->ParametersHandle());
-    Parameters p{};
-    EXPECT_NE(bytes, nullptr);
-    if (bytes) {
-      EXPECT_GE(bytes->size(), sizeof p);
-      std::memcpy(&p, bytes->data(), std::min(bytes->size(), sizeof p));
-    }
-    return p;
-  }
-  void KeepParameters(const Parameters& p) {
-    std::vector<uint8_t>* kept = qlhost::HandleBytes(session_->ParametersHandle());
-    std::memcpy(kept->data(), &p, sizeof p);
-  }
-
-  std::filesystem::path registryDir_;
-  std::unique_ptr<PluginSession> session_;
+  ContrastPlugin() : PluginFixture("Contrast") {}
+  Parameters KeptParameters() const { return Kept<Parameters>(); }
 };
 
-TEST_F(ContrastPlugin, DefaultsLeaveEveryModeUnchanged) {
-  for (int16_t mode : kAcceptedModes)
-    for (bool transparency : {false, true}) {
-      const Document original = Pattern(mode, 300, 270, transparency);
-      Document doc = original;
-      ASSERT_EQ(Run(doc, Options()), noErr) << "mode " << mode;
-      EXPECT_EQ(qlhost::FirstDifference(doc, original), "") << "mode " << mode << " transparency " << transparency;
-    }
-}
+TEST_F(ContrastPlugin, DefaultsLeaveEveryModeUnchanged) { ExpectDefaultsLeaveUnchanged(kAcceptedModes); }
 
 TEST_F(ContrastPlugin, ShiftWorkedFigureAtBothDepths) {
   Document grey = qlhost::MakeDocument(plugInModeGrayScale, 30, 20, 200);
@@ -135,16 +54,10 @@ TEST_F(ContrastPlugin, TransparencyIsNeverTouched) {
   }
 }
 
-struct KeyCase {
-  const char* key;
-  int32_t value;
-  size_t offset, size;
-};
-
 TEST_F(ContrastPlugin, EachScriptKeyChangesExactlyItsField) {
-#define ROW(key, value, field) KeyCase{key, value, offsetof(Parameters, field), sizeof(Parameters::field)}
+#define ROW(key, value, field) TESTKIT_KEY_ROW(Parameters, key, value, field)
   // YelC and GrnC cross on purpose.
-  const KeyCase cases[] = {
+  const testkit::KeyCase cases[] = {
       ROW("GenC", -37, generalContrast), ROW("BWCo", 25, bwContrast),      ROW("Pres", 70, midtoneWidth),
       ROW("ShBW", 90, shift),            ROW("BlPt", -20, expandBlack),    ROW("WhPt", 15, expandWhite),
       ROW("UTrg", 1, useBrightnessRange), ROW("DkLm", 30, darkLimit),      ROW("LtLm", 210, lightLimit),
@@ -158,31 +71,10 @@ TEST_F(ContrastPlugin, EachScriptKeyChangesExactlyItsField) {
       ROW("HsAP", 5, antiPosterize),
   };
 #undef ROW
-  Document base = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
-  ASSERT_EQ(Run(base, Options()), noErr);
-  const Parameters defaults = KeptParameters();
-  for (const KeyCase& c : cases) {
-    Descriptor d;
-    if (c.size == 1)
-      d.PutBoolean(Key(c.key), c.value != 0);
-    else
-      d.PutInteger(Key(c.key), c.value);
-    Document doc = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
-    ASSERT_EQ(Run(doc, Options(d)), noErr) << c.key;
-    const Parameters after = KeptParameters();
-    const auto* a = reinterpret_cast<const uint8_t*>(&defaults);
-    const auto* b = reinterpret_cast<const uint8_t*>(&after);
-    for (size_t i = 0; i < sizeof(Parameters); ++i)
-      if (i < c.offset || i >= c.offset + c.size) {
-        ASSERT_EQ(a[i], b[i]) << c.key << " changed byte " << i;
-      }
-    int32_t stored = 0;
-    std::memcpy(&stored, b + c.offset, c.size);
-    EXPECT_EQ(stored, c.value) << c.key;
-    KeepParameters(defaults); // the next case starts again from the defaults
-  }
+  ExpectEachKeyChangesOnlyItsField(cases);
 
   // GRDd is announced to the host but names no field.
+  const Parameters defaults = KeptParameters();
   Document doc = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
   ASSERT_EQ(Run(doc, Options(Settings({{"GRDd", 40}}))), noErr);
   const Parameters after = KeptParameters();
@@ -207,11 +99,6 @@ TEST_F(ContrastPlugin, ScriptedValuesAreBroughtIntoRange) {
 // A registry entry as the plug-in writes one: every ParamsToSave row, in order.
 Descriptor RegistryEntry(int32_t generalContrast, int32_t darks) {
   Descriptor d;
-  const auto colour = [](uint32_t r, uint32_t g, uint32_t b) {
-    std::vector<uint8_t> bytes(12);
-    std::memcpy(bytes.data(), &r, 4), std::memcpy(bytes.data() + 4, &g, 4), std::memcpy(bytes.data() + 8, &b, 4);
-    return bytes;
-  };
   const std::pair<const char*, int32_t> integers[] = {
       {"WinP", -1},  {"WinS", -1}, {"PrvM", 1},   {"Tab1", 1},    {"Tab2", 1},   {"GenC", generalContrast},
       {"BWCo", 20},  {"Pres", 50}, {"BlPt", 0},   {"WhPt", 0},    {"DkLm", 0},   {"LtLm", 255},
@@ -220,9 +107,9 @@ Descriptor RegistryEntry(int32_t generalContrast, int32_t darks) {
   };
   for (const auto& [key, value] : integers) d.PutInteger(Key(key), value);
   d.PutBoolean(Key("EPTm"), true);
-  d.PutData(Key("Mask"), colour(25700, 0, 8224));
-  d.PutData(Key("BlCl"), colour(32768, 32768, 0));
-  d.PutData(Key("WhCl"), colour(32768, 0, 0));
+  d.PutData(Key("Mask"), testkit::RegistryColour(25700, 0, 8224));
+  d.PutData(Key("BlCl"), testkit::RegistryColour(32768, 32768, 0));
+  d.PutData(Key("WhCl"), testkit::RegistryColour(32768, 0, 0));
   for (const char* key : {"UTrg", "MOOR", "Colr", "BlAl", "WhAl", "GRDu"}) d.PutBoolean(Key(key), false);
   d.PutInteger(Key("GRDi"), 0);
   d.PutInteger(Key("GRDm"), 0);
@@ -267,25 +154,8 @@ TEST_F(ContrastPlugin, SameResultForEveryThreadCountAndTileSize) {
   ranged.PutBoolean(Key("Colr"), true);
   for (const Descriptor* settings : {&plain, &ranged})
     for (int16_t mode : {plugInModeRGBColor, plugInModeCMYK64, plugInModeGrayScale, plugInModeLab48}) {
-      const Document original = Pattern(mode, 613, 389, mode == plugInModeRGBColor);
-      std::optional<Document> first;
-      struct Layout { int threads, tileWidth, tileHeight; };
-      for (const Layout& l : {Layout{1, 256, 256}, Layout{8, 256, 256}, Layout{3, 100, 37}, Layout{16, 613, 64},
-                              Layout{2, 1000, 1000}}) {
-        Document doc = original;
-        RunOptions options = Options(*settings);
-        options.threads = l.threads;
-        options.tileWidth = l.tileWidth;
-        options.tileHeight = l.tileHeight;
-        ASSERT_EQ(Run(doc, options), noErr);
-        if (!first) {
-          first = doc;
-          continue;
-        }
-        EXPECT_EQ(qlhost::FirstDifference(doc, *first), "")
-            << "mode " << mode << " threads " << l.threads << " tile " << l.tileWidth << "x" << l.tileHeight;
-      }
-      EXPECT_NE(qlhost::FirstDifference(*first, original), "") << mode;
+      SCOPED_TRACE(::testing::Message() << "mode " << mode);
+      ExpectSameForEveryLayout(Pattern(mode, 613, 389, mode == plugInModeRGBColor), *settings);
     }
 }
 
@@ -304,15 +174,12 @@ TEST_F(ContrastPlugin, ColourRangeOnOneChannelImagesIsIgnored) {
 }
 
 TEST_F(ContrastPlugin, RefusesModesItsPixelPathCannotHandle) {
-  Document doc = qlhost::MakeMultichannelDocument(8, 16, 16, 2, 90);
-  const Document original = doc;
-  EXPECT_NE(Run(doc, Options(Settings({{"GenC", 50}}))), noErr);
-  EXPECT_EQ(doc, original);
+  ExpectRefused(qlhost::MakeMultichannelDocument(8, 16, 16, 2, 90), Settings({{"GenC", 50}}));
 }
 
 // Pins the output of a fixed photo at fixed settings; a change here changes what users get.
 TEST_F(ContrastPlugin, RegressionOfAFixedPhoto) {
-  const Document photo = qlhost::ReadImageFile(std::filesystem::path(QL_SOURCE_DIR) / "samples/photos/chelsea.png");
+  const Document photo = testkit::SamplePhoto("chelsea.png");
   Descriptor d = Settings({{"GenC", 30}, {"BWCo", 40}, {"ShBW", 140}, {"WhPt", 20}, {"WrmC", 35}, {"CldC", -20},
                            {"RedC", 15}, {"SatC", 120}, {"UnSC", 60}, {"Dark", 40}});
   Document plain = photo;

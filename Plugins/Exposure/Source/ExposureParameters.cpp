@@ -3,13 +3,11 @@
 #include "Plugins/Exposure/Source/ExposureParameters.h"
 
 #include <cstddef>
-#include <initializer_list>
 #include <iterator>
 
 #include "PluginsCommon/DialogGlue.h"
-#include "PluginsCommon/HostPixelTransfer.h"
-#include "PluginsCommon/ImageMode.h"
 #include "PluginsCommon/MTilesManager.h"
+#include "Plugins/Brightness/Source/ImageModes.h"
 #include "PluginsCommon/ParameterTables.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
@@ -124,23 +122,8 @@ constexpr ParamRange Ranges[] = {
 
 #undef FIELD
 
-bool InList(int32_t mode, std::initializer_list<int32_t> modes) {
-  for (int32_t m : modes)
-    if (m == mode) return true;
-  return false;
-}
-
-// Refuses, with a notice, what the pixel path cannot handle: modes other than the accepted ones
-// (multichannel, bitmap, indexed), and images with some colour channels not targeted. The passes
-// work on whole pixels (luminance from three channels, grey from channel 0); on a partial transfer
-// they would read other channels, the transparency among them, as those and write them back.
-bool ExposureCanRun() {
-  const int32_t mode = gFilterRecord->imageMode;
-  if (AcceptsImageMode(mode) && CountTargetChannels(TransferChannels()) >= GetPlanes(mode)) return true;
-  ReportError(17000, 3, mode);
-  *gResult = userCanceledErr;
-  return false;
-}
+// Refuses, with a notice, the modes the pixel path cannot handle (multichannel, bitmap, indexed).
+bool ExposureCanRun() { return tonal::CanRunInModes(tonal::kTonalModes); }
 
 // No Controls row has an enumeration type: the scripting code's enumerated form is built in but
 // never reaches these.
@@ -175,34 +158,6 @@ const PluginTraits kPluginTraits{
     .FilterCanRun = ExposureCanRun,
 };
 
-bool AcceptsImageMode(int32_t imageMode) {
-  return InList(imageMode, {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone,
-                            plugInModeLabColor, plugInModeGray16, plugInModeRGB48, plugInModeLab48,
-                            plugInModeCMYK64, plugInModeDuotone16});
-}
-
-ImageModeFlags ImageModeFlagsOf(int32_t imageMode) {
-  ImageModeFlags flags{};
-  const auto mode = uint32_t(imageMode);
-  flags.greyLike = mode <= 15 && InList(imageMode, {1, 8, 9, 10, 12, 15});
-  if (mode > 13) return flags;
-  if (InList(imageMode, {plugInModeLabColor, plugInModeLab48}))
-    flags.lab = true;
-  else if (InList(imageMode, {plugInModeCMYKColor, plugInModeCMYK64}))
-    flags.cmyk = true;
-  else if (InList(imageMode, {plugInModeRGBColor, plugInModeRGB48}))
-    flags.rgb = true;
-  return flags;
-}
-
-void SetImageModeFlags(Parameters* params, int32_t imageMode) {
-  const ImageModeFlags flags = ImageModeFlagsOf(imageMode);
-  params->isGreyLike = flags.greyLike;
-  params->isRGB = flags.rgb;
-  params->isCMYK = flags.cmyk;
-  params->isLab = flags.lab;
-}
-
 void InitParameters(Parameters* params) {
   *params = Parameters{};
   params->liveUpdate = 1;
@@ -222,7 +177,7 @@ void InitParameters(Parameters* params) {
   params->showDirection = 1;
   params->photoMode = 1;
   params->preserveDynamics = 1;
-  SetImageModeFlags(params, gFilterRecord ? int32_t(gFilterRecord->imageMode) : int32_t(plugInModeRGBColor));
+  tonal::SetImageModeFlags(params, gFilterRecord ? int32_t(gFilterRecord->imageMode) : int32_t(plugInModeRGBColor));
 }
 
 bool IgnoreScriptParameter(uint32_t key, const Parameters* params) {

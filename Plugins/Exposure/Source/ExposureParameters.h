@@ -63,17 +63,3 @@ struct Parameters {
 // The histogram pane's control number, handed to the histogram glue.
 inline constexpr int32_t ctlHistogram = 41;
 
-// What a host image mode is, for the dialog's flags and the transformer's forms alike.
-struct ImageModeFlags {
-  bool greyLike; // 1, 8, 9, 10, 12, 15: one lightness channel is processed (Lab included)
-  bool rgb;      // 3, 11
-  bool cmyk;     // 4, 13
-  bool lab;      // 9, 12
-};
-ImageModeFlags ImageModeFlagsOf(int32_t imageMode);
-
-// The image-mode flags InitParameters derives from a host image mode.
-void SetImageModeFlags(Parameters* params, int32_t imageMode);
-
-// Whether the pixel path handles the mode: grey, duotone, RGB, CMYK and Lab at 8 and 16 bits.
-bool AcceptsImageMode(int32_t imageMode);

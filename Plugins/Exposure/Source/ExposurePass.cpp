@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "Plugins/Exposure/Source/RangeControls.h"
+#include "Plugins/Brightness/Source/ImageModes.h"
+#include "Plugins/Contrast/Source/BrightnessRange.h"
 
 using tonal::ColumnSpan;
 using tonal::DepthFacts;
+using tonal::PackColor;
 using tonal::TileView;
 
 namespace {
-
-int32_t HostTo8Bit(uint16_t component) { return int32_t(float(component) / 128.50197f + 0.5f); }
 
 // A negative position gets M added before it is truncated (not after, as the Brightness ranges
 // do): at 16 bits the two differ by one for slider values above 128.
@@ -23,10 +23,6 @@ int32_t HueSliderPosition(int32_t sliderValue, double f, int32_t M) {
 }
 
 } // namespace
-
-int32_t PackColor(const RGBColor& color) {
-  return HostTo8Bit(color.red) + 256 * HostTo8Bit(color.green) + 65536 * HostTo8Bit(color.blue);
-}
 
 void FillControlSlots(const Parameters& p, int32_t* slots) {
   slots[slot::offset] = p.offset;
@@ -72,11 +68,11 @@ TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t
   d.is8Bit = eightBit;
   d.bytesPerPixel = bytesPerPixel;
   d.depthScale = depthScale;
-  const ImageModeFlags flags = ImageModeFlagsOf(imageMode);
-  d.isGrey = flags.greyLike;
-  d.isCMYK = flags.cmyk;
-  d.isLab = flags.lab;
-  d.isRGB = flags.rgb;
+  const tonal::ImageModeFlags flags = tonal::ImageModeFlagsOf(imageMode);
+  d.isGrey = flags.isGreyLike;
+  d.isCMYK = flags.isCMYK;
+  d.isLab = flags.isLab;
+  d.isRGB = flags.isRGB;
   d.dropper[0] = params.dropperX;
   d.dropper[1] = params.dropperY;
   d.dropper[2] = params.dropperSet;
@@ -91,11 +87,7 @@ TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t
 }
 
 tonal::ImageKind KindOf(const TileData& data) {
-  if (data.isRGB) return tonal::ImageKind::RGB;
-  if (data.isCMYK) return tonal::ImageKind::CMYK;
-  if (data.isLab) return tonal::ImageKind::Lab;
-  if (data.isGrey) return tonal::ImageKind::Grey;
-  return tonal::ImageKind::Other;
+  return tonal::KindFrom(data.isRGB, data.isCMYK, data.isLab, data.isGrey);
 }
 
 namespace {
@@ -127,10 +119,11 @@ class Tone {
     if (slots[slot::useBrightnessRange]) {
       // A target outside the limits (scripted or filed out of order) is read as the dialog shows
       // it, so that neither range divisor below reaches zero or turns negative.
-      const rangecontrols::BrightnessRange range{slots[slot::darkLimit], slots[slot::lightLimit], slots[slot::target]};
+      const brightness_range::Sliders range =
+          brightness_range::Shown(slots[slot::darkLimit], slots[slot::lightLimit], slots[slot::target]);
       Dk = range.dark * s;
       Lt = range.light * s;
-      Tg = rangecontrols::ShownTarget(range) * s;
+      Tg = range.target * s;
     } else {
       Dk = 0;
       Lt = M;
@@ -166,17 +159,6 @@ class Tone {
   double Ep_, Zh_, Zl_, Zm_, Zd_, Zb_;
   double h_, hI_, a60_, a200_;
 };
-
-// The passes are compiled once per sample type, so the depth test folds away.
-template <class Sample>
-int32_t Load(const uint8_t* pixel, int c) {
-  return TileView::ReadSample(pixel, c, sizeof(Sample) == 1);
-}
-
-template <class Sample>
-void Save(uint8_t* pixel, int c, int32_t v) {
-  TileView::WriteSample(pixel, c, sizeof(Sample) == 1, v);
-}
 
 double Luminance(double R, double G, double B) { return 0.299 * R + 0.587 * G + 0.114 * B; }
 
@@ -262,7 +244,7 @@ class TonePass {
   bool Unchanged(double Y, double Yp) const { return Yp == Y && tone_.sat == 0; }
 
   void StoreColour(uint8_t* q, const double (&channel)[3]) const {
-    for (int c = 0; c < 3; ++c) Save<Sample>(q, c, tonal::StoreRounded(channel[c], tone_.M));
+    for (int c = 0; c < 3; ++c) tonal::SaveSample<Sample>(q, c, tonal::StoreRounded(channel[c], tone_.M));
   }
 
   static void Recombine(double Yp, double Cb, double Cr, double (&channel)[3]) {
@@ -272,7 +254,7 @@ class TonePass {
   }
 
   void SimpleColour(const uint8_t* o, uint8_t* q) const {
-    const double R = Load<Sample>(o, 0), G = Load<Sample>(o, 1), B = Load<Sample>(o, 2);
+    const double R = tonal::LoadSample<Sample>(o, 0), G = tonal::LoadSample<Sample>(o, 1), B = tonal::LoadSample<Sample>(o, 2);
     const double Y = Luminance(R, G, B);
     const double Cb = Saturated(0.565 * (B - Y)), Cr = Saturated(0.713 * (R - Y));
     const double Yp = BlackPointAndOffset(SimpleChange(Y + Noise(), false));
@@ -283,8 +265,8 @@ class TonePass {
   }
 
   void SimpleGrey(const uint8_t* o, uint8_t* q) const {
-    const double Y = Load<Sample>(o, 0) + Noise();
-    Save<Sample>(q, 0, tonal::StoreRounded(BlackPointAndOffset(SimpleChange(Y, true)), tone_.M));
+    const double Y = tonal::LoadSample<Sample>(o, 0) + Noise();
+    tonal::SaveSample<Sample>(q, 0, tonal::StoreRounded(BlackPointAndOffset(SimpleChange(Y, true)), tone_.M));
   }
 
   // A pixel at the hue range's start is outside when the range wraps from the lower half of the
@@ -298,11 +280,11 @@ class TonePass {
   // Outside the ranges: the mask colour in the preview, else the source values (already there).
   void OutsideColour(uint8_t* q) const {
     if (!masking_) return;
-    for (int c = 0; c < 3; ++c) Save<Sample>(q, c, data_.maskValue[c]);
+    for (int c = 0; c < 3; ++c) tonal::SaveSample<Sample>(q, c, data_.maskValue[c]);
   }
 
   void RangeColour(const uint8_t* o, uint8_t* q) const {
-    const double source[3] = {double(Load<Sample>(o, 0)), double(Load<Sample>(o, 1)), double(Load<Sample>(o, 2))};
+    const double source[3] = {double(tonal::LoadSample<Sample>(o, 0)), double(tonal::LoadSample<Sample>(o, 1)), double(tonal::LoadSample<Sample>(o, 2))};
     double hueWeight = 1;
     if (useColorRange_) {
       const tonal::RangeWeight w = HueWeight(source[0], source[1], source[2]);
@@ -338,9 +320,9 @@ class TonePass {
 
   void RangeGrey(const uint8_t* o, uint8_t* q) const {
     const Tone& t = tone_;
-    const double Y = Load<Sample>(o, 0) + Noise();
+    const double Y = tonal::LoadSample<Sample>(o, 0) + Noise();
     if (Y < t.Dk || Y > t.Lt) {
-      if (masking_) Save<Sample>(q, 0, data_.maskValue[3]);
+      if (masking_) tonal::SaveSample<Sample>(q, 0, data_.maskValue[3]);
       return;
     }
     const double g = t.Gain(Y) / 100;
@@ -355,7 +337,7 @@ class TonePass {
     }
     if (t.d != 0) Yp -= (t.Lt - Yp) * t.d / (t.M - t.d);
     if (t.O != 0) Yp += t.O;
-    Save<Sample>(q, 0, tonal::StoreRounded((1 - r) * Y + r * Yp, t.M));
+    tonal::SaveSample<Sample>(q, 0, tonal::StoreRounded((1 - r) * Y + r * Yp, t.M));
   }
 
   const TileData& data_;

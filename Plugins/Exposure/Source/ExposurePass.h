@@ -6,6 +6,7 @@
 
 #include "Plugins/Brightness/Source/PixelReadout.h"
 #include "Plugins/Brightness/Source/TonalPasses.h"
+#include "Plugins/Brightness/Source/TonalTransformer.h"
 #include "Plugins/Brightness/Source/TonalTypes.h"
 #include "Plugins/Exposure/Source/ExposureParameters.h"
 
@@ -22,9 +23,6 @@ inline constexpr int offset = 4, shadowDepth = 5, target = 6, useBrightnessRange
 // luminance percent, truncated.
 inline constexpr int readoutFirst = 200, readoutLuminance = 207;
 } // namespace slot
-
-// A host colour as 8-bit components in one slot: red + 256 green + 65536 blue.
-int32_t PackColor(const RGBColor& color);
 
 void FillControlSlots(const Parameters& params, int32_t* slots);
 
@@ -49,33 +47,18 @@ TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t
 
 tonal::ImageKind KindOf(const TileData& data);
 
-// One TransformTile call: its arguments, with the two buffers as views bounded by the tile buffer.
-struct TileCall {
-  int32_t width, height, planes;
-  int32_t left, right, top, bottom;
-  tonal::TileView src;
-  tonal::TileView dst;
-};
-
-// Answers the preview's progress report after each row; throws to cancel.
-class RowProgress {
- public:
-  virtual void RowDone(int32_t row, int32_t total) = 0;
-
- protected:
-  ~RowProgress() = default;
-};
-
-// What one transformer brings to a call.
-struct TransformerContext {
-  bool isPreview;
-  int32_t filterCase;
-  int32_t scale; // preview reduction factor, 1 in the apply pass
-  tonal::RandomSource& random;
-  tonal::PreviewPane& pane;
-  RowProgress& progress;
-  tonal::ReadoutValues& readout; // the last picked point's read-out
-};
+using tonal::RowProgress;
+using tonal::TileCall;
+using tonal::TransformerContext;
 
 // `slots` is written only by the preview's dropper step (the read-out slots).
 void TransformExposureTile(const TileData& data, int32_t* slots, const TileCall& call, TransformerContext& context);
+
+// What the shared transformer calls.
+struct ExposurePassFunctions {
+  using Data = TileData;
+  static constexpr auto FillControlSlots = ::FillControlSlots;
+  static constexpr auto MakeTileData = ::MakeTileData;
+  static constexpr auto KindOf = ::KindOf;
+  static constexpr auto Transform = TransformExposureTile;
+};

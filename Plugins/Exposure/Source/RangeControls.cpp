@@ -42,30 +42,4 @@ void CalculateColor(int32_t value, RGBColor& color, int32_t low, int32_t high) {
   color = CalculateColor(value, low, high);
 }
 
-int32_t ShownTarget(const BrightnessRange& range) {
-  if (range.target < range.dark) return range.dark;
-  if (range.target <= range.light) return range.target;
-  return range.light;
-}
-
-BrightnessRange AfterDarkLimitMoved(BrightnessRange range) {
-  if (range.target < range.dark) range.target = range.dark;
-  if (range.light < range.dark) range.light = range.dark;
-  return range;
-}
-
-BrightnessRange AfterLightLimitMoved(BrightnessRange range) {
-  if (range.light < range.target) range.target = range.light;
-  if (range.light < range.dark) range.dark = range.light;
-  return range;
-}
-
-BrightnessRange AfterTargetMoved(BrightnessRange range) {
-  // The second test compares the target as the user left it, not as the first test set it.
-  const int32_t moved = range.target;
-  if (range.light < range.target) range.target = range.light;
-  if (moved < range.dark) range.target = range.dark;
-  return range;
-}
-
 } // namespace rangecontrols

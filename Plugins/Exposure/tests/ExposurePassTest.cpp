@@ -4,54 +4,21 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Plugins/Brightness/tests/TileFixture.h"
+#include "Plugins/TestKit/PassRunner.h"
+#include "Plugins/TestKit/TileFixture.h"
+#include "Plugins/Brightness/Source/ImageModes.h"
 #include "Plugins/Exposure/Source/ExposurePass.h"
 #include "PluginsCommon/PluginHooks.h"
 
-using brightness_test::CountingRandom;
-using brightness_test::RecordingPane;
-using brightness_test::Tile;
+using testkit::CountingRandom;
+using testkit::RecordingPane;
+using testkit::Tile;
 
 namespace {
 
-class CountingProgress final : public RowProgress {
- public:
-  void RowDone(int32_t, int32_t) override { ++rows; }
-  int32_t rows = 0;
-};
+constexpr auto Defaults = testkit::Defaults<Parameters>;
 
-Parameters Defaults() {
-  Parameters p;
-  InitParameters(&p);
-  return p;
-}
-
-// One call of the transformer on a copy of `src`, as the framework makes it (the destination
-// starts as a copy of the source).
-struct Runner {
-  Parameters params = Defaults();
-  int mode = plugInModeRGBColor;
-  bool preview = false;
-  int filterCase = 1;
-  int scale = 1;
-  RecordingPane pane;
-  CountingRandom random;
-  CountingProgress progress;
-  tonal::ReadoutValues readout{};
-  int32_t slots[256] = {};
-
-  Tile Run(const Tile& src) {
-    Tile dst = src;
-    FillControlSlots(params, slots);
-    const double depthScale = src.eightBit ? 1.0 : tonal::kSixteenBitScale;
-    const TileData data =
-        MakeTileData(mode, params, slots, src.eightBit, src.planes * (src.eightBit ? 1 : 2), depthScale);
-    const TileCall call{src.width, src.height, src.planes, 0, src.width, 0, src.height, src.View(), dst.View()};
-    TransformerContext context{preview, filterCase, scale, random, pane, progress, readout};
-    TransformExposureTile(data, slots, call, context);
-    return dst;
-  }
-};
+using Runner = testkit::PassRunner<Parameters, ExposurePassFunctions>;
 
 struct ModeCase {
   int mode;
@@ -506,7 +473,7 @@ TEST(ExposurePass, TileDataKindsAndMask) {
                         {0, 0, 0, 0, 0}, {7, 0, 0, 0, 0},  {14, 0, 0, 0, 0}};
   for (const Case& c : cases) {
     Parameters p{};
-    SetImageModeFlags(&p, c.mode);
+    tonal::SetImageModeFlags(&p, c.mode);
     EXPECT_EQ(bool(p.isGreyLike), c.grey) << c.mode;
     EXPECT_EQ(bool(p.isRGB), c.rgb) << c.mode;
     EXPECT_EQ(bool(p.isCMYK), c.cmyk) << c.mode;

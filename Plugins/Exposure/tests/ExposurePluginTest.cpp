@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Host/Bundle.h"
 #include "Host/Document.h"
@@ -295,25 +297,27 @@ TEST_F(ExposurePlugin, RefusesModesItsPixelPathCannotHandle) {
   }
 }
 
-// Without all its colour channels a pixel has no luminance; the passes would take the
-// transparency for a colour channel.
-TEST_F(ExposurePlugin, PartlyTargetedImagesAreRefused) {
-  struct Case { int16_t mode; std::vector<size_t> untargeted; };
-  for (const Case& c : {Case{plugInModeRGBColor, {0, 2}}, Case{plugInModeCMYK64, {3}},
-                        Case{plugInModeLabColor, {1, 2}}, Case{plugInModeGrayScale, {0}}}) {
-    Document doc = Pattern(c.mode, 32, 32, true);
-    for (size_t channel : c.untargeted) doc.channels[channel].target = false;
-    const Document original = doc;
-    EXPECT_EQ(Run(doc, Options(Settings({{"ExSt", 100}}))), userCanceledErr) << c.mode;
-    EXPECT_EQ(doc, original) << c.mode;
+// The passes see whole pixels whatever is targeted: the targeted channels come out as in a run on
+// the whole image, the others as they were.
+TEST_F(ExposurePlugin, PartlyTargetedImagesChangeOnlyTheTargetedChannels) {
+  struct Case { int16_t mode; std::vector<size_t> untargeted; }; // AllChannels order
+  for (const Case& c : {Case{plugInModeRGBColor, {0, 2}}, Case{plugInModeCMYK64, {3}}, Case{plugInModeLabColor, {1, 2}},
+                        Case{plugInModeGrayScale, {0}}, Case{plugInModeRGBColor, {3}}, Case{plugInModeRGB48, {0, 1, 2}}}) {
+    // The graduated effect counts the colour channels by the filter case.
+    RunOptions options = Options(Settings({{"ExSt", 100}, {"SatP", 30}, {"GRDi", 60}}, {{"GRDu", true}}));
+    options.seed = 7;
+    options.threads = 1;
+    const Document original = Pattern(c.mode, 32, 32, true);
+    Document whole = original;
+    ASSERT_EQ(Run(whole, options), noErr) << c.mode;
+    Document doc = original;
+    for (size_t channel : c.untargeted) doc.AllChannels()[channel]->target = false;
+    ASSERT_EQ(Run(doc, options), noErr) << c.mode;
+    const std::vector<const qlhost::Channel*> got = std::as_const(doc).AllChannels();
+    const std::vector<const qlhost::Channel*> all = std::as_const(whole).AllChannels(), before = original.AllChannels();
+    for (size_t k = 0; k < got.size(); ++k)
+      EXPECT_EQ(got[k]->plane, (got[k]->target ? all : before)[k]->plane) << "mode " << c.mode << " channel " << k;
   }
-  // The colour channels without the transparency: applied, the transparency left alone.
-  Document doc = Pattern(plugInModeRGBColor, 32, 32, true);
-  doc.transparency->target = false;
-  const Document original = doc;
-  EXPECT_EQ(Run(doc, Options(Settings({{"ExSt", 100}}))), noErr);
-  EXPECT_EQ(doc.transparency->plane, original.transparency->plane);
-  EXPECT_NE(doc.channels[1].plane, original.channels[1].plane);
 }
 
 // Pins the output of a fixed photo at fixed settings; a change here changes what users get.

@@ -4,8 +4,6 @@
 
 namespace {
 
-using rangecontrols::BrightnessRange;
-
 struct SwatchCase {
   int32_t value;
   uint16_t red, green, blue;
@@ -54,35 +52,6 @@ TEST(HueSwatch, LightnessFollowsLowAndHigh) {
       EXPECT_LE(c, 32768) << v;
     }
   }
-}
-
-TEST(BrightnessRangeOrder, ShownTargetStaysBetweenTheLimits) {
-  EXPECT_EQ(rangecontrols::ShownTarget({100, 200, 150}), 150);
-  EXPECT_EQ(rangecontrols::ShownTarget({100, 200, 50}), 100);
-  EXPECT_EQ(rangecontrols::ShownTarget({100, 200, 250}), 200);
-  // Crossed limits are left crossed; a target below the dark limit takes the dark value.
-  EXPECT_EQ(rangecontrols::ShownTarget({100, 50, 70}), 100);
-}
-
-struct MoveCase {
-  const char* what;
-  BrightnessRange (*move)(BrightnessRange);
-  BrightnessRange before, after;
-};
-
-TEST(BrightnessRangeOrder, MovingOneSliderPushesTheOthers) {
-  const MoveCase cases[] = {
-      {"dark to 180", rangecontrols::AfterDarkLimitMoved, {180, 200, 150}, {180, 200, 180}},
-      {"dark to 220", rangecontrols::AfterDarkLimitMoved, {220, 200, 150}, {220, 220, 220}},
-      {"dark inside", rangecontrols::AfterDarkLimitMoved, {120, 200, 150}, {120, 200, 150}},
-      {"light to 120", rangecontrols::AfterLightLimitMoved, {100, 120, 150}, {100, 120, 120}},
-      {"light to 80", rangecontrols::AfterLightLimitMoved, {100, 80, 150}, {80, 80, 80}},
-      {"target above", rangecontrols::AfterTargetMoved, {100, 200, 230}, {100, 200, 200}},
-      {"target below", rangecontrols::AfterTargetMoved, {100, 200, 60}, {100, 200, 100}},
-      // The second test uses the target as moved: 110 < 120 sends it to the dark limit.
-      {"crossed limits", rangecontrols::AfterTargetMoved, {120, 100, 110}, {120, 100, 120}},
-  };
-  for (const MoveCase& c : cases) EXPECT_EQ(c.move(c.before), c.after) << c.what;
 }
 
 } // namespace

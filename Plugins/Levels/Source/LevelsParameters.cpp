@@ -3,15 +3,14 @@
 #include "Plugins/Levels/Source/LevelsParameters.h"
 
 #include <cstddef>
-#include <initializer_list>
 #include <iterator>
 
-#include "PluginsCommon/DialogGlue.h"
 #include "PluginsCommon/ImageMode.h"
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/ParameterTables.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
+#include "Plugins/Brightness/Source/ImageModes.h"
 #include "Plugins/Levels/Source/PLevels.h"
 
 namespace {
@@ -95,19 +94,11 @@ constexpr ParamRange Ranges[] = {
 
 #undef FIELD
 
-bool InList(int32_t mode, std::initializer_list<int32_t> modes) {
-  for (int32_t m : modes)
-    if (m == mode) return true;
-  return false;
-}
+// Three colour planes in every pixel: no grey or duotone.
+constexpr int32_t kAcceptedModes[] = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor,
+                                      plugInModeRGB48,    plugInModeCMYK64,    plugInModeLab48};
 
-// Refuses, with a notice, the modes whose planes the pixel path cannot handle.
-bool LevelsCanRun() {
-  if (AcceptsImageMode(gFilterRecord->imageMode)) return true;
-  ReportError(17000, 3, gFilterRecord->imageMode);
-  *gResult = userCanceledErr;
-  return false;
-}
+bool LevelsCanRun() { return tonal::CanRunInModes(kAcceptedModes); }
 
 // No Controls row is an enumeration, so the scripting code never reaches these two; the build
 // handles enumerated rows all the same.
@@ -142,23 +133,10 @@ const PluginTraits kPluginTraits{
     .FilterCanRun = LevelsCanRun,
 };
 
-bool AcceptsImageMode(int32_t imageMode) {
-  return InList(imageMode, {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor, plugInModeRGB48,
-                            plugInModeCMYK64, plugInModeLab48});
-}
+bool AcceptsImageMode(int32_t imageMode) { return tonal::ModeIn(imageMode, kAcceptedModes); }
 
 void SetImageModeFields(Parameters* params, int32_t imageMode) {
-  const auto mode = uint32_t(imageMode);
-  params->isGreyLike = mode <= 15 && InList(imageMode, {1, 8, 9, 10, 12, 15});
-  params->isRGB = params->isCMYK = params->isLab = 0;
-  if (mode <= 13) {
-    if (InList(imageMode, {plugInModeLabColor, plugInModeLab48}))
-      params->isLab = 1;
-    else if (InList(imageMode, {plugInModeCMYKColor, plugInModeCMYK64}))
-      params->isCMYK = 1;
-    else if (InList(imageMode, {plugInModeRGBColor, plugInModeRGB48}))
-      params->isRGB = 1;
-  }
+  tonal::SetImageModeFlags(params, imageMode);
   bool eightBit = params->is8Bit != 0;
   int bytesPerPixel = 1;
   GetImageStuff(imageMode, eightBit, bytesPerPixel, params->depthScale);

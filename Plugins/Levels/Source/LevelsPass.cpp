@@ -2,21 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
+#include "Plugins/Brightness/Source/ImageModes.h"
 #include "Plugins/Brightness/Source/TonalPasses.h"
 
 namespace levels {
-
-namespace {
-
-int32_t HostTo8Bit(uint16_t component) { return int32_t(float(component) / 128.50197f + 0.5f); }
-
-} // namespace
-
-int32_t PackColor(const RGBColor& color) {
-  return HostTo8Bit(color.red) + 256 * HostTo8Bit(color.green) + 65536 * HostTo8Bit(color.blue);
-}
 
 void FillControlSlots(const Parameters& p, int32_t* slots) {
   const int32_t blocks[4][3] = {{p.redDark, p.redLight, p.redBalance},
@@ -27,9 +17,9 @@ void FillControlSlots(const Parameters& p, int32_t* slots) {
   for (int b = 0; b < 4; ++b)
     for (int k = 0; k < 3; ++k) slots[firstSlots[b] + k] = blocks[b][k];
   slots[slot::blacksAlert] = p.blacksAlert ? 1 : 0;
-  slots[slot::blacksAlertColor] = PackColor(p.blacksAlertColor);
+  slots[slot::blacksAlertColor] = tonal::PackColor(p.blacksAlertColor);
   slots[slot::whitesAlert] = p.whitesAlert ? 1 : 0;
-  slots[slot::whitesAlertColor] = PackColor(p.whitesAlertColor);
+  slots[slot::whitesAlertColor] = tonal::PackColor(p.whitesAlertColor);
   slots[slot::alertThreshold] = p.alertThreshold;
   slots[slot::previewMode] = p.previewMode;
   slots[slot::histogramScale] = p.histogramScale;
@@ -42,16 +32,11 @@ TileData MakeTileData(int32_t imageMode, const Parameters& params, bool eightBit
   d.bytesPerPixel = bytesPerPixel;
   d.depthScale = depthScale;
   d.is8Bit = eightBit;
-  const auto mode = uint32_t(imageMode);
-  d.isGreyLike = mode <= 15 && (mode == 1 || mode == 8 || mode == 9 || mode == 10 || mode == 12 || mode == 15);
-  if (mode <= 13) {
-    if (imageMode == plugInModeLabColor || imageMode == plugInModeLab48)
-      d.isLab = true;
-    else if (imageMode == plugInModeCMYKColor || imageMode == plugInModeCMYK64)
-      d.isCMYK = true;
-    else if (imageMode == plugInModeRGBColor || imageMode == plugInModeRGB48)
-      d.isRGB = true;
-  }
+  const tonal::ImageModeFlags flags = tonal::ImageModeFlagsOf(imageMode);
+  d.isGreyLike = flags.isGreyLike;
+  d.isCMYK = flags.isCMYK;
+  d.isLab = flags.isLab;
+  d.isRGB = flags.isRGB;
   d.dropper[0] = params.dropperX;
   d.dropper[1] = params.dropperY;
   d.dropper[2] = params.dropperSet;
@@ -61,11 +46,7 @@ TileData MakeTileData(int32_t imageMode, const Parameters& params, bool eightBit
 }
 
 tonal::ImageKind KindOf(const TileData& data) {
-  if (data.isRGB) return tonal::ImageKind::RGB;
-  if (data.isCMYK) return tonal::ImageKind::CMYK;
-  if (data.isLab) return tonal::ImageKind::Lab;
-  if (data.isGreyLike) return tonal::ImageKind::Grey;
-  return tonal::ImageKind::Other;
+  return tonal::KindFrom(data.isRGB, data.isCMYK, data.isLab, data.isGreyLike);
 }
 
 Range RangeFor(bool eightBit) {
@@ -75,19 +56,6 @@ Range RangeFor(bool eightBit) {
 }
 
 namespace {
-
-template <class Sample>
-int32_t Load(const uint8_t* pixel, int c) {
-  Sample v;
-  std::memcpy(&v, pixel + c * sizeof(Sample), sizeof v);
-  return v;
-}
-
-template <class Sample>
-void Save(uint8_t* pixel, int c, int32_t v) {
-  const Sample s = Sample(v);
-  std::memcpy(pixel + c * sizeof(Sample), &s, sizeof s);
-}
 
 double Luminance(double R, double G, double B) { return 0.299 * R + 0.587 * G + 0.114 * B; }
 
@@ -151,7 +119,7 @@ class PixelPass {
  private:
   template <class Sample>
   void Pixel(const uint8_t* o, uint8_t* q, bool anyAlert) const {
-    int32_t c[3] = {Load<Sample>(o, 0), Load<Sample>(o, 1), Load<Sample>(o, 2)};
+    int32_t c[3] = {tonal::LoadSample<Sample>(o, 0), tonal::LoadSample<Sample>(o, 1), tonal::LoadSample<Sample>(o, 2)};
     const Block& lum = blocks_[3];
     if (active_[3]) {
       const double Y = Luminance(c[0], c[1], c[2]);
@@ -165,7 +133,7 @@ class PixelPass {
     for (int ch = 0; ch < 3; ++ch)
       if (active_[ch]) c[ch] = Stage(c[ch], blocks_[ch], range_);
     if (anyAlert) ApplyAlerts(c);
-    for (int ch = 0; ch < 3; ++ch) Save<Sample>(q, ch, std::clamp(c[ch], 0, range_.maxValInt));
+    for (int ch = 0; ch < 3; ++ch) tonal::SaveSample<Sample>(q, ch, std::clamp(c[ch], 0, range_.maxValInt));
   }
 
   // The whites alert is tested second, so it wins where both match.
@@ -199,7 +167,8 @@ void ShowResultHistogram(const TileData& data, const int32_t* slots, const TileC
   tonal::DrawHistogram(request, bars, pane, std::max(0, width - 5), height);
 }
 
-void PreviewSteps(const TileData& data, const int32_t* slots, const TileCall& call, TransformerContext& context) {
+void PreviewSteps(const TileData& data, const int32_t* slots, const TileCall& call, const Range& range,
+                  TransformerContext& context) {
   ShowResultHistogram(data, slots, call, context.pane);
   if (data.dropper[2] == 1) {
     const tonal::PickedPoint point = tonal::PickedPointInArea(data.dropper[0], data.dropper[1], data.dropper[3],
@@ -208,7 +177,7 @@ void PreviewSteps(const TileData& data, const int32_t* slots, const TileCall& ca
     context.readout = tonal::ShowPickedReadout(KindOf(data), 255 * data.depthScale, call.src, call.dst, call.planes,
                                                point, context.pane);
     tonal::DrawDropperMarker(call.dst, point, call.left, call.right, call.top, call.bottom, call.planes,
-                             context.range.maxValInt);
+                             range.maxValInt);
   }
   if (tonal::PreviewHasDivider(true, slots[slot::previewMode]))
     tonal::DrawSplitDivider(call.dst, tonal::SplitMid(call.left, call.right), call.top, call.bottom,
@@ -221,12 +190,13 @@ void TransformLevelsTile(const TileData& data, const int32_t* slots, const TileC
                          TransformerContext& context) {
   const tonal::ColumnSpan columns =
       tonal::ProcessedColumns(context.isPreview, slots[slot::previewMode], call.left, call.right);
-  PixelPass pass(data, slots, call, context.range, columns, context.isPreview);
+  const Range range = RangeFor(data.is8Bit);
+  PixelPass pass(data, slots, call, range, columns, context.isPreview);
   if (data.is8Bit)
     pass.Run<uint8_t>();
   else
     pass.Run<uint16_t>();
-  if (context.isPreview) PreviewSteps(data, slots, call, context);
+  if (context.isPreview) PreviewSteps(data, slots, call, range, context);
 }
 
 } // namespace levels

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Plugins/Brightness/Source/PixelReadout.h"
+#include "Plugins/Brightness/Source/TonalTransformer.h"
 #include "Plugins/Brightness/Source/TonalTypes.h"
 #include "Plugins/Levels/Source/LevelsParameters.h"
 
@@ -17,9 +18,6 @@ inline constexpr int blacksAlert = 40, blacksAlertColor = 41, whitesAlert = 42, 
 } // namespace slot
 
 namespace levels {
-
-// A host colour as 8-bit components in one slot: red + 256 green + 65536 blue.
-int32_t PackColor(const RGBColor& color);
 
 void FillControlSlots(const Parameters& params, int32_t* slots);
 
@@ -68,25 +66,24 @@ inline int32_t Stage(double v, const Block& b, const Range& range) {
   return int32_t(v3);
 }
 
-// One TransformTile call: its arguments, with the two buffers as views bounded by the tile buffer.
-struct TileCall {
-  int32_t width, height, planes;
-  int32_t left, right, top, bottom;
-  tonal::TileView src;
-  tonal::TileView dst;
-};
+using tonal::TileCall;
+using tonal::TransformerContext;
 
-// What one transformer brings to a call.
-struct TransformerContext {
-  bool isPreview;
-  int32_t filterCase;
-  int32_t scale; // preview reduction factor, 1 in the apply pass
-  Range range;
-  tonal::PreviewPane& pane;
-  tonal::ReadoutValues& readout; // the last picked point's read-out
-};
-
+// The context's generator and progress go unused: the pass draws nothing and reports no rows.
 void TransformLevelsTile(const TileData& data, const int32_t* slots, const TileCall& call,
                          TransformerContext& context);
 
 } // namespace levels
+
+// What the shared transformer calls.
+struct LevelsPassFunctions {
+  using Data = levels::TileData;
+  static constexpr auto FillControlSlots = levels::FillControlSlots;
+  // The pass's facts come from the parameters alone.
+  static Data MakeTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
+                           int32_t bytesPerPixel, double depthScale) {
+    return levels::MakeTileData(imageMode, params, eightBit, bytesPerPixel, depthScale);
+  }
+  static constexpr auto KindOf = levels::KindOf;
+  static constexpr auto Transform = levels::TransformLevelsTile;
+};

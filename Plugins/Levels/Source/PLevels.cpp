@@ -8,11 +8,8 @@
 #include "PluginsCommon/ImageMode.h"
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/PluginGlobals.h"
-#include "Plugins/Brightness/Source/DialogPane.h"
-#include "Plugins/Brightness/Source/FilterSeed.h"
 #include "Plugins/Levels/Source/LevelsShared.h"
 
-levels::TileData PLevels::sData{};
 double PLevels::maxVal = 255.0;
 int32_t PLevels::maxValInt = 255;
 double PLevels::midVal = 128.0;
@@ -23,22 +20,11 @@ levels::AutoLevelStatistics PLevels::statistics = [] {
   return s;
 }();
 
-PLevels::PLevels(bool isPreview) : MTileTransformer(isPreview, 1, 1), MArraySupport(true, 1), tileData(&sData) {}
+PLevels::PLevels(bool isPreview) : TonalTransformer(isPreview), MArraySupport(true, 1) {}
 
-void PLevels::SetupControlArray(const Parameters* params) { levels::FillControlSlots(*params, ctl_array); }
-
-void PLevels::SetupTileData(int imageMode, const Parameters* params, int planes) {
-  SetupControlArray(params);
-  bool eightBit = true;
-  int bytesPerPixel = 1;
-  double depthScale = 1.0;
-  GetImageStuff(imageMode, eightBit, bytesPerPixel, depthScale);
-  UpdatePixelSizeForAlphaChannel(eightBit, planes, bytesPerPixel);
-  *tileData = levels::MakeTileData(imageMode, *params, eightBit, bytesPerPixel, depthScale);
-}
-
-void PLevels::OnFilterStart(int, int, int, int, int, bool) {
-  rst(tonal::FilterStartSeed());
+void PLevels::OnFilterStart(int planes, int imageMode, int filterWidth, int filterHeight, int planes2,
+                            bool previewPass) {
+  TonalTransformer::OnFilterStart(planes, imageMode, filterWidth, filterHeight, planes2, previewPass);
   bool eightBit = true;
   int bytesPerPixel = 1;
   GetImageStuff(gFilterRecord->imageMode, eightBit, bytesPerPixel);
@@ -58,11 +44,6 @@ void PLevels::OnFilterStart(int, int, int, int, int, bool) {
 }
 
 void PLevels::OnFilterEnd() { freeArray(kHistogramArray); }
-
-tonal::TileView PLevels::BufferView(uint8_t* origin, int32_t x, int32_t y, int32_t rowBytes) const {
-  return {origin, x, y, rowBytes, tileData->bytesPerPixel, tileData->is8Bit,
-          VRect{tile_top, tile_left, tile_bottom + 1, tile_right + 1}};
-}
 
 // Every step-th row of the filter rectangle, read from the host one row at a time; false when the
 // host cannot give them (the caller then counts what the preview holds).
@@ -87,7 +68,7 @@ bool PLevels::CountWholeImage(levels::ChannelHistogram& histogram, int64_t visib
   return true;
 }
 
-void PLevels::ScanStatistics(const levels::TileCall& call) {
+void PLevels::ScanStatistics(const tonal::TileCall& call) {
   const arrayInfoT& table = arrays[kHistogramArray];
   if (!table.data || table.width != maxValInt + 1) return;
   levels::ChannelHistogram histogram(static_cast<uint32_t*>(table.data), maxValInt);
@@ -105,20 +86,8 @@ void PLevels::ScanStatistics(const levels::TileCall& call) {
 
 void PLevels::TransformTile(int width, int height, int planes, int left, int right, int top, int bottom,
                             uint8_t* src, uint8_t* dst, int srcRowBytes, int dstRowBytes) {
-  const levels::TileCall call{width, height, planes, left, right, top, bottom,
-                              BufferView(src, left, top, srcRowBytes), BufferView(dst, left, top, dstRowBytes)};
-  if (isPreview && scanImage) ScanStatistics(call);
-  tonal::DialogPane pane;
-  levels::TransformerContext context{isPreview, filterCase, scaleX, {maxVal, maxValInt, midVal}, pane, readout};
-  levels::TransformLevelsTile(*tileData, ctl_array, call, context);
-}
-
-void PLevels::OnCtl(int, int, int planes, int left, int right, int top, int bottom, uint8_t*, uint8_t*, int, int) {
-  tonal::DialogPane pane;
-  const bool hasBuffers = src_image && dest_image;
-  if (!hasBuffers) left = right = top = bottom = -1;
-  tonal::ShowPointerReadout(levels::KindOf(*tileData), 255 * tileData->depthScale,
-                            BufferView(src_image, tile_left, tile_top, src_rowbytes),
-                            BufferView(dest_image, tile_left, tile_top, dest_rowbytes), planes, left, right, top,
-                            bottom, readout, pane);
+  if (isPreview && scanImage)
+    ScanStatistics(Call(width, height, planes, left, right, top, bottom, src, dst, srcRowBytes, dstRowBytes));
+  TonalTransformer::TransformTile(width, height, planes, left, right, top, bottom, src, dst, srcRowBytes,
+                                  dstRowBytes);
 }

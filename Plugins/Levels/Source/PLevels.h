@@ -4,30 +4,22 @@
 #pragma once
 
 #include "PluginsCommon/MArraySupport.h"
-#include "PluginsCommon/MTileTransformer.h"
-#include "Plugins/Brightness/Source/PixelReadout.h"
+#include "Plugins/Brightness/Source/TonalTransformer.h"
 #include "Plugins/Levels/Source/LevelsPass.h"
 #include "Plugins/Levels/Source/LevelsStatistics.h"
 
-class PLevels : public MTileTransformer, public MArraySupport {
+class PLevels final : public tonal::TonalTransformer<LevelsPassFunctions>, public MArraySupport {
 public:
   explicit PLevels(bool isPreview);
 
-  void SetupTileData(int imageMode, const Parameters* params, int planes) override;
-  void SetupControlArray(const Parameters* params) override;
   void TransformTile(int width, int height, int planes, int left, int right, int top, int bottom, uint8_t* src,
                      uint8_t* dst, int srcRowBytes, int dstRowBytes) override;
   void OnFilterStart(int planes, int imageMode, int filterWidth, int filterHeight, int planes2,
                      bool isPreview) override;
   void OnFilterEnd() override;
-  void OnCtl(int width, int height, int planes, int left, int right, int top, int bottom, uint8_t* src,
-             uint8_t* dst, int srcRowBytes, int dstRowBytes) override;
 
   // Work array of the value counts behind the statistics: (maxValInt + 1) values x 3 channels.
   static constexpr int kHistogramArray = 3;
-
-  // Written by the first transformer's SetupTileData before any band runs; read-only after.
-  static levels::TileData sData;
 
   // Class-wide values of the plug-in, written on the host's thread (OnFilterStart, the preview's
   // scan) and read by the dialog.
@@ -38,11 +30,7 @@ public:
   // minR1 ... minBPs and maxR1 ... maxBPs: lower and upper ends per strength and channel.
   static levels::AutoLevelStatistics statistics;
 
-  levels::TileData* tileData;
-  tonal::ReadoutValues readout{}; // the last picked point, shown while the pointer is elsewhere
-
 private:
-  tonal::TileView BufferView(uint8_t* origin, int32_t x, int32_t y, int32_t rowBytes) const;
-  void ScanStatistics(const levels::TileCall& call);
+  void ScanStatistics(const tonal::TileCall& call);
   bool CountWholeImage(levels::ChannelHistogram& histogram, int64_t visiblePixels) const;
 };

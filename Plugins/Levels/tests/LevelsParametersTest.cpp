@@ -10,6 +10,7 @@
 #include "PluginsCommon/PluginHooks.h"
 #include "PluginsCommon/SaveParameters.h"
 #include "Plugins/Levels/Source/LevelsParameters.h"
+#include "Plugins/TestKit/SettingsFile.h"
 
 namespace {
 
@@ -73,14 +74,8 @@ TEST(LevelsParameters, OnlyTheThreeColourModesAtBothDepthsRun) {
   EXPECT_NE(kPluginTraits.FilterCanRun, nullptr);
 }
 
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-uint32_t BigEndian(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
+using testkit::BigEndian;
+using testkit::ReadAll;
 
 TEST(LevelsSettings, FileCarriesTheTwelveLevelsValuesAndReadsBack) {
   const fs::path path = fs::temp_directory_path() / ("levels-settings-" + std::to_string(::getpid()));

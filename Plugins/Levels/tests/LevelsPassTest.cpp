@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Plugins/Brightness/tests/TileFixture.h"
+#include "Plugins/TestKit/TileFixture.h"
 #include "PluginsCommon/PluginHooks.h"
 #include "Plugins/Levels/Source/LevelsPass.h"
 
 namespace {
 
-using brightness_test::RecordingPane;
-using brightness_test::Tile;
+using testkit::RecordingPane;
+using testkit::Tile;
 using levels::Block;
 using levels::Range;
 
@@ -78,20 +78,18 @@ struct Pass {
                                                        eightBit ? 1.0 : kScale16);
     const levels::TileCall call{src.width, src.height, src.planes, 0, src.width, 0, src.height, src.View(),
                                 dst.View()};
-    levels::TransformerContext context{isPreview, filterCase, 1, levels::RangeFor(eightBit), pane, readout};
+    tonal::TransformerContext context{isPreview, filterCase, 1, random, pane, progress, readout};
     levels::TransformLevelsTile(data, slots, call, context);
   }
 
   Tile src, dst;
+  testkit::CountingRandom random;
+  testkit::CountingProgress progress;
   RecordingPane pane;
   tonal::ReadoutValues readout{};
 };
 
-Parameters Defaults() {
-  Parameters p{};
-  InitParameters(&p);
-  return p;
-}
+constexpr auto Defaults = testkit::Defaults<Parameters>;
 
 TEST(LevelsPass, DefaultsLeaveEveryPixelAsItIs) {
   for (bool eightBit : {true, false})
@@ -214,9 +212,9 @@ TEST(LevelsPass, HistogramLeavesTheLastFiveColumnsBlank) {
   pass.Run(p, true);
   EXPECT_EQ(pass.pane.started, ctlHistogram);
   EXPECT_EQ(pass.pane.ended, ctlHistogram);
-  EXPECT_TRUE(brightness_test::SameColor(pass.pane.PixelAt(0, 1), {0, 0, 0}));   // bin 0 holds every pixel
-  EXPECT_TRUE(brightness_test::SameColor(pass.pane.PixelAt(1, 1), {140, 140, 140}));
-  for (int32_t x = 165; x < 170; ++x) EXPECT_TRUE(brightness_test::SameColor(pass.pane.PixelAt(x, 0), {255, 255, 255}));
+  EXPECT_TRUE(testkit::SameColor(pass.pane.PixelAt(0, 1), {0, 0, 0}));   // bin 0 holds every pixel
+  EXPECT_TRUE(testkit::SameColor(pass.pane.PixelAt(1, 1), {140, 140, 140}));
+  for (int32_t x = 165; x < 170; ++x) EXPECT_TRUE(testkit::SameColor(pass.pane.PixelAt(x, 0), {255, 255, 255}));
 }
 
 TEST(LevelsPass, DropperReadsOutThePickAndMarksIt) {

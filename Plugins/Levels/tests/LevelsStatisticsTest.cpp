@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Plugins/Brightness/tests/TileFixture.h"
+#include "Plugins/TestKit/TileFixture.h"
 #include "Plugins/Levels/Source/LevelsStatistics.h"
 
 namespace {
@@ -50,7 +50,7 @@ TEST(LevelsStatistics, EndsAtTheRangeLimits) {
 }
 
 TEST(LevelsStatistics, CountsTheFirstThreeSamplesOfEveryPixelAtSixteenBits) {
-  brightness_test::Tile tile(4, 3, 4, false);
+  testkit::Tile tile(4, 3, 4, false);
   tile.Fill({2570, 32768, 0, 999});
   Counts counts(32768);
   counts.histogram.Add(tile.View(), 0, 4, 0, 3);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "PluginsCommon/Cocoa/PaneGlue.h"
 #include "PluginsCommon/Cocoa/tests/DialogTestSupport.h"
 #include "PluginsCommon/DialogGlue.h"
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "EngineTestHost.h"
@@ -35,25 +38,26 @@ protected:
     host->Generate([depth](int c, int32_t x, int32_t y) { return Original(c, x, y, depth); });
     glue.Clear();
   }
-  void Run(int processors) {
+  void Run(int processors, std::function<void(PatternTransformer&)> setUp = nullptr) {
     struct ProcessorCount {
       explicit ProcessorCount(int n) { MPSetProcessorCount(n); }
       ~ProcessorCount() { MPSetProcessorCount(0); }
     } count(processors);
-    UsePatternTransformers();
+    UsePatternTransformers(std::move(setUp));
     host->result = 0;
     DoFilter();
   }
-  // Every targeted colour channel holds the pattern's output, everything else its original.
+  // Every targeted channel holds the pattern's output of its own plane (the colour channels in
+  // list order, the transparency last), every untargeted one its original.
   void ExpectFiltered(const std::string& what) {
     const std::vector<TestChannel*> all = host->AllChannels();
     for (size_t c = 0; c < all.size(); ++c) {
-      const bool filtered = all[c] != host->transparency.get() && all[c]->desc.target;
       for (int32_t y = 0; y < all[c]->height; ++y)
         for (int32_t x = 0; x < all[c]->width; ++x) {
           const uint16_t original = Original(int(c), x, y, all[c]->depth);
-          const uint16_t want =
-              filtered ? PatternTransformer::Expected(original, x, y, all[c]->depth) : original;
+          const uint16_t want = all[c]->desc.target
+                                    ? PatternTransformer::Expected(original, x, y, int(c), all[c]->depth)
+                                    : original;
           if (all[c]->Get(x, y) != want) {
             ADD_FAILURE() << what << ": channel " << c << " at " << x << "," << y;
             return;
@@ -185,24 +189,41 @@ TEST_F(ApplyPass, AZeroTileSizeAnswersMinus30100) {
   }
 }
 
-TEST_F(ApplyPass, PartlyTargetedChannelsKeepTheirTransparency) {
-  MakeHost(300, 280, 8, true);
-  host->colour[0]->desc.target = false;
-  host->colour[2]->desc.target = false;
-  {
-    UsePatternTransformers();
-    MTilesManager probe(false);
-    EXPECT_EQ(probe.Planes(), 4); // green, the transparency where the transfer put it, two unused
+// The filter changes every plane; what it wrote reaches the targeted channels only.
+TEST_F(ApplyPass, PartlyTargetedImagesGetWholePixelsAndOnlyTheTargetedChannelsWritten) {
+  struct Case {
+    std::string name;
+    std::vector<size_t> untargeted; // AllChannels order
+    int32_t planes;
+    int32_t filterCase; // without a transparency plane the filters see a flat image
+  };
+  const Case cases[] = {
+      {"green and transparency", {0, 2}, 4, filterCaseEditableTransparencyNoSelection},
+      {"transparency only", {0, 1, 2}, 4, filterCaseEditableTransparencyNoSelection},
+      {"colour without transparency", {3}, 3, filterCaseFlatImageNoSelection},
+  };
+  for (const Case& c : cases) {
+    MakeHost(300, 280, 8, true);
+    for (size_t channel : c.untargeted) host->AllChannels()[channel]->desc.target = false;
+    {
+      UsePatternTransformers();
+      MTilesManager probe(false);
+      EXPECT_EQ(probe.Planes(), c.planes) << c.name;
+    }
+    std::atomic<int> bands{0}, otherCases{0}; // the bands run on the workers
+    Run(4, [&](PatternTransformer& t) {
+      t.beforeTile = [&](PatternTransformer& self) {
+        ++bands;
+        if (self.filterCase != c.filterCase) ++otherCases;
+      };
+    });
+    ASSERT_EQ(host->result, 0) << c.name;
+    EXPECT_GT(bands.load(), 0) << c.name;
+    EXPECT_EQ(otherCases.load(), 0) << c.name;
+    ExpectFiltered(c.name);
+    EXPECT_EQ(host->writes.size(), 4 * (4 - c.untargeted.size())) << c.name; // four tiles
+    ExpectNothingLeft();
   }
-  Run(4);
-  ASSERT_EQ(host->result, 0);
-  ExpectFiltered("green only");
-
-  host->colour[0]->desc.target = true;
-  host->colour[2]->desc.target = true;
-  UsePatternTransformers();
-  MTilesManager all(false);
-  EXPECT_EQ(all.Planes(), 4);
 }
 
 TEST_F(ApplyPass, AnEmptyFilterRectangleTransformsNothing) {
@@ -264,7 +285,7 @@ TEST_F(PreviewPass, TransformsTheVisibleAreaAndFillsThenClearsTheBar) {
   EXPECT_EQ(made[0]->planes, 3);
   EXPECT_EQ(result[0], 9); // outside the area: the copied source
   const ptrdiff_t inside = area.dst - result.data();
-  EXPECT_EQ(result[size_t(inside)], PatternTransformer::Expected(9, area.x0, area.y0, 8));
+  EXPECT_EQ(result[size_t(inside)], PatternTransformer::Expected(9, area.x0, area.y0, 0, 8));
   EXPECT_EQ(glue.progress, (std::vector<std::pair<int32_t, int32_t>>{{10, 10}, {0, 10}}));
   EXPECT_EQ(glue.endings, (std::vector<int32_t>{0}));
 }

@@ -28,4 +28,13 @@ void DoAbout() {}
 void ReportError(int32_t code, int32_t subcode, int32_t extra) {
   glue.errors.emplace_back(code, subcode, extra);
 }
+// The engine draws no pane; the pane glue answers as with no dialog open.
+void startSetPixel(int32_t) {}
+void setPixel(int32_t, int32_t, const RGBColor&) {}
+void endSetPixel(int32_t) {}
+int VDBUsToPixels(int32_t) { return 0; }
+int HDBUsToPixels(int32_t) { return 0; }
+int getPreviewCoordX() { return 0; }
+int getPreviewCoordY() { return 0; }
+void setPreviewCursor(int32_t) {}
 

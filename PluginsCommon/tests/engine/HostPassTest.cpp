@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Host/Document.h"
 #include "Host/PluginSession.h"
@@ -20,9 +21,9 @@ uint16_t Original(size_t channel, int32_t x, int32_t y, int depth) {
   return uint16_t(depth == 8 ? v % 256 : (v * 97) % 32769);
 }
 
-qlhost::Document MakePatterned(int depth, int32_t width, int32_t height, bool transparency) {
-  qlhost::Document d =
-      qlhost::MakeDocument(depth == 8 ? plugInModeRGBColor : plugInModeRGB48, width, height);
+qlhost::Document MakePatterned(int16_t mode, int32_t width, int32_t height, bool transparency) {
+  qlhost::Document d = qlhost::MakeDocument(mode, width, height);
+  const int depth = d.depth;
   if (transparency) d.AddTransparency(0);
   std::vector<qlhost::Channel*> all = d.AllChannels();
   for (size_t c = 0; c < all.size(); ++c)
@@ -30,15 +31,16 @@ qlhost::Document MakePatterned(int depth, int32_t width, int32_t height, bool tr
   return d;
 }
 
-// Targeted colour channels hold the pattern's output; everything else is as it was.
+// Targeted channels hold the pattern's output of their own plane (colour channels in list order,
+// the transparency last); everything else is as it was.
 std::string FirstWrongSample(const qlhost::Document& d) {
   std::vector<const qlhost::Channel*> all = d.AllChannels();
   for (size_t c = 0; c < all.size(); ++c) {
-    const bool filtered = c < d.channels.size() && all[c]->target;
     for (int32_t y = 0; y < d.height; ++y)
       for (int32_t x = 0; x < d.width; ++x) {
         const uint16_t original = Original(c, x, y, d.depth);
-        const uint16_t want = filtered ? PatternTransformer::Expected(original, x, y, d.depth) : original;
+        const uint16_t want =
+            all[c]->target ? PatternTransformer::Expected(original, x, y, int(c), d.depth) : original;
         if (all[c]->plane.Get(x, y) != want)
           return "channel " + std::to_string(c) + " at " + std::to_string(x) + "," + std::to_string(y);
       }
@@ -72,7 +74,7 @@ TEST_F(HostPass, OutputIsTheSameForEveryWorkerCountAndTileSize) {
   for (int depth : {8, 16})
     for (const Tiles tiles : {Tiles{256, 256}, Tiles{64, 64}, Tiles{100, 37}})
       for (int threads = 1; threads <= 25; ++threads) {
-        qlhost::Document document = MakePatterned(depth, 130, 290, true);
+        qlhost::Document document = MakePatterned(depth == 8 ? plugInModeRGBColor : plugInModeRGB48, 130, 290, true);
         options.tileWidth = tiles.width;
         options.tileHeight = tiles.height;
         options.threads = threads;
@@ -84,17 +86,32 @@ TEST_F(HostPass, OutputIsTheSameForEveryWorkerCountAndTileSize) {
       }
 }
 
-TEST_F(HostPass, OnlyGreenTargetedKeepsTheTransparency) {
-  qlhost::Document document = MakePatterned(8, 300, 270, true);
-  document.channels[0].target = false;
-  document.channels[2].target = false;
-  options.threads = 4;
-  ASSERT_EQ(Apply(document), 0);
-  EXPECT_EQ(FirstWrongSample(document), "");
+// As `qlhost --channels` targets them: the filter changes every plane of whole pixels, and only the
+// targeted channels take what it wrote.
+TEST_F(HostPass, PartlyTargetedImagesChangeOnlyTheTargetedChannels) {
+  struct Case {
+    std::string name;
+    int16_t mode;
+    bool transparency;
+    std::vector<size_t> untargeted; // AllChannels order
+  };
+  const Case cases[] = {
+      {"green and transparency", plugInModeRGBColor, true, {0, 2}},
+      {"transparency only", plugInModeRGB48, true, {0, 1, 2}},
+      {"colour without transparency", plugInModeRGBColor, true, {3}},
+      {"CMYK, cyan and yellow", plugInModeCMYKColor, false, {1, 3}},
+  };
+  for (const Case& c : cases) {
+    qlhost::Document document = MakePatterned(c.mode, 300, 270, c.transparency);
+    for (size_t channel : c.untargeted) document.AllChannels()[channel]->target = false;
+    options.threads = 4;
+    ASSERT_EQ(Apply(document), 0) << c.name;
+    EXPECT_EQ(FirstWrongSample(document), "") << c.name;
+  }
 }
 
 TEST_F(HostPass, ACancelAfterTheFirstTileKeepsThatTileOnly) {
-  qlhost::Document document = MakePatterned(8, 1000, 700, false);
+  qlhost::Document document = MakePatterned(plugInModeRGBColor, 1000, 700, false);
   const qlhost::Document before = document;
   options.threads = 4;
   options.faults.abortAfterTiles = 0; // the first poll, after the first tile, answers true
@@ -112,7 +129,7 @@ TEST_F(HostPass, ACancelAfterTheFirstTileKeepsThatTileOnly) {
 }
 
 TEST_F(HostPass, AFailingBufferAnswersMinus108AndLeavesTheImage) {
-  qlhost::Document document = MakePatterned(16, 300, 300, false);
+  qlhost::Document document = MakePatterned(plugInModeRGB48, 300, 300, false);
   const qlhost::Document before = document;
   options.threads = 4;
   options.faults.failBufferAfter = 1; // the scratch array, then the tile buffers fail
@@ -121,7 +138,7 @@ TEST_F(HostPass, AFailingBufferAnswersMinus108AndLeavesTheImage) {
 }
 
 TEST_F(HostPass, AThrowingWorkerEndsTheRunWithAnError) {
-  qlhost::Document document = MakePatterned(8, 300, 600, false);
+  qlhost::Document document = MakePatterned(plugInModeRGBColor, 300, 600, false);
   options.threads = 4;
   UsePatternTransformers([](PatternTransformer& t) {
     if (made.size() == 1)

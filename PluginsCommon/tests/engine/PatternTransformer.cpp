@@ -2,16 +2,15 @@
 
 #include <cstring>
 
-#include "PluginsCommon/HostPixelTransfer.h"
 #include "PluginsCommon/tests/support/TestPlugin.h"
 
 namespace enginetest {
 
 std::vector<PatternTransformer*> made;
 
-uint16_t PatternTransformer::Expected(uint16_t value, int32_t x, int32_t y, int depth) {
+uint16_t PatternTransformer::Expected(uint16_t value, int32_t x, int32_t y, int plane, int depth) {
   const int32_t max = depth == 8 ? 255 : 32768;
-  return uint16_t((max - value + (x * 7 + y * 13) % 17) % (max + 1));
+  return uint16_t((max - value + (x * 7 + y * 13 + plane * 5) % 17) % (max + 1));
 }
 
 void PatternTransformer::TransformTile(int, int, int planes, int left, int right, int top, int bottom,
@@ -21,18 +20,15 @@ void PatternTransformer::TransformTile(int, int, int planes, int left, int right
   if (beforeTile) beforeTile(*this);
   const int depth = is8bit ? 8 : 16;
   const int bytes = depth / 8;
-  // A layer's transparency follows the targeted colour planes (not always the last plane).
-  const int colourPlanes =
-      filterCase >= filterCaseEditableTransparencyNoSelection ? TransparencyPlane() : planes;
   for (int y = top; y < bottom; ++y) {
     const uint8_t* in = src + ptrdiff_t(y - top) * srcRowBytes;
     uint8_t* out = dst + ptrdiff_t(y - top) * dstRowBytes;
     for (int x = left; x < right; ++x) {
-      for (int p = 0; p < colourPlanes; ++p) {
+      for (int p = 0; p < planes; ++p) {
         const ptrdiff_t at = (ptrdiff_t(x - left) * planes + p) * bytes;
         uint16_t v = in[at];
         if (bytes == 2) std::memcpy(&v, in + at, 2);
-        const uint16_t r = Expected(v, x, y, depth);
+        const uint16_t r = Expected(v, x, y, p, depth);
         if (bytes == 1)
           out[at] = uint8_t(r);
         else

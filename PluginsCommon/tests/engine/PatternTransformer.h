@@ -10,9 +10,9 @@
 
 namespace enginetest {
 
-// Writes 255 - v (8-bit) or 32768 - v (16-bit) mixed with the pixel's position into every targeted
-// colour plane of its rectangle (the transparency plane, when the case has one, is left alone) and
-// records the rows it was given.
+// Writes 255 - v (8-bit) or 32768 - v (16-bit) mixed with the pixel's position and the plane's
+// index into every plane of its rectangle, the transparency's too, so a sample written back from
+// the wrong plane or into an untargeted channel shows; records the rows it was given.
 class PatternTransformer : public MTileTransformer {
 public:
   explicit PatternTransformer(bool isPreview) : MTileTransformer(isPreview, 1, 1) {}
@@ -24,7 +24,7 @@ public:
     pointer.push_back({left, right, top, bottom});
   }
 
-  static uint16_t Expected(uint16_t value, int32_t x, int32_t y, int depth);
+  static uint16_t Expected(uint16_t value, int32_t x, int32_t y, int plane, int depth);
 
   std::vector<std::pair<int, int>> bands; // (top, bottom) of every call
   std::vector<std::vector<int>> pointer;  // (left, right, top, bottom) of every OnCtl

@@ -148,7 +148,9 @@ TEST_F(PreviewBuffers, BuffersHaveAMarginAnd16ByteRows) {
   }
 }
 
-TEST_F(PreviewBuffers, PlanesAreTheTargetedChannelsThenTransparency) {
+// Each channel at its own plane whether targeted or not, the targeted transparency last: the
+// planes of the apply pass.
+TEST_F(PreviewBuffers, PlanesAreTheApplyPassPlanes) {
   struct Case {
     std::string name;
     std::function<Document()> make;
@@ -156,14 +158,24 @@ TEST_F(PreviewBuffers, PlanesAreTheTargetedChannelsThenTransparency) {
     uint8_t transparency;
     std::vector<size_t> channels; // document channel (AllChannels order) of each plane
   };
+  auto layer = [](int16_t mode, std::vector<size_t> untargeted) {
+    Document d = qlhost::MakeDocument(mode, 60, 40);
+    d.AddTransparency(0);
+    Paint(d);
+    for (size_t c : untargeted) d.AllChannels()[c]->target = false;
+    return d;
+  };
   const Case cases[] = {
-      {"RGB layer", [] { Document d = qlhost::MakeDocument(plugInModeRGBColor, 60, 40); d.AddTransparency(0); Paint(d); return d; },
-       4, 1, {0, 1, 2, 3}},
+      {"RGB layer", [&] { return layer(plugInModeRGBColor, {}); }, 4, 1, {0, 1, 2, 3}},
       {"green only", [] { Document d = Painted(plugInModeRGBColor, 60, 40); d.channels[0].target = d.channels[2].target = false; return d; },
-       1, 0, {1}},
-      {"16-bit layer without red", [] { Document d = qlhost::MakeDocument(plugInModeRGB48, 60, 40); d.AddTransparency(0); Paint(d); d.channels[0].target = false; return d; },
-       3, 1, {1, 2, 3}},
+       3, 0, {0, 1, 2}},
+      {"green and transparency", [&] { return layer(plugInModeRGBColor, {0, 2}); }, 4, 1, {0, 1, 2, 3}},
+      {"transparency only", [&] { return layer(plugInModeRGBColor, {0, 1, 2}); }, 4, 1, {0, 1, 2, 3}},
+      {"16-bit layer without red", [&] { return layer(plugInModeRGB48, {0}); }, 4, 1, {0, 1, 2, 3}},
+      {"CMYK, magenta and black", [&] { return layer(plugInModeCMYKColor, {0, 2, 4}); }, 4, 0, {0, 1, 2, 3}},
       {"multichannel", [] { Document d = qlhost::MakeMultichannelDocument(8, 60, 40, 5); Paint(d); return d; },
+       5, 0, {0, 1, 2, 3, 4}},
+      {"multichannel, two untargeted", [] { Document d = qlhost::MakeMultichannelDocument(8, 60, 40, 5); Paint(d); d.alphaChannels[1].target = d.alphaChannels[3].target = false; return d; },
        5, 0, {0, 1, 2, 3, 4}},
       {"alpha of a grey image", [] { Document d = qlhost::MakeDocument(plugInModeGrayScale, 60, 40); d.AddAlphaChannel(0); Paint(d); d.channels[0].target = false; return d; },
        1, 0, {1}},
@@ -573,6 +585,30 @@ TEST_F(PreviewPass, TheFilterReachesEveryVisiblePixel) {
               const size_t i = size_t(y) * size_t(data.proxyRowBytes) + size_t(x) * 3 + size_t(c);
               expect(inverted[i], 255 - data.proxyBuffer1[i], x, y);
             }
+      }
+    }
+}
+
+// The preview shows what the apply will do: the filter changes every plane, the untargeted
+// channels keep the image's values.
+TEST_F(PreviewPass, UntargetedChannelsShowTheImageUnfiltered) {
+  Document doc = qlhost::MakeDocument(plugInModeRGBColor, 60, 40);
+  doc.AddTransparency(0);
+  Paint(doc);
+  doc.channels[0].target = doc.channels[2].target = false;
+  Open(std::move(doc));
+  manager = std::make_unique<MTilesManager>(true);
+  ASSERT_EQ(InitProxy(Rect{0, 0, 40, 60}), 0);
+  UpdateProxyBuffer(nullptr);
+  ASSERT_EQ(data.proxyPlanes, 4);
+  const std::vector<const qlhost::Channel*> all = std::as_const(document).AllChannels();
+  for (int32_t y : {0, 21, 39})
+    for (int32_t x : {0, 30, 59}) {
+      const uint8_t* pixel = data.proxyBuffer2 + ptrdiff_t(y + data.sourceRect.top) * data.proxyRowBytes +
+                             ptrdiff_t(x + data.sourceRect.left) * data.bytesPerPixel;
+      for (size_t k = 0; k < 4; ++k) {
+        const int32_t value = all[k]->plane.Get(x, y);
+        EXPECT_EQ(pixel[k], all[k]->target ? 255 - value : value) << "plane " << k << " at " << x << "," << y;
       }
     }
 }

@@ -1,4 +1,5 @@
-// Small in-memory tiles and a recording dialog pane for the Brightness tests.
+// Small in-memory tiles, a recording dialog pane, a counting generator and progress report for the
+// tonal filters' pass tests.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Plugins/Brightness/Source/TonalTransformer.h"
 #include "Plugins/Brightness/Source/TonalTypes.h"
 
-namespace brightness_test {
+namespace testkit {
 
 // A width x height tile of interleaved samples whose top-left pixel is (0, 0).
 struct Tile {
@@ -88,8 +90,22 @@ class CountingRandom final : public tonal::RandomSource {
   int64_t draws = 0;
 };
 
+class CountingProgress final : public tonal::RowProgress {
+ public:
+  void RowDone(int32_t, int32_t) override { ++rows; }
+  int32_t rows = 0;
+};
+
+// A filter's defaults, as InitParameters gives them.
+template <class Params>
+Params Defaults() {
+  Params p{};
+  InitParameters(&p);
+  return p;
+}
+
 inline bool SameColor(const RGBColor& a, const RGBColor& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
-} // namespace brightness_test
+} // namespace testkit

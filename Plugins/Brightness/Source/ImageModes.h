@@ -1,0 +1,45 @@
+// What a host image mode is for the tonal filters' pixel paths, and the refusal at start of a mode
+// a pixel path cannot handle (its planes), as every tonal filter gives it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "Platform/HostAPI/HostAPI.h"
+
+namespace tonal {
+
+// Grey, duotone, RGB, CMYK and Lab at 8 and 16 bits: the modes of a path that handles one
+// lightness channel as well as three or four colour channels.
+inline constexpr int32_t kTonalModes[] = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor,
+                                          plugInModeDuotone,   plugInModeLabColor, plugInModeGray16,
+                                          plugInModeRGB48,     plugInModeLab48,    plugInModeCMYK64,
+                                          plugInModeDuotone16};
+
+bool ModeIn(int32_t imageMode, std::span<const int32_t> modes);
+
+// True for an accepted host image mode. Otherwise the notice (17000, 3, mode), the result
+// userCanceledErr and false: the host stops before any pixel is read.
+bool CanRunInModes(std::span<const int32_t> accepted);
+
+// Lab counts as grey-like: only its lightness is processed.
+struct ImageModeFlags {
+  bool isGreyLike; // 1, 8, 9, 10, 12, 15
+  bool isRGB;      // 3, 11
+  bool isCMYK;     // 4, 13
+  bool isLab;      // 9, 12
+};
+
+ImageModeFlags ImageModeFlagsOf(int32_t imageMode);
+
+// The four image-mode fields of a filter's Parameters record, from the host's image mode.
+template <class Params>
+void SetImageModeFlags(Params* params, int32_t imageMode) {
+  const ImageModeFlags flags = ImageModeFlagsOf(imageMode);
+  params->isGreyLike = flags.isGreyLike;
+  params->isRGB = flags.isRGB;
+  params->isCMYK = flags.isCMYK;
+  params->isLab = flags.isLab;
+}
+
+} // namespace tonal

@@ -1,0 +1,51 @@
+// One TransformTile call of a tonal filter's pass on a copy of a small tile, as the framework makes
+// it (the destination starts as a copy of the source), through the pass functions the shared
+// transformer calls.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "Plugins/Brightness/Source/TonalTransformer.h"
+#include "Plugins/TestKit/TileFixture.h"
+
+namespace testkit {
+
+template <class Params, class Pass>
+struct PassRunner {
+  Params params = Defaults<Params>();
+  int mode = plugInModeRGBColor;
+  bool preview = false;
+  int filterCase = 1;
+  int scale = 1;
+  RecordingPane pane;
+  CountingRandom random;
+  CountingProgress progress;
+  tonal::ReadoutValues readout{};
+  int32_t slots[256] = {}; // as the pass left them
+
+  Tile Run(const Tile& src) {
+    Tile dst = src;
+    Pass::FillControlSlots(params, slots);
+    const double depthScale = src.eightBit ? 1.0 : tonal::kSixteenBitScale;
+    const typename Pass::Data data =
+        Pass::MakeTileData(mode, params, slots, src.eightBit, src.planes * (src.eightBit ? 1 : 2), depthScale);
+    const tonal::TileCall call{src.width, src.height, src.planes, 0, src.width, 0, src.height, src.View(), dst.View()};
+    tonal::TransformerContext context{preview, filterCase, scale, random, pane, progress, readout};
+    Pass::Transform(data, slots, call, context);
+    return dst;
+  }
+
+  // The result for one 8-bit pixel.
+  std::vector<int32_t> Pixel(std::initializer_list<int32_t> values) {
+    Tile src(1, 1, int32_t(values.size()), true);
+    src.Fill(values);
+    const Tile dst = Run(src);
+    std::vector<int32_t> out;
+    for (int32_t c = 0; c < src.planes; ++c) out.push_back(dst.Get(0, 0, c));
+    return out;
+  }
+};
+
+} // namespace testkit
