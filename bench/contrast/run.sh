@@ -9,41 +9,7 @@
 # Needs /usr/bin/time and vips (Debian: time, libvips-tools) to make the input.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(cd "$here/../.." && pwd)
-build=${1:-$source_dir/build}
-qlhost=$build/Host/qlhost
-runs=${RUNS:-3}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-for tool in "$qlhost" /usr/bin/time vips; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
-
-export QL_PLUGIN_PATH=$build/plug-ins
-export XDG_STATE_HOME=$work/state # no last-used values from the user's runs
-
-# The Brightness benchmark's input: a photo enlarged to 6000 x 4000, flat RGB, 8 bits, no compression.
-input=$work/photo.tif
-vips resize "$source_dir/samples/photos/astronaut.png" "$work/big.v" 11.71875 --vscale 7.8125
-vips extract_band "$work/big.v" "$work/rgb.v" 0 --n 3
-vips tiffsave "$work/rgb.v" "$input" --compression none
-
-# Best wall seconds and largest peak RSS (KiB) of `runs` runs of the command.
-measure() {
-  local best="" peak=0 log=$work/time.log
-  for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -v "$@" 2>"$log" >/dev/null
-    local wall rss
-    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0;
-                      for (k = 1; k <= n; k++) s = s * 60 + t[k]; print s}' "$log")
-    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
-    if [[ -z $best ]] || awk -v a="$wall" -v b="$best" 'BEGIN {exit !(a < b)}'; then best=$wall; fi
-    ((rss > peak)) && peak=$rss
-  done
-  echo "$best $peak"
-}
+source "$(dirname "$0")/../common.sh"
 
 colour=(--set GenC=40 --set BWCo=30 --set ShBW=140 --set WhPt=20 --set BlPt=-10 --set WrmC=30 --set CldC=-20
         --set RedC=15 --set YelC=10 --set GrnC=-10 --set SatC=120 --set UnSC=80 --set Lite=90)

@@ -8,26 +8,7 @@
 # Needs /usr/bin/time and vips (Debian: time, libvips-tools).
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(cd "$here/../.." && pwd)
-build=${1:-$source_dir/build}
-qlhost=$build/Host/qlhost
-runs=${RUNS:-3}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-for tool in "$qlhost" /usr/bin/time vips; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
-
-export QL_PLUGIN_PATH=$build/plug-ins
-export XDG_STATE_HOME=$work/state # no last-used values from the user's runs
-
-# The Brightness benchmark's photo: enlarged to 6000 x 4000, flat RGB, 8 bits, no compression.
-input=$work/photo.tif
-vips resize "$source_dir/samples/photos/astronaut.png" "$work/big.v" 11.71875 --vscale 7.8125
-vips extract_band "$work/big.v" "$work/rgb.v" 0 --n 3
-vips tiffsave "$work/rgb.v" "$input" --compression none
+source "$(dirname "$0")/../common.sh"
 
 # One run of the command: wall seconds, CPU seconds (user + system) and peak RSS (KiB).
 measure_once() {
