@@ -172,7 +172,7 @@ void PTonalController::setHistogramMenu(QComboBox* menu, int32_t selected) {
 }
 
 void PTonalController::setParametersHistogram(const HistogramPaneSettings& settings) {
-  setSliderAndText(kAntiPosterizeSlider, settings.antiPosterize);
+  if (settings.antiPosterize) setSliderAndText(kAntiPosterizeSlider, *settings.antiPosterize);
   setControlValue(kHistogramPopup, settings.histogramChannel);
   setControlValue(kHistogramScale, settings.histogramScale);
   if (settings.isRGB || settings.isCMYK) {

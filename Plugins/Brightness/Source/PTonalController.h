@@ -8,6 +8,7 @@
 #include <QPointF>
 
 #include <cstdint>
+#include <optional>
 #include <initializer_list>
 #include <utility>
 
@@ -32,7 +33,7 @@ inline constexpr int32_t kSideBySidePreview = 4;
 
 // What the pane shows, from a filter's Parameters.
 struct HistogramPaneSettings {
-  int32_t antiPosterize;
+  std::optional<int32_t> antiPosterize; // absent in a dialog without the anti-posterize slider
   int32_t histogramChannel;
   int32_t histogramScale;
   bool isRGB;

@@ -12,6 +12,7 @@
 #include "PluginsCommon/PluginHooks.h"
 #include "Plugins/Brightness/Source/ImageModes.h"
 #include "Plugins/Contrast/Source/PContrast.h"
+#include "Plugins/Contrast/Source/PContrastController.h"
 
 namespace {
 
@@ -231,5 +232,4 @@ MTilesManager* BuildTilesManager(bool isPreview) { return new MTilesManager(isPr
 
 MTileTransformer* BuildTileTransformer(bool isPreview) { return new PContrast(isPreview); }
 
-// The dialog comes with the dialog layer; until then every run is silent.
-PGUIControllerC* BuildCocoaGUIController() { return nullptr; }
+PGUIControllerC* BuildCocoaGUIController() { return PGUIControllerC::Create<PContrastController>(); }

@@ -12,6 +12,7 @@
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
 #include "Plugins/Exposure/Source/PExposure.h"
+#include "Plugins/Exposure/Source/PExposureController.h"
 
 namespace {
 
@@ -195,5 +196,4 @@ MTilesManager* BuildTilesManager(bool isPreview) { return new MTilesManager(isPr
 
 MTileTransformer* BuildTileTransformer(bool isPreview) { return new PExposure(isPreview); }
 
-// No dialog in this build: every run is silent.
-PGUIControllerC* BuildCocoaGUIController() { return nullptr; }
+PGUIControllerC* BuildCocoaGUIController() { return PGUIControllerC::Create<PExposureController>(); }

@@ -12,6 +12,7 @@
 #include "PluginsCommon/PluginHooks.h"
 #include "Plugins/Brightness/Source/ImageModes.h"
 #include "Plugins/Levels/Source/PLevels.h"
+#include "Plugins/Levels/Source/PLevelsController.h"
 
 namespace {
 
@@ -167,5 +168,4 @@ MTilesManager* BuildTilesManager(bool isPreview) { return new MTilesManager(isPr
 
 MTileTransformer* BuildTileTransformer(bool isPreview) { return new PLevels(isPreview); }
 
-// No dialog in this build: every run is silent.
-PGUIControllerC* BuildCocoaGUIController() { return nullptr; }
+PGUIControllerC* BuildCocoaGUIController() { return PGUIControllerC::Create<PLevelsController>(); }

@@ -1,0 +1,311 @@
+#include "Plugins/Contrast/Source/PContrastController.h"
+
+#include "Plugins/Contrast/Source/HueColor.h"
+
+#include "Platform/Toolkit/EventLoop.h"
+#include "Platform/Toolkit/Tags.h"
+#include "PluginsCommon/Cocoa/CColorSwatch.h"
+#include "PluginsCommon/Cocoa/ControlValues.h"
+
+using namespace contrast_dialog;
+using namespace tonal_dialog;
+
+namespace {
+
+constexpr int32_t kFieldOffset = 1000;
+constexpr int32_t kLabelOffset = 3000;
+
+// Sliders with their fields, in tag order from their first tag.
+int32_t Parameters::* const kBWSliders[] = {&Parameters::bwContrast, &Parameters::midtoneWidth, &Parameters::shift,
+                                            &Parameters::expandBlack, &Parameters::expandWhite};
+int32_t Parameters::* const kColorSliders[] = {&Parameters::warmContrast, &Parameters::coldContrast,
+                                               &Parameters::redContrast, &Parameters::greenContrast,
+                                               &Parameters::yellowContrast};
+int32_t Parameters::* const kWeightSliders[] = {&Parameters::lights, &Parameters::midtones, &Parameters::darks};
+constexpr int32_t kBWDefaults[] = {0, 50, 128, 0, 0};
+constexpr int32_t kFullWeight = 100;
+
+Boolean IsOn(int32_t value) { return Boolean(value != 0); }
+
+} // namespace
+
+QString PContrastController::nibName() { return QStringLiteral("Contrast"); }
+QString PContrastController::pluginAboutName() { return QStringLiteral("QL Contrast Plug-in 6.5"); }
+int32_t PContrastController::flags() { return kFlagInitBuffers; }
+
+void PContrastController::getParameters(Parameters* p) {
+  if (previewPopup()) p->previewMode = ControlValue::Int(previewPopup());
+  if (updatingCB()) p->liveUpdate = IsOn(ControlValue::Int(updatingCB()));
+  p->generalContrast = getControlValue(kGeneralContrastSlider);
+  for (int32_t i = 0; i < 5; ++i) p->*kBWSliders[i] = getControlValue(kBWContrastSlider + i);
+  for (int32_t i = 0; i < 5; ++i) p->*kColorSliders[i] = getControlValue(kWarmContrastSlider + i);
+  p->useBrightnessRange = IsOn(getControlValue(kBrightnessRangeCheckBox));
+  p->darkLimit = getControlValue(kDarkLimitSlider);
+  p->lightLimit = getControlValue(kLightLimitSlider);
+  p->target = getControlValue(kTargetSlider);
+  p->useColorRange = IsOn(getControlValue(kColorRangeCheckBox));
+  p->fromColor = getControlValue(kFromColorSlider);
+  p->toColor = getControlValue(kToColorSlider);
+  p->softness = getControlValue(kSoftnessSlider);
+  for (int32_t i = 0; i < 3; ++i) p->*kWeightSliders[i] = getControlValue(kLightsSlider + i);
+  p->whitesAlert = IsOn(getControlValue(kWhitesAlertCheckBox));
+  p->blacksAlert = IsOn(getControlValue(kBlacksAlertCheckBox));
+  p->whitesAlertColor = getSwatchColorPS(kWhitesAlertSwatch);
+  p->blacksAlertColor = getSwatchColorPS(kBlacksAlertSwatch);
+  p->maskColor = getSwatchColorPS(kMaskSwatch);
+  p->useGraduated = IsOn(getControlValue(kGraduatedCheckBox));
+  p->gradDirection = getControlValue(kDirectionSlider);
+  p->gradMidpoint = getControlValue(kMidpointSlider);
+  p->gradContrast = getControlValue(kGradContrastSlider);
+  p->showDirection = IsOn(getControlValue(kShowDirectionCheckBox));
+  p->photoMode = IsOn(getControlValue(kPhotoModeCheckBox));
+  p->saturatedColors = getControlValue(kSaturatedSlider);
+  p->unsaturatedColors = getControlValue(kUnsaturatedSlider);
+  p->antiPosterize = getControlValue(kAntiPosterizeSlider);
+  p->histogramChannel = getControlValue(kHistogramPopup);
+  p->histogramScale = getControlValue(kHistogramScale);
+  getDropper(p);
+  if (tabView1()) p->tabIndex = tabView1()->currentIndex();
+  if (tabView2()) p->tabIndex2 = tabView2()->currentIndex();
+  p->maskOutOfRange = Boolean(getControlValue(kMaskCheckBox) == 1);
+  if (estimateCB()) p->estimateTime = Boolean(ControlValue::Int(estimateCB()) == 1);
+}
+
+void PContrastController::setParameters(Parameters* p) {
+  setDrawing(false);
+  if (previewPopup()) ControlValue::SetInt(previewPopup(), p->previewMode);
+  if (updatingCB()) ControlValue::SetInt(updatingCB(), p->liveUpdate);
+  setControlValue(kBrightnessRangeCheckBox, p->useBrightnessRange);
+  setControlValue(kColorRangeCheckBox, p->useColorRange);
+  setupBrightnessRangeSliders(p->darkLimit, p->lightLimit, p->target);
+  setContrastSliders(*p);
+  setAlertsAndWeights(*p);
+  setGraduatedAndMask(*p);
+  setColorControls(*p);
+  if (estimateCB()) ControlValue::SetInt(estimateCB(), p->estimateTime);
+  setControlValue(kFromColorSlider, p->fromColor);
+  setControlValue(kToColorSlider, p->toColor);
+  setColorSwatch(p->fromColor, kFromHueSwatch);
+  setColorSwatch(p->toColor, kToHueSwatch);
+  setParametersHistogram(HistogramPaneSettingsOf(*p));
+  if (tabView1()) tabView1()->setCurrentIndex(p->tabIndex);
+  if (tabView2()) tabView2()->setCurrentIndex(p->tabIndex2);
+  doMaskOutOfRange();
+  doUseGraduatedEffect(viewWithTag(kGraduatedCheckBox));
+  doUseColorRange(viewWithTag(kColorRangeCheckBox));
+  doUseBrightnessRange(viewWithTag(kBrightnessRangeCheckBox));
+  doBrightnessDarkLimit();
+  doBrightnessLightLimit();
+  doBrightnessTarget();
+  setDrawing(true);
+}
+
+// The limits and target are set again with the stored values; the limit methods at the end of
+// setParameters bring them back into order.
+void PContrastController::setContrastSliders(const Parameters& p) {
+  setSliderAndText(kGeneralContrastSlider, p.generalContrast);
+  for (int32_t i = 0; i < 5; ++i) setSliderAndText(kBWContrastSlider + i, p.*kBWSliders[i]);
+  for (int32_t i = 0; i < 5; ++i) setSliderAndText(kWarmContrastSlider + i, p.*kColorSliders[i]);
+  setSliderAndText(kDarkLimitSlider, p.darkLimit);
+  setSliderAndText(kLightLimitSlider, p.lightLimit);
+  setSliderAndText(kTargetSlider, p.target);
+}
+
+void PContrastController::setAlertsAndWeights(const Parameters& p) {
+  setControlValue(kWhitesAlertCheckBox, p.whitesAlert);
+  setControlValue(kBlacksAlertCheckBox, p.blacksAlert);
+  setSwatchColorPS(kWhitesAlertSwatch, p.whitesAlertColor);
+  setSwatchColorPS(kBlacksAlertSwatch, p.blacksAlertColor);
+  enableDisableColorSwatch(kBlacksAlertCheckBox, kBlacksAlertSwatch);
+  enableDisableColorSwatch(kWhitesAlertCheckBox, kWhitesAlertSwatch);
+  for (int32_t i = 0; i < 3; ++i) setSliderAndText(kLightsSlider + i, p.*kWeightSliders[i]);
+  setSliderAndText(kSaturatedSlider, p.saturatedColors);
+  setSliderAndText(kUnsaturatedSlider, p.unsaturatedColors);
+}
+
+void PContrastController::setGraduatedAndMask(const Parameters& p) {
+  setControlValue(kGraduatedCheckBox, p.useGraduated);
+  setSliderAndText(kDirectionSlider, p.gradDirection);
+  setSliderAndText(kMidpointSlider, p.gradMidpoint);
+  setSliderAndText(kGradContrastSlider, p.gradContrast);
+  setControlValue(kShowDirectionCheckBox, p.showDirection);
+  setControlValue(kPhotoModeCheckBox, p.photoMode);
+  setControlValue(kMaskCheckBox, p.maskOutOfRange);
+  setSwatchColorPS(kMaskSwatch, p.maskColor);
+}
+
+// Grey images have no hues: the colour range goes off and the colour controls stand still. The
+// softness is shown either way, so that OK on a grey image keeps the stored value.
+void PContrastController::setColorControls(const Parameters& p) {
+  setSliderAndText(kSoftnessSlider, p.softness);
+  if (p.isGreyLike) {
+    setControlValue(kColorRangeCheckBox, 0);
+    enableControl(kColorRangeCheckBox, false);
+    enableColorSliders(false);
+    return;
+  }
+  enableControl(kColorRangeCheckBox, true);
+  setSliderAndText(kFromColorSlider, p.fromColor);
+  setSliderAndText(kToColorSlider, p.toColor);
+  updateColorSwatch(p.fromColor, kFromHueSwatch);
+  updateColorSwatch(p.toColor, kToHueSwatch);
+  enableColorSliders(true);
+}
+
+void PContrastController::enableColorSliders(bool enable) {
+  enableControl(kResetColorButton, enable);
+  for (const int32_t tag : {kWarmContrastSlider, kWarmContrastSlider + 1, kWarmContrastSlider + 2,
+                            kWarmContrastSlider + 3, kWarmContrastSlider + 4, kSaturatedSlider, kUnsaturatedSlider}) {
+    if (enable) {
+      enableSlider(tag, tag + kFieldOffset, tag + kLabelOffset);
+    } else {
+      disableSlider(tag, tag + kFieldOffset, tag + kLabelOffset);
+    }
+  }
+}
+
+void PContrastController::controlChanged(QObject* sender) {
+  switch (Toolkit::Tag(sender)) {
+    case kResetGeneralButton: setSliderAndText(kGeneralContrastSlider, 0); break;
+    case kResetColorButton: doResetColorContrast(); break;
+    case kResetBWButton: doResetBWContrast(); break;
+    case kFromColorSlider: updateColorSwatch(getControlValue(kFromColorSlider), kFromHueSwatch); break;
+    case kToColorSlider: updateColorSwatch(getControlValue(kToColorSlider), kToHueSwatch); break;
+    case kTargetSlider:
+      doBrightnessTarget();
+      doColorRange();
+      // The slider may still be tracking the pointer: settle the order once more after it let go.
+      if (QWidget* owner = window()) Toolkit::PerformLater(owner, [this] { doBrightnessTarget(); });
+      break;
+    case kDarkLimitSlider:
+      doBrightnessDarkLimit();
+      doColorRange();
+      break;
+    case kLightLimitSlider:
+      doBrightnessLightLimit();
+      doColorRange();
+      break;
+    case kWhitesAlertCheckBox: enableDisableColorSwatch(kWhitesAlertCheckBox, kWhitesAlertSwatch); break;
+    case kBlacksAlertCheckBox: enableDisableColorSwatch(kBlacksAlertCheckBox, kBlacksAlertSwatch); break;
+    case kResetWeightsButton: doResetCorrection(); break;
+    case kColorRangeCheckBox: doUseColorRange(sender); break;
+    case kMaskCheckBox: doMaskOutOfRange(); break;
+    case kSwapRangeButton: doInvertColorRange(sender); break;
+    // Arming the dropper changes nothing the preview shows.
+    case kDropperButton: doDropperClicked(); return;
+    case kBrightnessRangeCheckBox: doUseBrightnessRange(sender); break;
+    case kWholeRangeButton: doBrightnessRangeAll(); break;
+    default: break;
+  }
+  PGUIControllerC::controlChanged(sender);
+}
+
+void PContrastController::doResetBWContrast() {
+  for (int32_t i = 0; i < 5; ++i) setSliderAndText(kBWContrastSlider + i, kBWDefaults[i]);
+}
+
+void PContrastController::doResetColorContrast() {
+  for (int32_t i = 0; i < 5; ++i) setSliderAndText(kWarmContrastSlider + i, 0);
+}
+
+void PContrastController::doColorRange() {
+  if (getControlValue(kColorRangeCheckBox) == 1) {
+    updateColorSwatch(getControlValue(kFromColorSlider), kFromHueSwatch);
+    updateColorSwatch(getControlValue(kToColorSlider), kToHueSwatch);
+  }
+  doMaskOutOfRange();
+}
+
+void PContrastController::doUseColorRange(QObject* sender) {
+  const bool on = sender && ControlValue::Int(sender) == 1;
+  for (const int32_t tag : {kFromColorSlider, kToColorSlider, kSoftnessSlider, kSoftnessSlider + kFieldOffset,
+                            kSwapRangeButton, kRangeHintLabel, kMaskCheckBox, kMaskSwatch}) {
+    enableControl(tag, on);
+  }
+  for (int32_t tag = kFromColorLabel; tag < kFromColorLabel + 3; ++tag) enableStaticTextControl(tag, on);
+  doMaskOutOfRange();
+}
+
+void PContrastController::doInvertColorRange(QObject* sender) {
+  PGUIControllerC::doInvertColorRange(sender);
+  for (const int32_t tag : {kFromHueSwatch, kToHueSwatch}) {
+    if (auto* swatch = dynamic_cast<CColorSwatch*>(viewWithTag(tag))) {
+      swatch->setTitle(getControlValue(tag == kFromHueSwatch ? kFromColorSlider : kToColorSlider));
+    }
+  }
+}
+
+// The swatch's title carries the hue number: the hue sliders have no number field.
+void PContrastController::setColorSwatch(int32_t value, int32_t swatchTag) {
+  setSwatchColorPS(swatchTag, CalculateColor(value, 0, 255));
+  if (auto* swatch = dynamic_cast<CColorSwatch*>(viewWithTag(swatchTag))) swatch->setTitle(value);
+}
+
+void PContrastController::updateColorSwatch(int32_t value, int32_t swatchTag) {
+  setColorSwatch(value, swatchTag);
+  updateProxyItem();
+}
+
+// ---- Brightness range, mask and tonal weights
+
+brightness_range::Sliders PContrastController::readBrightnessRange() {
+  return {getControlValue(kDarkLimitSlider), getControlValue(kLightLimitSlider), getControlValue(kTargetSlider)};
+}
+
+// Only the sliders the rule moved are written.
+void PContrastController::showBrightnessRange(const brightness_range::Sliders& read,
+                                              const brightness_range::Sliders& shown) {
+  if (shown.dark != read.dark) setSliderAndText(kDarkLimitSlider, shown.dark);
+  if (shown.light != read.light) setSliderAndText(kLightLimitSlider, shown.light);
+  if (shown.target != read.target) setSliderAndText(kTargetSlider, shown.target);
+}
+
+void PContrastController::setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target) {
+  const brightness_range::Sliders shown = brightness_range::Shown(dark, light, target);
+  setSliderAndText(kDarkLimitSlider, shown.dark);
+  setSliderAndText(kLightLimitSlider, shown.light);
+  setSliderAndText(kTargetSlider, shown.target);
+}
+
+void PContrastController::doBrightnessDarkLimit() {
+  const brightness_range::Sliders read = readBrightnessRange();
+  showBrightnessRange(read, brightness_range::AfterDarkLimitMoved(read));
+}
+
+void PContrastController::doBrightnessLightLimit() {
+  const brightness_range::Sliders read = readBrightnessRange();
+  showBrightnessRange(read, brightness_range::AfterLightLimitMoved(read));
+}
+
+void PContrastController::doBrightnessTarget() {
+  const brightness_range::Sliders read = readBrightnessRange();
+  showBrightnessRange(read, brightness_range::AfterTargetMoved(read));
+}
+
+void PContrastController::doBrightnessRangeAll() {
+  setSliderAndText(kDarkLimitSlider, 0);
+  setSliderAndText(kLightLimitSlider, 255);
+}
+
+void PContrastController::doUseBrightnessRange(QObject* sender) {
+  const bool on = sender && ControlValue::Int(sender) == 1;
+  for (const int32_t tag : {kDarkLimitSlider, kLightLimitSlider, kDarkLimitSlider + kFieldOffset,
+                            kLightLimitSlider + kFieldOffset, kWholeRangeButton, kBrightnessRangeHint}) {
+    enableControl(tag, on);
+  }
+  enableDisableSlider(kTargetSlider, kTargetLabel, on);
+  for (const int32_t tag : {kDarkLimitLabel, kLightLimitLabel, kTargetLabel}) enableStaticTextControl(tag, on);
+  doMaskOutOfRange();
+}
+
+void PContrastController::doMaskOutOfRange() {
+  const brightness_range::MaskControls mask = brightness_range::MaskControlsFor(
+      getControlValue(kColorRangeCheckBox) == 1, getControlValue(kBrightnessRangeCheckBox) == 1,
+      getControlValue(kMaskCheckBox) == 1);
+  enableControl(kMaskCheckBox, mask.checkboxEnabled);
+  enableControl(kMaskSwatch, mask.swatchEnabled);
+}
+
+void PContrastController::doResetCorrection() {
+  for (int32_t i = 0; i < 3; ++i) setSliderAndText(kLightsSlider + i, kFullWeight);
+}

@@ -1,0 +1,442 @@
+// The Exposure dialog in-process, through the host's session: the start selector opens the real
+// layout, and each test drives the controller from inside its modal loop.
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <functional>
+#include <tuple>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "Host/Document.h"
+#include "Host/PluginSession.h"
+#include "Host/tests/support/TempDir.h"
+#include "Platform/Toolkit/Application.h"
+#include "Platform/Toolkit/EventLoop.h"
+#include "PluginsCommon/Cocoa/CColorSwatch.h"
+#include "PluginsCommon/ParameterTables.h"
+#include "PluginsCommon/PluginEntry.h"
+#include "PluginsCommon/PluginGlobals.h"
+#include "Plugins/Exposure/Source/PExposureController.h"
+#include "Plugins/Exposure/Source/RangeControls.h"
+
+namespace {
+
+using namespace exposure_dialog;
+using namespace tonal_dialog;
+
+class ExposureDialog : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_NE(Toolkit::EnsureApplication(), nullptr); }
+
+  void SetUp() override {
+    options.showDialog = true;
+    options.registryDir = temp / "registry";
+    options.colorPicker = [](ColorServicesInfo& info) {
+      info.colorComponents[0] = 10;
+      info.colorComponents[1] = 200;
+      info.colorComponents[2] = 90;
+      return OSErr(noErr);
+    };
+  }
+
+  // `script` runs once the dialog is up and idle and must end it; a dialog left open is cancelled.
+  int16_t Run(const std::function<void(PExposureController&)>& script) {
+    bool ran = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* c = dynamic_cast<PExposureController*>(PGUIControllerC::instance());
+      if (ran || !c || !c->window() || !c->window()->isVisible() || Toolkit::IsTransformInProgress()) return;
+      ran = true;
+      poll.stop();
+      script(*c);
+    });
+    poll.start(10);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { Toolkit::StopModal(Toolkit::kModalCancel); });
+    watchdog.start(20000);
+    qlhost::PluginSession session(PluginMain, "Exposure");
+    const int16_t result = session.Apply(document, options);
+    EXPECT_TRUE(ran) << "the dialog never came up";
+    return result;
+  }
+
+  static void Cancel(PGUIControllerC& c) { c.cancel(nullptr); }
+
+  qlhost::testing::TempDir temp;
+  qlhost::RunOptions options;
+  qlhost::Document document = qlhost::MakeDocument(plugInModeRGBColor, 200, 150, 100);
+};
+
+template <class T>
+T* Control(PGUIControllerC& c, int32_t tag) {
+  T* control = dynamic_cast<T*>(c.viewWithTag(tag));
+  EXPECT_NE(control, nullptr) << "tag " << tag;
+  return control;
+}
+
+QString Text(PGUIControllerC& c, int32_t tag) { return Control<QWidget>(c, tag)->property("text").toString(); }
+bool Enabled(PGUIControllerC& c, int32_t tag) { return Control<QWidget>(c, tag)->isEnabled(); }
+
+// Selects the control's tab page first: a field keeps up with its slider on the page in view.
+void ShowPageOf(PGUIControllerC& c, QWidget* control) {
+  QTabWidget* tabs = c.tabView1();
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (tabs->widget(i)->isAncestorOf(control)) tabs->setCurrentIndex(i);
+  }
+}
+
+bool operator==(const RGBColor& a, const RGBColor& b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+using IntField = int32_t Parameters::*;
+using BoolField = Boolean Parameters::*;
+using ColorField = RGBColor Parameters::*;
+
+struct IntCase {
+  const char* name;
+  IntField field;
+  int32_t value;
+};
+// Values away from the defaults; the brightness range in order, as the dialog keeps it.
+const IntCase kIntFields[] = {
+    {"exposure", &Parameters::exposure, -225},      {"offset", &Parameters::offset, -120},
+    {"shadowDepth", &Parameters::shadowDepth, 35},  {"saturation", &Parameters::saturation, -60},
+    {"highlights", &Parameters::highlights, 10},    {"lights", &Parameters::lights, -20},
+    {"midtones", &Parameters::midtones, 30},        {"darks", &Parameters::darks, -40},
+    {"blacks", &Parameters::blacks, 50},            {"darkLimit", &Parameters::darkLimit, 40},
+    {"lightLimit", &Parameters::lightLimit, 200},   {"target", &Parameters::target, 120},
+    {"fromColor", &Parameters::fromColor, 40},      {"toColor", &Parameters::toColor, 210},
+    {"softness", &Parameters::softness, 150},       {"gradDirection", &Parameters::gradDirection, -90},
+    {"gradMidpoint", &Parameters::gradMidpoint, 25}, {"gradContrast", &Parameters::gradContrast, 70},
+    {"antiPosterize", &Parameters::antiPosterize, 33}, {"histogramChannel", &Parameters::histogramChannel, 3},
+    {"histogramScale", &Parameters::histogramScale, 7}, {"previewMode", &Parameters::previewMode, 3},
+    {"tabIndex", &Parameters::tabIndex, 2},
+};
+const std::pair<const char*, BoolField> kBoolFields[] = {
+    {"liveUpdate", &Parameters::liveUpdate},         {"estimateTime", &Parameters::estimateTime},
+    {"preserveDynamics", &Parameters::preserveDynamics}, {"blacksAlert", &Parameters::blacksAlert},
+    {"whitesAlert", &Parameters::whitesAlert},       {"useBrightnessRange", &Parameters::useBrightnessRange},
+    {"useColorRange", &Parameters::useColorRange},   {"maskOutOfRange", &Parameters::maskOutOfRange},
+    {"useGraduated", &Parameters::useGraduated},     {"showDirection", &Parameters::showDirection},
+    {"photoMode", &Parameters::photoMode},
+};
+const std::pair<ColorField, RGBColor> kColorFields[] = {
+    {&Parameters::maskColor, {8224, 25700, 0}},
+    {&Parameters::whitesAlertColor, {0, 32768, 32768}},
+    {&Parameters::blacksAlertColor, {16448, 0, 32768}},
+};
+
+TEST_F(ExposureDialog, SetThenGetRoundTripsEveryField) {
+  Run([](PExposureController& c) {
+    Parameters p = *gParams;
+    for (const IntCase& f : kIntFields) p.*f.field = f.value;
+    for (const auto& [name, field] : kBoolFields) p.*field = !(p.*field);
+    for (const auto& [field, color] : kColorFields) p.*field = color;
+    c.j0 = 11;
+    c.j1 = 22;
+    c.j2 = 1;
+    c.j3 = 1;
+    c.setParameters(&p);
+    Parameters q{};
+    c.getParameters(&q);
+    for (const IntCase& f : kIntFields) EXPECT_EQ(q.*f.field, f.value) << f.name;
+    for (const auto& [name, field] : kBoolFields) EXPECT_EQ(q.*field, p.*field) << name;
+    for (const auto& [field, color] : kColorFields) EXPECT_TRUE(q.*field == color);
+    EXPECT_EQ(std::tuple(q.dropperX, q.dropperY, q.dropperSet, q.dropperShown), std::tuple(11, 22, 1, 1));
+    EXPECT_EQ(Text(c, kExposureField), QStringLiteral("-2.25"));
+    for (int32_t tag : {1002, 1003, 1000, 1201, 1205, 1350, 1351, 1353, 1303, 1101, 1102, 1103}) {
+      EXPECT_EQ(Text(c, tag + 1000).toInt(), c.getControlValue(tag)) << tag;
+    }
+    EXPECT_EQ(Text(c, kFromColorSwatch), QStringLiteral("40"));
+    EXPECT_EQ(Text(c, kToColorSwatch), QStringLiteral("210"));
+    Cancel(c);
+  });
+}
+
+// Every stored exposure comes back unchanged, however its stops fall in binary: the dialog opens
+// by passing it through the slider, so a loss here would shrink it at every opening.
+TEST_F(ExposureDialog, StoredExposureSurvivesTheSliderExactly) {
+  Run([](PExposureController& c) {
+    for (const int32_t exposure : {115, 29, -57, 1, -1, 999, -999, 0, 70, 57}) {
+      Parameters p = *gParams;
+      p.exposure = exposure;
+      c.setParameters(&p);
+      Parameters q = p;
+      c.getParameters(&q);
+      EXPECT_EQ(q.exposure, exposure);
+    }
+    Cancel(c);
+  });
+}
+
+TEST_F(ExposureDialog, ExposureFieldAndSliderShowStopsWithTwoDecimals) {
+  Run([](PExposureController& c) {
+    auto* field = Control<QLineEdit>(c, kExposureField);
+    ShowPageOf(c, field);
+    const std::pair<const char*, int32_t> typed[] = {{"1.25", 125}, {"1.15", 115}, {"-2.25", -225}, {"0.07", 7}};
+    for (const auto& [text, hundredths] : typed) {
+      field->setText(QString::fromLatin1(text));
+      c.controlChanged(field);
+      EXPECT_EQ(c.getControlValue(kExposureSlider), hundredths) << text;
+      EXPECT_EQ(gParams->exposure, hundredths) << text << ": OK stores the typed stops";
+    }
+    auto* slider = Control<QSlider>(c, kExposureSlider);
+    slider->setValue(-300);
+    slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(slider->value(), -275);
+    EXPECT_EQ(Text(c, kExposureField), QStringLiteral("-2.75")) << "not the whole stops the base pairing would copy";
+    EXPECT_EQ(gParams->exposure, -275);
+    Cancel(c);
+  });
+}
+
+struct SliderCase {
+  int32_t tag;
+  IntField field;
+};
+// The exposure slider is left out: its field shows stops (the test above).
+const SliderCase kSliders[] = {
+    {1002, &Parameters::offset},        {1003, &Parameters::shadowDepth},  {1000, &Parameters::saturation},
+    {1201, &Parameters::highlights},    {1202, &Parameters::lights},       {1203, &Parameters::midtones},
+    {1204, &Parameters::darks},         {1205, &Parameters::blacks},       {1301, &Parameters::fromColor},
+    {1302, &Parameters::toColor},       {1303, &Parameters::softness},     {1101, &Parameters::gradDirection},
+    {1102, &Parameters::gradMidpoint},  {1103, &Parameters::gradContrast}, {1401, &Parameters::antiPosterize},
+    {1402, &Parameters::histogramScale},
+};
+
+TEST_F(ExposureDialog, EverySliderMovesItsFieldAndRefreshesThePreview) {
+  Run([](PExposureController& c) {
+    for (const int32_t box : {kColorRangeCheckBox, kGraduatedCheckBox}) Control<QAbstractButton>(c, box)->click();
+    for (const SliderCase& s : kSliders) {
+      auto* slider = Control<QSlider>(c, s.tag);
+      ShowPageOf(c, slider);
+      slider->setValue(slider->minimum());
+      gParams->*s.field = -12345; // the refresh reads the controls into the run's record
+      slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      EXPECT_EQ(gParams->*s.field, slider->value()) << s.tag;
+      EXPECT_GT(slider->value(), slider->minimum()) << s.tag;
+      if (c.viewWithTag(s.tag + 1000)) EXPECT_EQ(Text(c, s.tag + 1000).toInt(), slider->value()) << s.tag;
+    }
+    Cancel(c);
+  });
+}
+
+// The sliders offer exactly what scripting, the registry and settings files are clamped to.
+TEST_F(ExposureDialog, SlidersSpanTheirFieldsRanges) {
+  Run([](PExposureController& c) {
+    Parameters p{};
+    const SliderCase rangeSliders[] = {{1001, &Parameters::exposure}, {1350, &Parameters::darkLimit},
+                                       {1351, &Parameters::lightLimit}, {1353, &Parameters::target}};
+    auto check = [&](const SliderCase& s) {
+      const auto offset = int32_t(reinterpret_cast<char*>(&(p.*s.field)) - reinterpret_cast<char*>(&p));
+      const ParamRange* range = nullptr;
+      for (const ParamRange& r : kPluginIdentity.Ranges) {
+        if (r.offset == offset) range = &r;
+      }
+      ASSERT_NE(range, nullptr) << s.tag;
+      auto* slider = Control<QSlider>(c, s.tag);
+      EXPECT_EQ(std::pair(slider->minimum(), slider->maximum()), std::pair(range->min, range->max)) << s.tag;
+    };
+    for (const SliderCase& s : kSliders) check(s);
+    for (const SliderCase& s : rangeSliders) check(s);
+    Cancel(c);
+  });
+}
+
+struct ToggleCase {
+  int32_t tag;
+  BoolField field;
+};
+const ToggleCase kToggles[] = {
+    {3300, &Parameters::preserveDynamics}, {5001, &Parameters::useBrightnessRange},
+    {3301, &Parameters::useColorRange},    {3304, &Parameters::maskOutOfRange},
+    {3101, &Parameters::useGraduated},     {3102, &Parameters::showDirection},
+    {3103, &Parameters::photoMode},        {3201, &Parameters::blacksAlert},
+    {3202, &Parameters::whitesAlert},
+};
+
+TEST_F(ExposureDialog, EveryCheckBoxAndSwatchChangesItsField) {
+  Run([](PExposureController& c) {
+    for (const ToggleCase& t : kToggles) {
+      auto* box = Control<QAbstractButton>(c, t.tag);
+      ShowPageOf(c, box);
+      const Boolean before = gParams->*t.field;
+      box->click();
+      EXPECT_NE(gParams->*t.field, before) << t.tag;
+    }
+    for (const int32_t tag : {1350, 2351, 1353, 2353, 4103, 1301, 2302, 3311, 1101}) {
+      EXPECT_TRUE(Enabled(c, tag)) << tag << ": enabled by its check box";
+    }
+    EXPECT_EQ(Enabled(c, kBlacksAlertSwatch), gParams->blacksAlert != 0);
+    EXPECT_EQ(Enabled(c, kWhitesAlertSwatch), gParams->whitesAlert != 0);
+    for (const auto& [tag, field] : {std::pair{kMaskSwatch, &Parameters::maskColor},
+                                    std::pair{kWhitesAlertSwatch, &Parameters::whitesAlertColor},
+                                    std::pair{kBlacksAlertSwatch, &Parameters::blacksAlertColor}}) {
+      auto* swatch = Control<CColorSwatch>(c, tag);
+      ShowPageOf(c, swatch);
+      swatch->setEnabled(true);
+      gParams->*field = RGBColor{1, 2, 3};
+      swatch->click();
+      EXPECT_TRUE(gParams->*field == c.getSwatchColorPS(tag)) << tag;
+      EXPECT_GT((gParams->*field).green, (gParams->*field).red) << tag;
+    }
+    Cancel(c);
+  });
+}
+
+TEST_F(ExposureDialog, ResetsRestoreNeutralValues) {
+  Run([](PExposureController& c) {
+    c.tabView1()->setCurrentIndex(1);
+    for (int32_t tag : {1001, 1002, 1003, 1000, 1201, 1202, 1203, 1204, 1205}) c.setSliderAndText(tag, 42);
+    Control<QAbstractButton>(c, kResetExposureButton)->click();
+    for (int32_t tag : {1001, 1002, 1003, 1000}) EXPECT_EQ(c.getControlValue(tag), 0) << tag;
+    EXPECT_EQ(Text(c, kExposureField), QStringLiteral("0.00"));
+    EXPECT_EQ(gParams->exposure, 0);
+    EXPECT_EQ(c.getControlValue(1201), 42) << "the zones have their own reset";
+    Control<QAbstractButton>(c, kResetZonesButton)->click();
+    for (int32_t tag = 1201; tag <= 1205; ++tag) {
+      EXPECT_EQ(c.getControlValue(tag), 0) << tag;
+      EXPECT_EQ(Text(c, tag + 1000), QStringLiteral("0")) << tag;
+    }
+    EXPECT_EQ(gParams->blacks, 0);
+    Cancel(c);
+  });
+}
+
+// The mask is usable while either range is on; its swatch only while the mask is ticked as well.
+TEST_F(ExposureDialog, MaskControlsFollowBothRanges) {
+  Run([](PExposureController& c) {
+    c.tabView1()->setCurrentIndex(2);
+    auto set = [&](int32_t tag, int32_t value) {
+      c.setControlValue(tag, value);
+      c.controlChanged(c.viewWithTag(tag));
+    };
+    set(kMaskCheckBox, 1);
+    const struct {
+      int32_t brightnessRange, hueRange;
+      bool usable;
+    } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 1, true}};
+    for (const auto& k : cases) {
+      set(kBrightnessRangeCheckBox, k.brightnessRange);
+      set(kColorRangeCheckBox, k.hueRange);
+      EXPECT_EQ(Enabled(c, kMaskCheckBox), k.usable) << k.brightnessRange << k.hueRange;
+      EXPECT_EQ(Enabled(c, kMaskSwatch), k.usable) << k.brightnessRange << k.hueRange;
+    }
+    set(kMaskCheckBox, 0);
+    EXPECT_TRUE(Enabled(c, kMaskCheckBox));
+    EXPECT_FALSE(Enabled(c, kMaskSwatch)) << "the swatch follows the check box";
+    Cancel(c);
+  });
+}
+
+TEST_F(ExposureDialog, BrightnessRangeSlidersKeepTheirOrder) {
+  Run([](PExposureController& c) {
+    c.tabView1()->setCurrentIndex(2);
+    auto show = [&](int32_t dark, int32_t light, int32_t target) {
+      for (const auto& [tag, value] : {std::pair{kDarkLimitSlider, dark}, std::pair{kLightLimitSlider, light},
+                                       std::pair{kTargetSlider, target}}) {
+        c.setSliderAndText(tag, value);
+      }
+    };
+    auto sliders = [&] {
+      return std::tuple(c.getControlValue(kDarkLimitSlider), c.getControlValue(kLightLimitSlider),
+                        c.getControlValue(kTargetSlider));
+    };
+    show(100, 200, 150);
+    c.setControlValue(kDarkLimitSlider, 180);
+    c.controlChanged(c.viewWithTag(kDarkLimitSlider));
+    EXPECT_EQ(sliders(), std::tuple(180, 200, 180));
+    c.setControlValue(kDarkLimitSlider, 220);
+    c.controlChanged(c.viewWithTag(kDarkLimitSlider));
+    EXPECT_EQ(sliders(), std::tuple(220, 220, 220));
+    EXPECT_EQ(Text(c, 2351), QStringLiteral("220")) << "a pushed slider's field follows";
+    show(100, 200, 150);
+    c.setControlValue(kLightLimitSlider, 90);
+    c.controlChanged(c.viewWithTag(kLightLimitSlider));
+    EXPECT_EQ(sliders(), std::tuple(90, 90, 90));
+    // Limits crossed in the stored values: the target ends on the dark limit.
+    show(120, 100, 110);
+    c.doBrightnessTarget();
+    EXPECT_EQ(sliders(), std::tuple(120, 100, 120));
+    Parameters p = *gParams;
+    p.darkLimit = 100;
+    p.lightLimit = 50;
+    p.target = 70;
+    c.setupBrightnessRangeSliders(p.darkLimit, p.lightLimit, p.target);
+    EXPECT_EQ(sliders(), std::tuple(100, 50, 100));
+    Cancel(c);
+  });
+}
+
+// The target is put back between the limits at once and again after the event that moved it.
+TEST_F(ExposureDialog, TargetBelowTheDarkLimitSnapsBackTwice) {
+  Run([](PExposureController& c) {
+    c.tabView1()->setCurrentIndex(2);
+    c.setSliderAndText(kDarkLimitSlider, 80);
+    c.setSliderAndText(kLightLimitSlider, 200);
+    c.setControlValue(kTargetSlider, 30);
+    c.controlChanged(c.viewWithTag(kTargetSlider));
+    EXPECT_EQ(c.getControlValue(kTargetSlider), 80);
+    c.setControlValue(kTargetSlider, 20); // where a drag's last event leaves it
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.getControlValue(kTargetSlider), 80);
+    EXPECT_EQ(Text(c, 2353), QStringLiteral("80"));
+    Cancel(c);
+  });
+}
+
+TEST_F(ExposureDialog, HueSwatchesShowTheFiltersColour) {
+  Run([](PExposureController& c) {
+    c.tabView1()->setCurrentIndex(2);
+    for (const int32_t value : {128, 43, 0, 255, 170}) {
+      c.setControlValue(kFromColorSlider, value);
+      c.controlChanged(c.viewWithTag(kFromColorSlider));
+      EXPECT_EQ(Text(c, kFromColorSwatch), QString::number(value));
+      EXPECT_TRUE(c.getTextFieldSwatchColorPS(kFromColorSwatch) == rangecontrols::CalculateColor(value, 0, 255))
+          << value;
+    }
+    c.setControlValue(kFromColorSlider, 128);
+    c.controlChanged(c.viewWithTag(kFromColorSlider));
+    EXPECT_TRUE(c.getTextFieldSwatchColorPS(kFromColorSwatch) == (RGBColor{29041, 3470, 3470})) << "red";
+    Cancel(c);
+  });
+}
+
+TEST_F(ExposureDialog, GreyImagesForceSaturationAndHueRangeOff) {
+  for (const int16_t mode : {plugInModeGrayScale, plugInModeDuotone, plugInModeLabColor}) {
+    document = qlhost::MakeDocument(mode, 60, 40, 90);
+    Run([mode](PExposureController& c) {
+      Parameters p = *gParams;
+      p.useColorRange = 1;
+      p.saturation = 40;
+      p.fromColor = 12;
+      c.setParameters(&p);
+      EXPECT_EQ(c.getControlValue(kColorRangeCheckBox), 0) << mode;
+      EXPECT_EQ(c.getControlValue(kSaturationSlider), 0) << mode;
+      for (int32_t tag : {3301, 1000, 2000, 4003, 1301, 2301}) EXPECT_FALSE(Enabled(c, tag)) << mode << " " << tag;
+      Parameters q = p;
+      c.getParameters(&q);
+      EXPECT_EQ(std::tuple(q.useColorRange, q.saturation, q.fromColor), std::tuple(0, 0, 12)) << mode;
+      Cancel(c);
+    });
+  }
+}
+
+TEST_F(ExposureDialog, DropperButtonRedrawsNothing) {
+  Run([](PExposureController& c) {
+    gParams->offset = -12345; // a refresh would read the controls back into the run's record
+    Control<QAbstractButton>(c, kDropperButton)->click();
+    EXPECT_EQ(gParams->offset, -12345);
+    Cancel(c);
+  });
+}
+
+} // namespace
