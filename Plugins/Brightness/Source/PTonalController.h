@@ -73,7 +73,8 @@ public:
   // ---- Colour range
   void doMaskOutOfRange();
   void doInvertColorRange(QObject* sender) override;
-  void setColorSwatch(int32_t value, int32_t swatchTag);
+  // A filter draws its swatches its own way; updateColorSwatch redraws through it.
+  virtual void setColorSwatch(int32_t value, int32_t swatchTag);
   void updateColorSwatch(int32_t value, int32_t swatchTag);
 
   // ---- Histogram and read-out pane

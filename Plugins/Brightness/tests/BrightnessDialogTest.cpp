@@ -17,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include "Host/Document.h"
-#include "Host/PluginSession.h"
-#include "Host/tests/support/TempDir.h"
 #include "Platform/Toolkit/Application.h"
 #include "Platform/Toolkit/EventLoop.h"
 #include "PluginsCommon/Cocoa/CColorSwatch.h"
@@ -29,50 +27,22 @@
 #include "PluginsCommon/ProxyBuffer.h"
 #include "PluginsCommon/ProxyZoom.h"
 #include "Plugins/Brightness/Source/PBrightnessController.h"
+#include "Plugins/TestKit/ControllerDialog.h"
 
 namespace {
 
 using namespace brightness_dialog;
 using namespace tonal_dialog;
+using namespace testkit;
 
-class BrightnessDialog : public ::testing::Test {
+class BrightnessDialog : public ControllerDialog<PBrightnessController> {
 protected:
-  static void SetUpTestSuite() { ASSERT_NE(Toolkit::EnsureApplication(), nullptr); }
+  BrightnessDialog() : ControllerDialog("Brightness") {}
 
   void SetUp() override {
-    options.showDialog = true;
-    options.registryDir = temp / "registry";
-    options.colorPicker = [](ColorServicesInfo& info) {
-      info.colorComponents[0] = 10;
-      info.colorComponents[1] = 200;
-      info.colorComponents[2] = 90;
-      return OSErr(noErr);
-    };
+    ControllerDialog::SetUp();
+    options.colorPicker = PickFixedColor;
   }
-
-  // `script` runs once the dialog is up and idle and must end it; a dialog left open is cancelled.
-  int16_t Run(const std::function<void(PBrightnessController&)>& script) {
-    bool ran = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* c = dynamic_cast<PBrightnessController*>(PGUIControllerC::instance());
-      if (ran || !c || !c->window() || !c->window()->isVisible() || Toolkit::IsTransformInProgress()) return;
-      ran = true;
-      poll.stop();
-      script(*c);
-    });
-    poll.start(10);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { Toolkit::StopModal(Toolkit::kModalCancel); });
-    watchdog.start(20000);
-    qlhost::PluginSession session(PluginMain, "Brightness");
-    const int16_t result = session.Apply(document, options);
-    EXPECT_TRUE(ran) << "the dialog never came up";
-    return result;
-  }
-
-  static void Cancel(PGUIControllerC& c) { c.cancel(nullptr); }
 
   // A uniform document of one colour (8-bit values, one per channel).
   void Fill(int16_t mode, const std::vector<uint16_t>& values) {
@@ -82,20 +52,7 @@ protected:
       document.channels[c++].plane.Generate([v](int32_t, int32_t) { return v; });
     }
   }
-
-  qlhost::testing::TempDir temp;
-  qlhost::RunOptions options;
-  qlhost::Document document = qlhost::MakeDocument(plugInModeRGBColor, 200, 150, 100);
 };
-
-template <class T>
-T* Control(PGUIControllerC& c, int32_t tag) {
-  T* control = dynamic_cast<T*>(c.viewWithTag(tag));
-  EXPECT_NE(control, nullptr) << "tag " << tag;
-  return control;
-}
-
-QString Text(PGUIControllerC& c, int32_t tag) { return Control<QWidget>(c, tag)->property("text").toString(); }
 
 // Every field the dialog edits, as the controller's tables list them.
 using IntField = int32_t Parameters::*;

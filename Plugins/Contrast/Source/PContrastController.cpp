@@ -241,11 +241,6 @@ void PContrastController::setColorSwatch(int32_t value, int32_t swatchTag) {
   if (auto* swatch = dynamic_cast<CColorSwatch*>(viewWithTag(swatchTag))) swatch->setTitle(value);
 }
 
-void PContrastController::updateColorSwatch(int32_t value, int32_t swatchTag) {
-  setColorSwatch(value, swatchTag);
-  updateProxyItem();
-}
-
 // ---- Brightness range, mask and tonal weights
 
 brightness_range::Sliders PContrastController::readBrightnessRange() {

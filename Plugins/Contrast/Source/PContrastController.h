@@ -63,8 +63,7 @@ public:
   void doResetBWContrast();
   void doResetColorContrast();
   void doColorRange();
-  void setColorSwatch(int32_t value, int32_t swatchTag);
-  void updateColorSwatch(int32_t value, int32_t swatchTag);
+  void setColorSwatch(int32_t value, int32_t swatchTag) override;
 
   // ---- Brightness range, mask and tonal weights
   void setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target);

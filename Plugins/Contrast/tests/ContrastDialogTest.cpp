@@ -17,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include "Host/Document.h"
-#include "Host/PluginSession.h"
-#include "Host/tests/support/TempDir.h"
 #include "Platform/Toolkit/Application.h"
 #include "Platform/Toolkit/EventLoop.h"
 #include "PluginsCommon/Cocoa/CColorSwatch.h"
@@ -28,71 +26,27 @@
 #include "Plugins/Contrast/Source/HueColor.h"
 #include "Plugins/Contrast/Source/PContrastController.h"
 #include "Plugins/TestKit/PluginRun.h"
+#include "Plugins/TestKit/ControllerDialog.h"
 
 namespace {
 
 using namespace contrast_dialog;
 using namespace tonal_dialog;
+using namespace testkit;
 
 bool operator==(const RGBColor& a, const RGBColor& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
-class ContrastDialog : public ::testing::Test {
+class ContrastDialog : public ControllerDialog<PContrastController> {
 protected:
-  static void SetUpTestSuite() { ASSERT_NE(Toolkit::EnsureApplication(), nullptr); }
+  ContrastDialog() : ControllerDialog("Contrast") {}
 
   void SetUp() override {
-    options.showDialog = true;
-    options.registryDir = temp / "registry";
-    options.colorPicker = [](ColorServicesInfo& info) {
-      info.colorComponents[0] = 10;
-      info.colorComponents[1] = 200;
-      info.colorComponents[2] = 90;
-      return OSErr(noErr);
-    };
+    ControllerDialog::SetUp();
+    options.colorPicker = PickFixedColor;
   }
-
-  // `script` runs once the dialog is up and idle and must end it; a dialog left open is cancelled.
-  int16_t Run(const std::function<void(PContrastController&)>& script) {
-    bool ran = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* c = dynamic_cast<PContrastController*>(PGUIControllerC::instance());
-      if (ran || !c || !c->window() || !c->window()->isVisible() || Toolkit::IsTransformInProgress()) return;
-      ran = true;
-      poll.stop();
-      script(*c);
-    });
-    poll.start(10);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { Toolkit::StopModal(Toolkit::kModalCancel); });
-    watchdog.start(20000);
-    session = std::make_unique<qlhost::PluginSession>(PluginMain, "Contrast");
-    const int16_t result = session->Apply(document, options);
-    EXPECT_TRUE(ran) << "the dialog never came up";
-    return result;
-  }
-
-  static void Cancel(PGUIControllerC& c) { c.cancel(nullptr); }
-
-  qlhost::testing::TempDir temp;
-  qlhost::RunOptions options;
-  qlhost::Document document = qlhost::MakeDocument(plugInModeRGBColor, 200, 150, 100);
-  std::unique_ptr<qlhost::PluginSession> session;
 };
-
-template <class T>
-T* Control(PGUIControllerC& c, int32_t tag) {
-  T* control = dynamic_cast<T*>(c.viewWithTag(tag));
-  EXPECT_NE(control, nullptr) << "tag " << tag;
-  return control;
-}
-
-QString Text(PGUIControllerC& c, int32_t tag) { return Control<QWidget>(c, tag)->property("text").toString(); }
-
-bool Enabled(PGUIControllerC& c, int32_t tag) { return Control<QWidget>(c, tag)->isEnabled(); }
 
 // Brings the control's tab pages (both tab views) into view: a field keeps up with its slider only
 // on the page in view.

@@ -66,7 +66,7 @@ public:
   void doSetColorSwatch(int32_t checkBoxTag, int32_t swatchTag);
 
   // The hue swatches show this filter's colour; neither redraws the preview.
-  void setColorSwatch(int32_t value, int32_t swatchTag);
+  void setColorSwatch(int32_t value, int32_t swatchTag) override;
   void updateColorSwatch(int32_t value, int32_t swatchTag);
   void setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target);
   void doBrightnessDarkLimit();

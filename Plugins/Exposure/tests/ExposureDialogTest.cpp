@@ -14,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include "Host/Document.h"
-#include "Host/PluginSession.h"
-#include "Host/tests/support/TempDir.h"
 #include "Platform/Toolkit/Application.h"
 #include "Platform/Toolkit/EventLoop.h"
 #include "PluginsCommon/Cocoa/CColorSwatch.h"
@@ -24,65 +22,23 @@
 #include "PluginsCommon/PluginGlobals.h"
 #include "Plugins/Exposure/Source/PExposureController.h"
 #include "Plugins/Exposure/Source/RangeControls.h"
+#include "Plugins/TestKit/ControllerDialog.h"
 
 namespace {
 
 using namespace exposure_dialog;
 using namespace tonal_dialog;
+using namespace testkit;
 
-class ExposureDialog : public ::testing::Test {
+class ExposureDialog : public ControllerDialog<PExposureController> {
 protected:
-  static void SetUpTestSuite() { ASSERT_NE(Toolkit::EnsureApplication(), nullptr); }
+  ExposureDialog() : ControllerDialog("Exposure") {}
 
   void SetUp() override {
-    options.showDialog = true;
-    options.registryDir = temp / "registry";
-    options.colorPicker = [](ColorServicesInfo& info) {
-      info.colorComponents[0] = 10;
-      info.colorComponents[1] = 200;
-      info.colorComponents[2] = 90;
-      return OSErr(noErr);
-    };
+    ControllerDialog::SetUp();
+    options.colorPicker = PickFixedColor;
   }
-
-  // `script` runs once the dialog is up and idle and must end it; a dialog left open is cancelled.
-  int16_t Run(const std::function<void(PExposureController&)>& script) {
-    bool ran = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* c = dynamic_cast<PExposureController*>(PGUIControllerC::instance());
-      if (ran || !c || !c->window() || !c->window()->isVisible() || Toolkit::IsTransformInProgress()) return;
-      ran = true;
-      poll.stop();
-      script(*c);
-    });
-    poll.start(10);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { Toolkit::StopModal(Toolkit::kModalCancel); });
-    watchdog.start(20000);
-    qlhost::PluginSession session(PluginMain, "Exposure");
-    const int16_t result = session.Apply(document, options);
-    EXPECT_TRUE(ran) << "the dialog never came up";
-    return result;
-  }
-
-  static void Cancel(PGUIControllerC& c) { c.cancel(nullptr); }
-
-  qlhost::testing::TempDir temp;
-  qlhost::RunOptions options;
-  qlhost::Document document = qlhost::MakeDocument(plugInModeRGBColor, 200, 150, 100);
 };
-
-template <class T>
-T* Control(PGUIControllerC& c, int32_t tag) {
-  T* control = dynamic_cast<T*>(c.viewWithTag(tag));
-  EXPECT_NE(control, nullptr) << "tag " << tag;
-  return control;
-}
-
-QString Text(PGUIControllerC& c, int32_t tag) { return Control<QWidget>(c, tag)->property("text").toString(); }
-bool Enabled(PGUIControllerC& c, int32_t tag) { return Control<QWidget>(c, tag)->isEnabled(); }
 
 // Selects the control's tab page first: a field keeps up with its slider on the page in view.
 void ShowPageOf(PGUIControllerC& c, QWidget* control) {
@@ -223,7 +179,9 @@ TEST_F(ExposureDialog, EverySliderMovesItsFieldAndRefreshesThePreview) {
       slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
       EXPECT_EQ(gParams->*s.field, slider->value()) << s.tag;
       EXPECT_GT(slider->value(), slider->minimum()) << s.tag;
-      if (c.viewWithTag(s.tag + 1000)) EXPECT_EQ(Text(c, s.tag + 1000).toInt(), slider->value()) << s.tag;
+      if (c.viewWithTag(s.tag + 1000)) {
+        EXPECT_EQ(Text(c, s.tag + 1000).toInt(), slider->value()) << s.tag;
+      }
     }
     Cancel(c);
   });

@@ -1,117 +1,41 @@
 // The Exposure bundle run by the real host library, selector sequence and all.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <filesystem>
-#include <memory>
 #include <utility>
 #include <vector>
 
-#include "Host/Bundle.h"
 #include "Host/Document.h"
-#include "Host/Handles.h"
-#include "Host/ImageFile.h"
-#include "Host/PluginSession.h"
 #include "Host/Registry.h"
 #include "Plugins/Exposure/Source/ExposureParameters.h"
+#include "Plugins/TestKit/PluginRun.h"
 
 namespace {
 
 using qlhost::Descriptor;
 using qlhost::Document;
-using qlhost::PluginSession;
 using qlhost::RunOptions;
+using testkit::Key;
+using testkit::Pattern;
 
 constexpr const char* kRegistryKey = "Quorvellandis-Exposure QL-070500";
 
-FourCC Key(const char* key) { return *qlhost::ParseFourCC(key); }
-
-class ExposurePlugin : public ::testing::Test {
+class ExposurePlugin : public testkit::PluginFixture {
  protected:
-  void SetUp() override {
-    registryDir_ = std::filesystem::temp_directory_path() /
-                   ("exposure-test-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(registryDir_);
-    session_ = std::make_unique<PluginSession>(qlhost::FindBundle("Exposure"));
-  }
-  void TearDown() override {
-    session_.reset();
-    std::filesystem::remove_all(registryDir_);
-  }
-
-  RunOptions Options(std::optional<Descriptor> descriptor = {}) const {
-    RunOptions options;
-    options.descriptor = std::move(descriptor);
-    options.registryDir = registryDir_;
-    return options;
-  }
-
-  int16_t Run(Document& doc, const RunOptions& options) { return session_->Apply(doc, options); }
-
-  // The Parameters record the session keeps between runs.
-  Parameters KeptParameters() const {
-    const std::vector<uint8_t>* bytes = qlhost::HandleBytes(session_->ParametersHandle());
-    Parameters p{};
-    EXPECT_NE(bytes, nullptr);
-    if (bytes) {
-      EXPECT_GE(bytes->size(), sizeof p);
-      std::memcpy(&p, bytes->data(), std::min(bytes->size(), sizeof p));
-    }
-    return p;
-  }
-
-  std::filesystem::path registryDir_;
-  std::unique_ptr<PluginSession> session_;
+  ExposurePlugin() : PluginFixture("Exposure") {}
 };
 
 Descriptor Settings(std::initializer_list<std::pair<const char*, int32_t>> items,
                     std::initializer_list<std::pair<const char*, bool>> switches = {}) {
-  Descriptor d;
-  for (const auto& [key, value] : items) d.PutInteger(Key(key), value);
+  Descriptor d = testkit::Settings(items);
   for (const auto& [key, value] : switches) d.PutBoolean(Key(key), value);
   return d;
-}
-
-// A document whose samples cover the whole range in every plane, transparency included.
-Document Pattern(int16_t mode, int32_t width, int32_t height, bool transparency) {
-  Document doc = qlhost::MakeDocument(mode, width, height);
-  if (transparency) doc.AddTransparency(0);
-  const uint32_t top = doc.MaxSample();
-  uint32_t salt = 0;
-  for (qlhost::Channel* channel : doc.AllChannels()) {
-    ++salt;
-    channel->plane.Generate([&](int32_t x, int32_t y) {
-      uint32_t h = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u) ^ (salt * 83492791u);
-      h ^= h >> 13;
-      h *= 0x5bd1e995u;
-      return uint16_t((h ^ (h >> 15)) % (top + 1));
-    });
-  }
-  return doc;
-}
-
-uint64_t Fingerprint(const Document& doc) {
-  uint64_t h = 1469598103934665603ull;
-  for (const qlhost::Channel* channel : doc.AllChannels())
-    for (uint8_t b : channel->plane.bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
 }
 
 const int16_t kAcceptedModes[] = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor,
                                   plugInModeDuotone,   plugInModeGray16,   plugInModeRGB48,     plugInModeCMYK64,
                                   plugInModeLab48,     plugInModeDuotone16};
 
-TEST_F(ExposurePlugin, DefaultsLeaveEveryModeUnchanged) {
-  for (int16_t mode : kAcceptedModes) {
-    for (bool transparency : {false, true}) {
-      const Document original = Pattern(mode, 300, 270, transparency);
-      Document doc = original;
-      ASSERT_EQ(Run(doc, Options()), noErr) << "mode " << mode;
-      EXPECT_EQ(qlhost::FirstDifference(doc, original), "") << "mode " << mode << " transparency " << transparency;
-    }
-  }
-}
+TEST_F(ExposurePlugin, DefaultsLeaveEveryModeUnchanged) { ExpectDefaultsLeaveUnchanged(kAcceptedModes); }
 
 TEST_F(ExposurePlugin, OneStopOnMidGreyGives166Or179WithoutPreservedDynamics) {
   for (int16_t mode : {plugInModeRGBColor, plugInModeGrayScale, plugInModeLabColor}) {
@@ -135,15 +59,9 @@ TEST_F(ExposurePlugin, TransparencyIsNeverTouched) {
   EXPECT_NE(doc.channels[0].plane, original.channels[0].plane);
 }
 
-struct KeyCase {
-  const char* key;
-  int32_t value;
-  size_t offset, size;
-};
-
 TEST_F(ExposurePlugin, EachScriptKeyChangesExactlyItsField) {
-#define ROW(key, value, field) KeyCase{key, value, offsetof(Parameters, field), sizeof(Parameters::field)}
-  const KeyCase cases[] = {
+#define ROW(key, value, field) TESTKIT_KEY_ROW(Parameters, key, value, field)
+  const testkit::KeyCase cases[] = {
       ROW("Expr", 0, preserveDynamics), ROW("ExSt", -225, exposure),  ROW("OffV", 12, offset),
       ROW("Shad", 20, shadowDepth),     ROW("SatP", -40, saturation),  ROW("Whit", 20, highlights),
       ROW("Lite", -30, lights),         ROW("MidT", 15, midtones),     ROW("Dark", 25, darks),
@@ -155,38 +73,13 @@ TEST_F(ExposurePlugin, EachScriptKeyChangesExactlyItsField) {
       ROW("HsAP", 5, antiPosterize),
   };
 #undef ROW
-  Document base = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
-  ASSERT_EQ(Run(base, Options()), noErr);
-  const Parameters defaults = KeptParameters();
-  for (const KeyCase& c : cases) {
-    Descriptor d;
-    if (c.size == 1)
-      d.PutBoolean(Key(c.key), c.value != 0);
-    else
-      d.PutInteger(Key(c.key), c.value);
-    Document doc = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
-    ASSERT_EQ(Run(doc, Options(d)), noErr) << c.key;
-    const Parameters after = KeptParameters();
-    const auto* a = reinterpret_cast<const uint8_t*>(&defaults);
-    const auto* b = reinterpret_cast<const uint8_t*>(&after);
-    for (size_t i = 0; i < sizeof(Parameters); ++i) {
-      if (i < c.offset || i >= c.offset + c.size) {
-        ASSERT_EQ(a[i], b[i]) << c.key << " changed byte " << i;
-      }
-    }
-    int32_t stored = 0;
-    std::memcpy(&stored, b + c.offset, c.size);
-    EXPECT_EQ(stored, c.value) << c.key;
-    // The next case starts again from the defaults.
-    std::vector<uint8_t>* kept = qlhost::HandleBytes(session_->ParametersHandle());
-    std::memcpy(kept->data(), &defaults, sizeof defaults);
-  }
+  ExpectEachKeyChangesOnlyItsField(cases);
 }
 
 TEST_F(ExposurePlugin, ScriptedValuesAreBroughtIntoRange) {
   Document doc = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
   ASSERT_EQ(Run(doc, Options(Settings({{"ExSt", 100000}, {"Shad", 255}, {"Targ", 300}, {"GRDi", -999999}}))), noErr);
-  const Parameters p = KeptParameters();
+  const Parameters p = Kept<Parameters>();
   EXPECT_EQ(p.exposure, 999);
   EXPECT_EQ(p.shadowDepth, 100);
   EXPECT_EQ(p.target, 255);
@@ -200,7 +93,7 @@ TEST_F(ExposurePlugin, ImageModeFlagsDescribeEachRun) {
                         Case{plugInModeDuotone16, 1, 0, 0, 0}}) {
     Document doc = qlhost::MakeDocument(c.mode, 4, 4, 100);
     ASSERT_EQ(Run(doc, Options()), noErr) << c.mode;
-    const Parameters p = KeptParameters();
+    const Parameters p = Kept<Parameters>();
     EXPECT_EQ(bool(p.isGreyLike), c.greyLike) << c.mode;
     EXPECT_EQ(bool(p.isRGB), c.rgb) << c.mode;
     EXPECT_EQ(bool(p.isCMYK), c.cmyk) << c.mode;
@@ -211,11 +104,6 @@ TEST_F(ExposurePlugin, ImageModeFlagsDescribeEachRun) {
 // A registry entry as the plug-in writes one: every ParamsToSave row, in order.
 Descriptor RegistryEntry(int32_t exposure) {
   Descriptor d;
-  const auto colour = [](uint32_t r, uint32_t g, uint32_t b) {
-    std::vector<uint8_t> bytes(12);
-    std::memcpy(bytes.data(), &r, 4), std::memcpy(bytes.data() + 4, &g, 4), std::memcpy(bytes.data() + 8, &b, 4);
-    return bytes;
-  };
   d.PutInteger(Key("WinP"), -1);
   d.PutInteger(Key("WinS"), -1);
   d.PutBoolean(Key("EPTm"), true);
@@ -232,9 +120,9 @@ Descriptor RegistryEntry(int32_t exposure) {
   d.PutInteger(Key("HsAP"), 0);
   d.PutInteger(Key("HTpP"), 0);
   d.PutInteger(Key("HsZm"), 1);
-  d.PutData(Key("BlCl"), colour(32768, 32768, 0));
-  d.PutData(Key("WhCl"), colour(32768, 0, 0));
-  d.PutData(Key("Mask"), colour(25700, 0, 8224));
+  d.PutData(Key("BlCl"), testkit::RegistryColour(32768, 32768, 0));
+  d.PutData(Key("WhCl"), testkit::RegistryColour(32768, 0, 0));
+  d.PutData(Key("Mask"), testkit::RegistryColour(25700, 0, 8224));
   d.PutBoolean(Key("Expr"), false);
   for (const char* key : {"BlAl", "WhAl", "UTrg", "Colr", "MOOR"}) d.PutBoolean(Key(key), false);
   d.PutInteger(Key("GRDi"), 0);
@@ -252,11 +140,11 @@ TEST_F(ExposurePlugin, RepeatRunUsesTheRegistryValues) {
   ASSERT_EQ(Run(scripted, Options(Settings({{"ExSt", -225}}, {{"Expr", false}}))), noErr);
 
   ASSERT_TRUE(qlhost::Registry(registryDir_).Register(kRegistryKey, RegistryEntry(-225), true));
-  session_ = std::make_unique<PluginSession>(qlhost::FindBundle("Exposure")); // a fresh host
+  StartHost();
   Document repeated = original;
   ASSERT_EQ(Run(repeated, Options()), noErr);
-  EXPECT_EQ(KeptParameters().exposure, -225);
-  EXPECT_EQ(KeptParameters().preserveDynamics, 0);
+  EXPECT_EQ(Kept<Parameters>().exposure, -225);
+  EXPECT_EQ(Kept<Parameters>().preserveDynamics, 0);
   EXPECT_EQ(qlhost::FirstDifference(repeated, scripted), "");
 }
 
@@ -266,25 +154,8 @@ TEST_F(ExposurePlugin, SameResultForEveryThreadCountAndTileSize) {
                 {"DkLm", 20}, {"LtLm", 230}, {"Targ", 120}, {"FrCl", 90}, {"ToCl", 170}},
                {{"Expr", false}, {"UTrg", true}, {"Colr", true}});
   for (int16_t mode : {plugInModeRGBColor, plugInModeCMYK64, plugInModeGrayScale}) {
-    const Document original = Pattern(mode, 613, 389, mode == plugInModeRGBColor);
-    std::optional<Document> first;
-    struct Layout { int threads, tileWidth, tileHeight; };
-    for (const Layout& l : {Layout{1, 256, 256}, Layout{8, 256, 256}, Layout{3, 100, 37}, Layout{16, 613, 64},
-                            Layout{2, 1000, 1000}}) {
-      Document doc = original;
-      RunOptions options = Options(settings);
-      options.threads = l.threads;
-      options.tileWidth = l.tileWidth;
-      options.tileHeight = l.tileHeight;
-      ASSERT_EQ(Run(doc, options), noErr);
-      if (!first) {
-        first = doc;
-        continue;
-      }
-      EXPECT_EQ(qlhost::FirstDifference(doc, *first), "")
-          << "mode " << mode << " threads " << l.threads << " tile " << l.tileWidth << "x" << l.tileHeight;
-    }
-    EXPECT_NE(qlhost::FirstDifference(*first, original), "");
+    SCOPED_TRACE(::testing::Message() << "mode " << mode);
+    ExpectSameForEveryLayout(Pattern(mode, 613, 389, mode == plugInModeRGBColor), settings);
   }
 }
 
@@ -322,7 +193,7 @@ TEST_F(ExposurePlugin, PartlyTargetedImagesChangeOnlyTheTargetedChannels) {
 
 // Pins the output of a fixed photo at fixed settings; a change here changes what users get.
 TEST_F(ExposurePlugin, RegressionOfAFixedPhoto) {
-  const Document photo = qlhost::ReadImageFile(std::filesystem::path(QL_SOURCE_DIR) / "samples/photos/chelsea.png");
+  const Document photo = testkit::SamplePhoto("chelsea.png");
   Descriptor d = Settings({{"ExSt", 80}, {"OffV", 4}, {"Shad", 8}, {"SatP", 25}, {"Lite", 20}, {"Dark", -30}},
                           {{"Expr", false}});
   Document plain = photo;
@@ -345,8 +216,8 @@ TEST_F(ExposurePlugin, RegressionOfAFixedPhoto) {
   ASSERT_EQ(Run(ranged, options), noErr);
 
   EXPECT_NE(qlhost::FirstDifference(ranged, plain), "");
-  EXPECT_EQ(Fingerprint(plain), 11046322729608055385ull);
-  EXPECT_EQ(Fingerprint(ranged), 10181842356081699682ull);
+  EXPECT_EQ(testkit::Fingerprint(plain), 11046322729608055385ull);
+  EXPECT_EQ(testkit::Fingerprint(ranged), 10181842356081699682ull);
 }
 
 } // namespace

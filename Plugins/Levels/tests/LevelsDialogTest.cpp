@@ -18,8 +18,6 @@
 #include <gtest/gtest.h>
 
 #include "Host/Document.h"
-#include "Host/PluginSession.h"
-#include "Host/tests/support/TempDir.h"
 #include "Platform/Toolkit/Application.h"
 #include "Platform/Toolkit/EventLoop.h"
 #include "PluginsCommon/ParameterTables.h"
@@ -27,45 +25,17 @@
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/ProxyZoom.h"
 #include "Plugins/Levels/Source/PLevelsController.h"
+#include "Plugins/TestKit/ControllerDialog.h"
 
 namespace {
 
 using namespace levels_dialog;
 using namespace tonal_dialog;
+using namespace testkit;
 
-class LevelsDialog : public ::testing::Test {
+class LevelsDialog : public ControllerDialog<PLevelsController> {
 protected:
-  static void SetUpTestSuite() { ASSERT_NE(Toolkit::EnsureApplication(), nullptr); }
-
-  void SetUp() override {
-    options.showDialog = true;
-    options.registryDir = temp / "registry";
-  }
-
-  // `script` runs once the dialog is up and its first preview is drawn, and must end it; a dialog
-  // left open is cancelled.
-  int16_t Run(const std::function<void(PLevelsController&)>& script) {
-    bool ran = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* c = dynamic_cast<PLevelsController*>(PGUIControllerC::instance());
-      if (ran || !c || !c->window() || !c->window()->isVisible() || Toolkit::IsTransformInProgress()) return;
-      ran = true;
-      poll.stop();
-      script(*c);
-    });
-    poll.start(10);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { Toolkit::StopModal(Toolkit::kModalCancel); });
-    watchdog.start(20000);
-    qlhost::PluginSession session(PluginMain, "Levels");
-    const int16_t result = session.Apply(document, options);
-    EXPECT_TRUE(ran) << "the dialog never came up";
-    return result;
-  }
-
-  static void Cancel(PGUIControllerC& c) { c.cancel(nullptr); }
+  LevelsDialog() : ControllerDialog("Levels") {}
 
   // Every channel holds `low` in the left half of the image and `high` in the right half.
   void TwoValued(int16_t mode, uint16_t low, uint16_t high) {
@@ -81,20 +51,7 @@ protected:
       document.channels[ch].plane.Generate([v = values[ch]](int32_t, int32_t) { return v; });
     }
   }
-
-  qlhost::testing::TempDir temp;
-  qlhost::RunOptions options;
-  qlhost::Document document = qlhost::MakeDocument(plugInModeRGBColor, 200, 150, 100);
 };
-
-template <class T>
-T* Control(PGUIControllerC& c, int32_t tag) {
-  T* control = dynamic_cast<T*>(c.viewWithTag(tag));
-  EXPECT_NE(control, nullptr) << "tag " << tag;
-  return control;
-}
-
-QString Text(PGUIControllerC& c, int32_t tag) { return Control<QWidget>(c, tag)->property("text").toString(); }
 
 using IntField = int32_t Parameters::*;
 using BoolField = Boolean Parameters::*;

@@ -1,0 +1,190 @@
+#include "Plugins/TestKit/DialogRun.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest/QTest>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "Host/Bundle.h"
+#include "Host/CommandLine.h"
+#include "Host/ImageFile.h"
+#include "Host/QlhostCommand.h"
+#include "Platform/Toolkit/Application.h"
+#include "Platform/Toolkit/Screenshot.h"
+#include "Platform/Toolkit/Tags.h"
+#include "PluginsCommon/Cocoa/tests/DialogLayoutCheck.h"
+
+namespace testkit {
+
+namespace fs = std::filesystem;
+
+const fs::path kDialogPhoto = fs::path(QL_SOURCE_DIR) / "samples/photos/coffee.png";
+
+QDialog* OpenDialog() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(window);
+    if (dialog && dialog->objectName() == QStringLiteral("window") && dialog->isVisible()) return dialog;
+  }
+  return nullptr;
+}
+
+void Press(QDialog* dialog, const char* name) {
+  auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+  ASSERT_NE(button, nullptr) << name;
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void Slide(QDialog* dialog, int tag, int from) {
+  auto* slider = qobject_cast<QSlider*>(Toolkit::ViewWithTag(dialog, tag));
+  ASSERT_NE(slider, nullptr) << tag;
+  slider->setValue(from);
+  slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+}
+
+QTabWidget* Tabs(QDialog* dialog) { return dialog->findChild<QTabWidget*>(QStringLiteral("tabView1")); }
+
+QString ScreenshotDir() {
+  const char* dir = std::getenv("QL_SCREENSHOT_DIR");
+  return dir && *dir ? QString::fromLocal8Bit(dir) : QStringLiteral(QL_SCREENSHOT_DIR);
+}
+
+DialogDriver::DialogDriver(DialogAct act) : mAct(std::move(act)) {
+  QObject::connect(&mPoll, &QTimer::timeout, [this] {
+    QDialog* dialog = OpenDialog();
+    if (mActed || !dialog || !mAct) return;
+    mActed = true;
+    mAct(dialog);
+  });
+  mPoll.start(50);
+  mWatchdog.setSingleShot(true);
+  QObject::connect(&mWatchdog, &QTimer::timeout, [] {
+    if (QDialog* dialog = OpenDialog()) dialog->done(0);
+    ADD_FAILURE() << "the dialog stayed open";
+  });
+  mWatchdog.start(30000);
+}
+
+BundleDialog::BundleDialog(std::string plugin)
+    : plugin(std::move(plugin)), photo(qlhost::ReadImageFile(kDialogPhoto)) {}
+
+void BundleDialog::SetUpTestSuite() { ASSERT_NE(Toolkit::EnsureApplication(), nullptr); }
+
+void BundleDialog::SetUp() {
+  options.showDialog = true;
+  options.registryDir = temp / "registry";
+}
+
+int16_t BundleDialog::Run(qlhost::Document& doc, const DialogAct& act) {
+  DialogDriver driver(act);
+  session = std::make_unique<qlhost::PluginSession>(qlhost::FindBundle(plugin));
+  const int16_t result = session->Apply(doc, options);
+  EXPECT_TRUE(driver.acted()) << "the dialog never came up";
+  return result;
+}
+
+int BundleDialog::Qlhost(const std::vector<std::string>& args, const DialogAct& act) {
+  DialogDriver driver(act);
+  const int status = qlhost::RunQlhost(qlhost::ParseCommandLine(args));
+  EXPECT_EQ(driver.acted(), bool(act)) << "the dialog showed exactly when expected";
+  return status;
+}
+
+void BundleDialog::ExpectTidyDialog(const std::function<bool(QDialog*)>& morePages) {
+  bool shot = false;
+  const qlhost::Document original = photo;
+  const QString name = QString::fromStdString(plugin);
+  EXPECT_EQ(Run(photo,
+                [&](QDialog* dialog) {
+                  EXPECT_EQ(DialogLayoutViolations(dialog), std::vector<std::string>{});
+                  QDir().mkpath(ScreenshotDir());
+                  shot = Toolkit::GrabWidgetToPng(dialog, ScreenshotDir() + QStringLiteral("/%1.png").arg(name));
+                  // Each page as well, for a reviewer.
+                  if (QTabWidget* tabs = Tabs(dialog)) {
+                    for (int i = 0; i < tabs->count(); ++i) {
+                      tabs->setCurrentIndex(i);
+                      shot &= Toolkit::GrabWidgetToPng(
+                          dialog, ScreenshotDir() + QStringLiteral("/%1-page%2.png").arg(name).arg(i));
+                    }
+                  }
+                  if (morePages) shot &= morePages(dialog);
+                  Press(dialog, "cancelButton");
+                }),
+            userCanceledErr);
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(qlhost::FirstDifference(photo, original), "") << "Cancel leaves the image alone";
+}
+
+void BundleDialog::ExpectCancelStoresTheDialogStateOnly(int page, int tag) {
+  const qlhost::Document original = photo;
+  EXPECT_EQ(Run(photo,
+                [&](QDialog* dialog) {
+                  Tabs(dialog)->setCurrentIndex(page);
+                  Slide(dialog, tag, 30);
+                  Press(dialog, "cancelButton");
+                }),
+            userCanceledErr);
+  EXPECT_EQ(qlhost::FirstDifference(photo, original), "");
+  Run(photo, [&](QDialog* dialog) {
+    EXPECT_EQ(Tabs(dialog)->currentIndex(), page) << "the dialog state is kept";
+    auto* slider = qobject_cast<QSlider*>(Toolkit::ViewWithTag(dialog, tag));
+    ASSERT_NE(slider, nullptr) << tag;
+    EXPECT_EQ(slider->value(), 0) << "the cancelled value is not";
+    Press(dialog, "cancelButton");
+  });
+}
+
+DialogOk BundleDialog::ExpectOkRepeatedSilently(const DialogAct& act) {
+  DialogOk ok{photo, std::nullopt};
+  EXPECT_EQ(Run(ok.viaDialog, act), noErr);
+  EXPECT_NE(qlhost::FirstDifference(ok.viaDialog, photo), "");
+  ok.recorded = session->RecordedDescriptor();
+
+  qlhost::Document repeated = photo;
+  options.showDialog = false;
+  session = std::make_unique<qlhost::PluginSession>(qlhost::FindBundle(plugin));
+  EXPECT_EQ(session->Apply(repeated, options), noErr);
+  EXPECT_EQ(qlhost::FirstDifference(repeated, ok.viaDialog), "") << "the registry repeats the dialog's values";
+  return ok;
+}
+
+void BundleDialog::ExpectRecordReplays(const qlhost::Descriptor& recorded, const qlhost::Document& viaDialog) {
+  const fs::path action = temp / "action.json", out = temp / "replayed.png";
+  std::ofstream(action) << recorded.ToText();
+  const std::string command = "XDG_STATE_HOME='" + (temp / "state").string() + "' '" QLHOST_PATH "' apply " +
+                              plugin + " --action '" + action.string() + "' '" + kDialogPhoto.string() +
+                              "' -o '" + out.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(qlhost::FirstDifference(qlhost::ReadImageFile(out), viaDialog), "") << "the record replays";
+}
+
+void QlhostDialog::SetUp() {
+  BundleDialog::SetUp();
+  ::setenv("XDG_STATE_HOME", (temp / "state").c_str(), 1);
+}
+
+void QlhostDialog::ExpectCancelWritesNoOutput(int tag) {
+  EXPECT_EQ(Qlhost({"apply", plugin, kDialogPhoto.string(), "-o", out},
+                   [&](QDialog* dialog) {
+                     Slide(dialog, tag, 30);
+                     Press(dialog, "cancelButton");
+                   }),
+            qlhost::kExitCancelled);
+  EXPECT_FALSE(fs::exists(out));
+}
+
+void QlhostDialog::ExpectRecordOfTheDialogRunReplays(const DialogAct& act) {
+  ASSERT_EQ(Qlhost({"apply", plugin, kDialogPhoto.string(), "-o", out, "--record", record}, act), 0);
+  ASSERT_TRUE(fs::exists(record));
+  const std::string replayed = (temp / "replayed.png").string();
+  ::setenv("XDG_STATE_HOME", (temp / "other-state").c_str(), 1); // no last-used values to fall back on
+  ASSERT_EQ(Qlhost({"apply", plugin, "--action", record, kDialogPhoto.string(), "-o", replayed}), 0);
+  const qlhost::Document dialogOutput = qlhost::ReadImageFile(out);
+  EXPECT_NE(qlhost::FirstDifference(dialogOutput, photo), "");
+  EXPECT_EQ(qlhost::FirstDifference(qlhost::ReadImageFile(replayed), dialogOutput), "");
+}
+
+} // namespace testkit
