@@ -68,6 +68,15 @@ struct ParamRange {
 inline constexpr char kVendorID[] = "Quorvellandis---";
 inline constexpr int32_t kSettingsNameLength = 12;
 
+// Each settings-file name fills exactly its twelve significant characters, the rest of the field
+// zero: a plug-in checks its Controls table at compile time with this.
+constexpr bool NamesHaveTwelveCharacters(std::span<const ControlDesc> rows) {
+  for (const ControlDesc& row : rows)
+    for (int i = 0; i < 16; ++i)
+      if ((row.name[i] == 0) != (i >= kSettingsNameLength)) return false;
+  return true;
+}
+
 struct PluginIdentity {
   std::span<const ControlDesc> Controls;       // NUM_PARAMS rows, settings-file order
   std::span<const SavedParamDesc> ParamsToSave; // fixed row count, no terminating row

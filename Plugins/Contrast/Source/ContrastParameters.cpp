@@ -58,13 +58,7 @@ constexpr ControlDesc Controls[] = {
 };
 static_assert(std::size(Controls) == 32);
 
-constexpr bool NamesHaveTwelveCharacters() {
-  for (const ControlDesc& row : Controls)
-    for (int i = 0; i < 16; ++i)
-      if ((row.name[i] == 0) != (i >= kSettingsNameLength)) return false;
-  return true;
-}
-static_assert(NamesHaveTwelveCharacters());
+static_assert(NamesHaveTwelveCharacters(Controls));
 
 // shift and the five colour contrasts are scripted and filed but not kept here: every host
 // session starts them from their defaults.

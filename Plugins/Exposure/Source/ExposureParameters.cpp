@@ -50,13 +50,7 @@ constexpr ControlDesc Controls[] = {
 };
 static_assert(std::size(Controls) == 26);
 
-constexpr bool NamesHaveTwelveCharacters() {
-  for (const ControlDesc& row : Controls)
-    for (int i = 0; i < 16; ++i)
-      if ((row.name[i] == 0) != (i >= kSettingsNameLength)) return false;
-  return true;
-}
-static_assert(NamesHaveTwelveCharacters());
+static_assert(NamesHaveTwelveCharacters(Controls));
 
 constexpr SavedParamDesc ParamsToSave[] = {
     {FIELD(windowPosition), kParamInteger | kDialogState, K("WinP")},
