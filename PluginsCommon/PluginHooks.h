@@ -18,19 +18,19 @@ PGUIControllerC* BuildCocoaGUIController();
 bool IgnoreScriptParameter(uint32_t key, const Parameters* params);
 void ReadScriptParametersDone(Parameters* params);
 
-// Build switches and the hooks only some plug-ins define (null when absent). Each plug-in defines
-// one `kPluginTraits`.
+// Build switches and the hooks only some plug-ins define. Each plug-in defines one `kPluginTraits`.
+// A plug-in names only what it has: the switches default to off and the optional hooks to absent.
 struct PluginTraits {
-  size_t parametersSize;          // sizeof the plug-in's Parameters
-  bool enumeratedScriptValues;    // the descriptor form with enumerated values
-  bool applyWithoutWorkers;       // one transformer, no worker threads
-  bool workersUseTBuffers;        // workers run the temporary-buffer TransformTile
+  size_t parametersSize = 0;            // sizeof the plug-in's Parameters
+  bool enumeratedScriptValues = false;  // the descriptor form with enumerated values
+  bool applyWithoutWorkers = false;     // one transformer, no worker threads
+  bool workersUseTBuffers = false;      // workers run the temporary-buffer TransformTile
 
-  uint32_t (*GetEnumValue)(uint32_t enumType, uint32_t fieldValue, const Parameters* params);
-  int16_t (*GetValueForEnum)(uint32_t enumType, uint32_t enumValue, Parameters* params, int32_t& out);
-  void (*ReadRegistryParametersDone)();
-  void (*WriteRegistryParametersDone)();
-  bool (*FilterCanRun)();
+  uint32_t (*GetEnumValue)(uint32_t enumType, uint32_t fieldValue, const Parameters* params) = nullptr;
+  int16_t (*GetValueForEnum)(uint32_t enumType, uint32_t enumValue, Parameters* params, int32_t& out) = nullptr;
+  void (*ReadRegistryParametersDone)() = nullptr;
+  void (*WriteRegistryParametersDone)() = nullptr;
+  bool (*FilterCanRun)() = nullptr;
 };
 
 extern const PluginTraits kPluginTraits;

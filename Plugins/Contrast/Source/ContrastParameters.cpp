@@ -170,13 +170,6 @@ const PluginIdentity kPluginIdentity{
 
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
-    .enumeratedScriptValues = false,
-    .applyWithoutWorkers = false,
-    .workersUseTBuffers = false,
-    .GetEnumValue = nullptr,
-    .GetValueForEnum = nullptr,
-    .ReadRegistryParametersDone = nullptr,
-    .WriteRegistryParametersDone = nullptr,
     .FilterCanRun = ContrastCanRun,
 };
 

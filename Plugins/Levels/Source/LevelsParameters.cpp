@@ -119,12 +119,8 @@ const PluginIdentity kPluginIdentity{
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
     .enumeratedScriptValues = true,
-    .applyWithoutWorkers = false,
-    .workersUseTBuffers = false,
     .GetEnumValue = GetEnumValue,
     .GetValueForEnum = GetValueForEnum,
-    .ReadRegistryParametersDone = nullptr,
-    .WriteRegistryParametersDone = nullptr,
     .FilterCanRun = LevelsCanRun,
 };
 

@@ -63,14 +63,6 @@ const PluginIdentity kPluginIdentity{
 
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
-    .enumeratedScriptValues = false,
-    .applyWithoutWorkers = false,
-    .workersUseTBuffers = false,
-    .GetEnumValue = nullptr,
-    .GetValueForEnum = nullptr,
-    .ReadRegistryParametersDone = nullptr,
-    .WriteRegistryParametersDone = nullptr,
-    .FilterCanRun = nullptr,
 };
 
 namespace fixture {
