@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Host/ClosestMatch.h"
+#include "Host/Descriptor.h"
 #include "Host/ModeNames.h"
 
 namespace qlhost {
@@ -36,13 +38,104 @@ int16_t ModeOfJson(const nlohmann::json& mode, const std::filesystem::path& file
   throw BundleError(file.string() + ": unknown image mode " + mode.dump());
 }
 
-std::string StringField(const nlohmann::json& info, const char* field, const std::filesystem::path& file) {
+std::string StringField(const nlohmann::json& info, const char* field, const std::string& where) {
   if (!info.contains(field)) return {};
-  if (!info[field].is_string()) throw BundleError(file.string() + ": \"" + field + "\" must be a string");
+  if (!info[field].is_string()) throw BundleError(where + ": \"" + field + "\" must be a string");
   return info[field].get<std::string>();
 }
 
+KeyType KeyTypeOfJson(const nlohmann::json& type, const std::string& where) {
+  static const std::map<std::string, KeyType> types = {
+      {"integer", KeyType::Integer}, {"boolean", KeyType::Boolean}, {"enum", KeyType::Enum}, {"color", KeyType::Color}};
+  auto it = type.is_string() ? types.find(type.get<std::string>()) : types.end();
+  if (it == types.end()) throw BundleError(where + ": \"type\" must be integer, boolean, enum or color");
+  return it->second;
+}
+
+FourCC CodeOfJson(const nlohmann::json& code, const std::string& where, const char* what) {
+  std::optional<FourCC> parsed = code.is_string() ? ParseFourCC(code.get<std::string>()) : std::nullopt;
+  if (!parsed) throw BundleError(where + ": " + what + " must be four characters, got " + code.dump());
+  return *parsed;
+}
+
+int32_t IntegerOfJson(const nlohmann::json& entry, const char* field, const std::string& where) {
+  if (!entry.contains(field) || !entry[field].is_number_integer())
+    throw BundleError(where + ": \"" + field + "\" must be a whole number");
+  const int64_t value = entry[field].get<int64_t>();
+  if (value < INT32_MIN || value > INT32_MAX) throw BundleError(where + ": \"" + field + "\" is out of 32-bit range");
+  return int32_t(value);
+}
+
+// 0..32768 per channel, shown as #rrggbb like the colours --fg and --bg take.
+std::string ColourText(const nlohmann::json& rgb) {
+  if (!rgb.is_array() || rgb.size() != 3) return rgb.dump();
+  std::string text = "#";
+  for (const nlohmann::json& c : rgb) {
+    if (!c.is_number_integer()) return rgb.dump();
+    const int64_t channel = std::clamp<int64_t>(c.get<int64_t>(), 0, 32768);
+    static const char digits[] = "0123456789abcdef";
+    const int byte = int((channel * 255 + 16384) / 32768);
+    text += digits[byte >> 4];
+    text += digits[byte & 15];
+  }
+  return text;
+}
+
+std::string DefaultText(const nlohmann::json& value, KeyType type) {
+  if (value.is_null()) return {};
+  if (type == KeyType::Color) return ColourText(value);
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+ScriptKey ScriptKeyOfJson(const nlohmann::json& entry, const std::string& where) {
+  if (!entry.is_object()) throw BundleError(where + " must be an object");
+  ScriptKey key;
+  key.key = CodeOfJson(entry.value("key", nlohmann::json()), where, "\"key\"");
+  key.type = KeyTypeOfJson(entry.value("type", nlohmann::json()), where);
+  key.name = StringField(entry, "name", where);
+  key.label = StringField(entry, "label", where);
+  if (key.label.empty()) key.label = key.name.substr(0, key.name.find_last_not_of('_') + 1);
+  if (key.type == KeyType::Integer) {
+    key.min = IntegerOfJson(entry, "min", where);
+    key.max = IntegerOfJson(entry, "max", where);
+    if (key.min > key.max) throw BundleError(where + ": \"min\" is above \"max\"");
+  }
+  if (key.type == KeyType::Enum) {
+    key.enumType = CodeOfJson(entry.value("enumType", nlohmann::json()), where, "\"enumType\"");
+    if (!entry.contains("values") || !entry["values"].is_array() || entry["values"].empty())
+      throw BundleError(where + ": \"values\" must list the enumeration's values");
+    for (const nlohmann::json& value : entry["values"]) key.values.push_back(CodeOfJson(value, where, "a value"));
+  }
+  key.defaultText = DefaultText(entry.value("default", nlohmann::json()), key.type);
+  return key;
+}
+
+std::vector<ScriptKey> ScriptKeysOfJson(const nlohmann::json& keys, const std::filesystem::path& file) {
+  if (!keys.is_array()) throw BundleError(file.string() + ": \"keys\" must be an array");
+  std::vector<ScriptKey> parsed;
+  for (size_t i = 0; i < keys.size(); ++i)
+    parsed.push_back(ScriptKeyOfJson(keys[i], file.string() + ": \"keys\" entry " + std::to_string(i + 1)));
+  return parsed;
+}
+
+// The bundle names in the search path's folders, without reading their Info.json.
+std::vector<std::string> BundleNamesOnPath() {
+  std::vector<std::string> names;
+  for (const std::filesystem::path& folder : PluginSearchPath()) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+      if (entry.path().extension() == kBundleSuffix) names.push_back(entry.path().stem().string());
+  }
+  return names;
+}
+
 } // namespace
+
+const ScriptKey* BundleInfo::FindKey(FourCC code) const {
+  if (!keys) return nullptr;
+  auto it = std::find_if(keys->begin(), keys->end(), [&](const ScriptKey& k) { return k.key == code; });
+  return it == keys->end() ? nullptr : &*it;
+}
 
 bool BundleInfo::AcceptsMode(int16_t imageMode) const {
   return std::find(modes.begin(), modes.end(), imageMode) != modes.end();
@@ -74,13 +167,14 @@ BundleInfo ReadBundleInfo(const std::filesystem::path& bundleDir) {
   if (!in) throw BundleError("plug-in bundle " + bundleDir.string() + " has no Info.json");
   nlohmann::json info = nlohmann::json::parse(in, nullptr, false);
   if (info.is_discarded() || !info.is_object()) throw BundleError(file.string() + " is not a JSON object");
-  bundle.displayName = StringField(info, "displayName", file);
+  bundle.displayName = StringField(info, "displayName", file.string());
   if (bundle.displayName.empty()) bundle.displayName = bundle.name;
-  bundle.category = StringField(info, "category", file);
-  bundle.version = StringField(info, "version", file);
+  bundle.category = StringField(info, "category", file.string());
+  bundle.version = StringField(info, "version", file.string());
   if (!info.contains("modes") || !info["modes"].is_array())
     throw BundleError(file.string() + ": \"modes\" must list the image modes the plug-in accepts");
   for (const nlohmann::json& mode : info["modes"]) bundle.modes.push_back(ModeOfJson(mode, file));
+  if (info.contains("keys")) bundle.keys = ScriptKeysOfJson(info["keys"], file);
   return bundle;
 }
 
@@ -112,7 +206,9 @@ BundleInfo FindBundle(const std::string& name) {
     if (std::filesystem::is_directory(dir, ec)) return ReadBundleInfo(dir);
     searched += "\n  " + folder.string();
   }
-  throw BundleError("no plug-in bundle " + name + kBundleSuffix + " found; searched:" + searched +
+  std::optional<std::string> meant = ClosestMatch(name, BundleNamesOnPath());
+  throw BundleError("no plug-in bundle " + name + kBundleSuffix + " found" +
+                    (meant ? " (did you mean " + *meant + "?)" : std::string()) + "; searched:" + searched +
                     "\n(`qlhost list` shows the installed plug-ins; QL_PLUGIN_PATH adds folders)");
 }
 

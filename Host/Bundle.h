@@ -1,8 +1,13 @@
 // Plug-in bundles: <Name>.plugin/ holding <Name>.so (exporting PluginMain), Resources/ and
 // Info.json:
 //   { "displayName": "Brightness", "category": "Adjust", "version": "4.3",
-//     "modes": ["grey", "rgb", "cmyk", "lab", "grey16", "rgb48", ...] }
-// A mode is a HostAPI mode number or its name (ModeNames.h).
+//     "modes": ["grey", "rgb", "cmyk", "lab", "grey16", "rgb48", ...],
+//     "keys": [{"key": "BrtP", "name": "Brightness__", "label": "Brightness", "type": "integer",
+//               "min": -100, "max": 100, "default": 0}, ...] }
+// A mode is a HostAPI mode number or its name (ModeNames.h). "keys" (written by the build) lists
+// the scripting items the plug-in reads; a bundle without it is older and runs unchecked. A key's
+// "type" is integer (with "min"/"max"), boolean, enum (with "enumType" and "values") or color
+// (a default of [r, g, b], 0..32768).
 //
 // Search path, first match of a name wins: every folder of $QL_PLUGIN_PATH (colon-separated),
 // $XDG_DATA_HOME/qlhost/plug-ins (default ~/.local/share/qlhost/plug-ins),
@@ -10,6 +15,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,6 +29,19 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+enum class KeyType { Integer, Boolean, Enum, Color };
+
+struct ScriptKey {
+  FourCC key = 0;
+  std::string name;  // the settings-file name
+  std::string label; // the words a user knows it by
+  KeyType type = KeyType::Integer;
+  int32_t min = 0, max = 0; // integers
+  FourCC enumType = 0;      // enumerations
+  std::vector<FourCC> values;
+  std::string defaultText; // as a user would type it
+};
+
 struct BundleInfo {
   std::string name; // <Name> of <Name>.plugin
   std::filesystem::path dir;
@@ -30,6 +49,9 @@ struct BundleInfo {
   std::string category;
   std::string version;
   std::vector<int16_t> modes;
+  std::optional<std::vector<ScriptKey>> keys; // empty optional: an older bundle
+
+  const ScriptKey* FindKey(FourCC key) const;
 
   bool AcceptsMode(int16_t imageMode) const;
   std::filesystem::path LibraryPath() const { return dir / (name + ".so"); }
@@ -43,7 +65,7 @@ BundleInfo ReadBundleInfo(const std::filesystem::path& bundleDir);
 // Every bundle on the search path (first of a name wins), sorted by name. Damaged bundles are
 // reported on stderr and left out.
 std::vector<BundleInfo> FindBundles();
-// Throws BundleError naming the folders searched.
+// Throws BundleError naming the folders searched and the closest name found there.
 BundleInfo FindBundle(const std::string& name);
 
 // Loads the bundle's library with RTLD_LOCAL and answers its PluginMain. Throws BundleError when

@@ -143,6 +143,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.command = Command::List;
     return line;
   }
+  if (command == "keys") {
+    if (cursor.Done()) throw UsageError("keys needs a plug-in name (see `qlhost list`)");
+    line.plugin = cursor.Take();
+    if (!cursor.Done()) throw UsageError("keys takes one plug-in name");
+    line.command = Command::Keys;
+    return line;
+  }
   if (command != "apply") throw UsageError("unknown command \"" + command + "\" (try qlhost --help)");
   line.command = Command::Apply;
   while (!cursor.Done()) {
@@ -166,6 +173,8 @@ std::string HelpText() {
   return R"(Usage:
   qlhost list
       The installed plug-ins (search path below) with the image modes they accept.
+  qlhost keys PLUGIN
+      The keys --set and --action give the plug-in: label, type, range or values, default.
   qlhost apply PLUGIN INPUT -o OUTPUT [options]
   qlhost apply PLUGIN INPUT... --out-dir DIR [options]
       Runs the plug-in on each input image (PNG, TIFF, JPEG) and writes the result. Without a
@@ -177,6 +186,9 @@ Running without the dialog:
   --set KEY=VALUE        replay one scripting value; KEY is four characters, VALUE an integer,
                          true/false, or enum:TYPE.VALUE (four characters each, e.g.
                          --set Mode=enum:BrMd.Lght). Repeatable; adds to or overrides --action.
+                         Keys and values are checked against `qlhost keys PLUGIN`: an unknown key
+                         or a value of another type stops the run, an integer out of range is
+                         clamped with a warning.
   --action FILE.json     replay a recorded descriptor
   --dialog               show the dialog filled with the --set/--action values instead
   --record FILE.json     write the descriptor the run recorded (runs that showed the dialog)

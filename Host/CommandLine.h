@@ -19,11 +19,11 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-enum class Command { Help, List, Apply };
+enum class Command { Help, List, Keys, Apply };
 
 struct CommandLine {
   Command command = Command::Help;
-  std::string plugin;
+  std::string plugin; // apply and keys
   std::vector<std::filesystem::path> inputs;
   std::filesystem::path output;
   std::filesystem::path outDir;

@@ -61,7 +61,12 @@ OSErr CurrentItem(PIReadDescriptor token, const void* out, ItemKind kind, const 
   HostReadDescriptor* live = LiveReadToken(token);
   if (!live || !out) return kParamErr;
   if (!live->current) return errAEParamMissed;
-  if (live->current->kind != kind) return OSErr(errAECoercionFail);
+  if (live->current->kind != kind) {
+    // Plug-ins answer a failed read with a cancel; the host keeps what really happened.
+    HostContext* host = ActiveHost();
+    if (!host->scriptReadMismatch) host->scriptReadMismatch = ScriptReadMismatch{live->current->key, kind, live->current->kind};
+    return OSErr(errAECoercionFail);
+  }
   *item = live->current;
   return noErr;
 }

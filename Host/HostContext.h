@@ -52,6 +52,12 @@ private:
   std::map<void*, size_t> blocks_;
 };
 
+// A scripting read that asked for an item as another type than the item holds.
+struct ScriptReadMismatch {
+  DescriptorKeyID key = 0;
+  ItemKind asked = ItemKind::Integer, held = ItemKind::Integer;
+};
+
 struct HostContext {
   HostContext();
   ~HostContext();
@@ -70,6 +76,7 @@ struct HostContext {
   std::map<HostReadDescriptor*, std::unique_ptr<HostReadDescriptor>> readTokens;
   std::map<HostWriteDescriptor*, std::unique_ptr<HostWriteDescriptor>> writeTokens;
   Handle writtenDescriptor = nullptr; // the last handle a write token was closed into
+  std::optional<ScriptReadMismatch> scriptReadMismatch; // the first of the session
 
   std::function<bool()> abortRequested;                 // e.g. Ctrl-C
   std::function<void(int32_t done, int32_t total)> progress;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <cstring>
 #include <unistd.h>
 
 #include "Host/Bundle.h"
@@ -16,6 +18,7 @@
 #include "Host/ModeNames.h"
 #include "Host/PluginSession.h"
 #include "Host/ProgressBar.h"
+#include "Host/ScriptKeys.h"
 #include "Host/Suites.h"
 
 namespace qlhost {
@@ -52,24 +55,51 @@ int ListBundles() {
 }
 
 std::string ReadTextFile(const std::filesystem::path& path) {
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw RunFailure(kExitFileProblem, "cannot read " + path.string());
+  if (!in) {
+    const int error = errno;
+    throw RunFailure(kExitFileProblem,
+                     "cannot read " + path.string() + ": " + (error ? std::strerror(error) : "cannot open the file"));
+  }
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-std::optional<Descriptor> ReplayDescriptor(const CommandLine& line) {
+std::string ValueText(const DescriptorItem& item) {
+  switch (item.kind) {
+  case ItemKind::Integer: return std::to_string(item.integer);
+  case ItemKind::Boolean: return item.boolean ? "true" : "false";
+  case ItemKind::Enumerated: return "enum:" + FourCCText(item.enumType) + "." + FourCCText(item.enumValue);
+  case ItemKind::Data: return "data";
+  }
+  return {};
+}
+
+// The --action file with the --set items over it, checked against the bundle's key list before
+// anything runs.
+std::optional<Descriptor> ReplayDescriptor(const CommandLine& line, const BundleInfo& bundle) {
   if (line.action.empty() && line.settings.empty()) return std::nullopt;
-  Descriptor descriptor;
+  Descriptor action;
   if (!line.action.empty()) {
     try {
-      descriptor = Descriptor::FromText(ReadTextFile(line.action));
+      action = Descriptor::FromText(ReadTextFile(line.action));
     } catch (const DescriptorError& e) {
       throw RunFailure(kExitFileProblem, line.action.string() + ": " + e.what());
     }
   }
-  for (const DescriptorItem& item : line.settings) descriptor.Put(item);
+  std::vector<std::string> warnings;
+  Descriptor descriptor;
+  for (DescriptorItem item : action.Items()) {
+    CheckReplayItem(bundle, item, line.action.string() + ": " + FourCCText(item.key), warnings);
+    descriptor.Put(item);
+  }
+  for (DescriptorItem item : line.settings) {
+    CheckReplayItem(bundle, item, "--set " + FourCCText(item.key) + "=" + ValueText(item), warnings);
+    descriptor.Put(item);
+  }
+  for (const std::string& warning : warnings) std::cerr << "qlhost: warning: " << warning << "\n";
   return descriptor;
 }
 
@@ -99,7 +129,7 @@ std::filesystem::path OutputFor(const CommandLine& line, const std::filesystem::
 class ApplyRun {
 public:
   explicit ApplyRun(const CommandLine& line)
-      : line_(line), bundle_(FindBundle(line.plugin)), replay_(ReplayDescriptor(line)) {}
+      : line_(line), bundle_(FindBundle(line.plugin)), replay_(ReplayDescriptor(line, bundle_)) {}
 
   int RunInput(const std::filesystem::path& input) {
     const std::filesystem::path output = OutputFor(line_, input);
@@ -108,10 +138,17 @@ public:
     const ImageWriteOptions writeOptions = WriteOptionsFor(facts);
     CheckCanWrite(document, output, writeOptions);
     if (!session_) session_ = std::make_unique<PluginSession>(bundle_);
-    int16_t result = RunSession(document);
+    session_->Host().scriptReadMismatch.reset();
+    int16_t result = RunSession(document, input);
     if (InterruptRequested()) {
       std::cerr << "qlhost: stopped; " << output.string() << " was not written\n";
       return kExitInterrupted;
+    }
+    if (result == userCanceledErr && session_->Host().scriptReadMismatch) {
+      const ScriptReadMismatch& m = *session_->Host().scriptReadMismatch;
+      std::cerr << "qlhost: " << bundle_.name << " reads " << FourCCText(m.key) << " as " << WithArticle(KindName(m.asked))
+                << ", but the value given is " << WithArticle(KindName(m.held)) << "; nothing written\n";
+      return kExitUsage;
     }
     if (result != noErr) {
       std::cerr << "qlhost: " << bundle_.name << " on " << input.string() << ": " << ResultMessage(result)
@@ -160,7 +197,7 @@ private:
     return document;
   }
 
-  int16_t RunSession(Document& document) {
+  int16_t RunSession(Document& document, const std::filesystem::path& input) {
     RunOptions options;
     options.showDialog = !line_.Silent();
     options.descriptor = replay_;
@@ -173,7 +210,7 @@ private:
     options.abortRequested = InterruptRequested;
     std::unique_ptr<ProgressBar> bar;
     if (line_.progress || ::isatty(STDERR_FILENO)) {
-      bar = std::make_unique<ProgressBar>(std::cerr, bundle_.name);
+      bar = std::make_unique<ProgressBar>(std::cerr, bundle_.name + " " + input.filename().string());
       options.progress = [&bar](int32_t done, int32_t total) { bar->Update(done, total); };
     }
     return session_->Apply(document, options);
@@ -300,6 +337,7 @@ int RunQlhost(const CommandLine& line) {
     switch (line.command) {
     case Command::Help: std::cout << HelpText(); return kExitSuccess;
     case Command::List: return ListBundles();
+    case Command::Keys: std::cout << KeysTable(FindBundle(line.plugin)); return kExitSuccess;
     case Command::Apply: return ApplyAll(line);
     }
   } catch (const UsageError& e) {

@@ -1,9 +1,15 @@
-# ql_add_plugin(<Name> SOURCES ... [LIBS ...] [RESOURCES files...] INFO Info.json [NO_INSTALL])
+# ql_add_plugin(<Name> SOURCES ... [LIBS ...] [RESOURCES files...] INFO Info.json [NO_INSTALL|TEST_ONLY])
 # Builds <Name>.plugin/ in the bundle directory: <Name>.so exporting only PluginMain, Resources/,
-# Info.json. The framework is linked statically so each bundle keeps its own statics.
+# Info.json. The framework is linked statically so each bundle keeps its own statics. TEST_ONLY
+# bundles go to the test bundle directory and are never installed.
 function(ql_add_plugin name)
-  cmake_parse_arguments(P "NO_INSTALL" "INFO" "SOURCES;LIBS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(P "NO_INSTALL;TEST_ONLY" "INFO" "SOURCES;LIBS;RESOURCES" ${ARGN})
   set(bundle ${QL_BUNDLE_DIR}/${name}.plugin)
+  if(P_TEST_ONLY)
+    set(bundle ${QL_TEST_BUNDLE_DIR}/${name}.plugin)
+    set(P_NO_INSTALL ON)
+    file(REMOVE_RECURSE ${QL_BUNDLE_DIR}/${name}.plugin) # where older builds put it
+  endif()
   add_library(${name} MODULE ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   set_target_properties(${name} PROPERTIES

@@ -6,11 +6,11 @@ function(ql_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
-    QL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QL_BUNDLE_DIR="${QL_BUNDLE_DIR}")
+    QL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QL_BUNDLE_DIR="${QL_BUNDLE_DIR}" QL_TEST_BUNDLE_DIR="${QL_TEST_BUNDLE_DIR}")
   # The environment travels through a launcher: discovery runs under it too, and ctest's
   # ENVIRONMENT property cannot carry a list through gtest_discover_tests.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "env;QT_QPA_PLATFORM=offscreen;QL_PLUGIN_PATH=${QL_BUNDLE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
+    "env;QT_QPA_PLATFORM=offscreen;QL_PLUGIN_PATH=${QL_TEST_BUNDLE_DIR}:${QL_BUNDLE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
   if(T_LABELS)
     gtest_discover_tests(${name} TEST_PREFIX "${name}." PROPERTIES LABELS "${T_LABELS}"
                          DISCOVERY_TIMEOUT 60)

@@ -5,10 +5,27 @@
 #include <vector>
 
 #include <QApplication>
+#include <QtGlobal>
 
 #include "Host/CommandLine.h"
 #include "Host/Interrupt.h"
 #include "Host/QlhostCommand.h"
+
+namespace {
+
+QtMessageHandler gQtHandler = nullptr;
+
+// Qt notes a missing XDG_RUNTIME_DIR on every start and then uses a private folder; for a command
+// line tool that is noise, not news.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("XDG_RUNTIME_DIR"))) return;
+  if (gQtHandler)
+    gQtHandler(type, context, message);
+  else
+    std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << "\n";
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -24,6 +41,7 @@ int main(int argc, char** argv) {
   std::string platformOption = "-platform", offscreen = "offscreen";
   if (!qlhost::DialogCanShow()) qtArgs.insert(qtArgs.end(), {platformOption.data(), offscreen.data()});
   int qtArgc = int(qtArgs.size());
+  gQtHandler = qInstallMessageHandler(QuietQtMessages);
   qtArgs.push_back(nullptr);
   QApplication application(qtArgc, qtArgs.data());
   qlhost::InstallInterruptHandler();

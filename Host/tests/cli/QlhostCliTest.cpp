@@ -104,7 +104,7 @@ protected:
     return Child(args, WithDefaults(std::move(env))).Finish();
   }
   EnvChanges WithDefaults(EnvChanges env) {
-    env.emplace("QL_PLUGIN_PATH", QL_BUNDLE_DIR);
+    env.emplace("QL_PLUGIN_PATH", QL_TEST_BUNDLE_DIR);
     env.emplace("XDG_STATE_HOME", (dir / "state").string());
     env.emplace("XDG_DATA_HOME", (dir / "data").string());
     env.emplace("QT_QPA_PLATFORM", "offscreen");
@@ -125,15 +125,32 @@ protected:
     return found == expected;
   }
 
+  // The fixture bundle copied into this test's folder, with `info` as its Info.json.
+  std::string FixtureCopy(const std::string& info) {
+    const std::filesystem::path bundle = dir / "plug-ins" / "FixtureFilter.plugin";
+    std::filesystem::create_directories(bundle);
+    std::filesystem::copy_file(std::filesystem::path(QL_TEST_BUNDLE_DIR) / "FixtureFilter.plugin" / "FixtureFilter.so",
+                               bundle / "FixtureFilter.so", std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(bundle / "Info.json") << info;
+    return (dir / "plug-ins").string();
+  }
+
   TempDir dir;
 };
+
+std::string Contents(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 Document Grey(int32_t width, int32_t height, uint16_t fill) { return MakeDocument(plugInModeGrayScale, width, height, fill); }
 
 TEST_F(QlhostCli, HelpDocumentsEveryOption) {
   Outcome o = Run({"--help"});
   EXPECT_EQ(o.status, 0);
-  for (const char* option : {"list", "apply", "-o OUTPUT", "--out-dir", "--no-dialog", "--set", "--action", "--dialog",
+  for (const char* option : {"list", "keys PLUGIN", "apply", "-o OUTPUT", "--out-dir", "--no-dialog", "--set", "--action", "--dialog",
                              "--record", "--mask", "--channels", "--mode", "--fg", "--bg", "--tile", "--threads", "--seed",
                              "--progress", "--compression", "QL_PLUGIN_PATH", "Exit status"})
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
@@ -278,6 +295,145 @@ TEST_F(QlhostCli, CtrlCStopsTheRunAndLeavesNoOutput) {
   EXPECT_NE(o.err.find("was not written"), std::string::npos) << o.err;
   EXPECT_TRUE(OnlyFiles({"in.png"}));
   EXPECT_EQ(std::filesystem::last_write_time(in), inputBefore);
+}
+
+TEST_F(QlhostCli, KeysPrintsLabelsTypesRangesAndDefaults) {
+  Outcome o = Run({"keys", "FixtureFilter"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  for (const char* line : {"KEY   LABEL         TYPE     RANGE OR VALUES  DEFAULT", "Amnt  Amount        integer  -255..255        0",
+                           "Invr  Invert        boolean  true, false      true", "Fmod  Mode          enum     AddV, SubV       AddV",
+                           "Rand  Add the seed  boolean  true, false      false", "--set Fmod=enum:FxMd.AddV"})
+    EXPECT_NE(o.out.find(line), std::string::npos) << line << "\n" << o.out;
+
+  const std::string colour = FixtureCopy(R"({"modes": ["rgb"], "keys": [
+      {"key": "Colr", "name": "Colour______", "type": "color", "default": [32768, 0, 16384]}]})");
+  Outcome c = Run({"keys", "FixtureFilter"}, {{"QL_PLUGIN_PATH", colour}});
+  ASSERT_EQ(c.status, 0) << c.err;
+  EXPECT_NE(c.out.find("Colr  Colour  color  (--action files only)  #ff0080"), std::string::npos) << c.out;
+
+  const std::string older = FixtureCopy(R"({"modes": ["rgb"]})");
+  Outcome old = Run({"keys", "FixtureFilter"}, {{"QL_PLUGIN_PATH", older}});
+  EXPECT_EQ(old.status, 0) << old.err;
+  EXPECT_NE(old.out.find("FixtureFilter lists no keys"), std::string::npos) << old.out;
+
+  const std::string broken = FixtureCopy(R"({"modes": ["rgb"], "keys": [{"key": "Amnt", "type": "integer", "min": 5}]})");
+  Outcome bad = Run({"keys", "FixtureFilter"}, {{"QL_PLUGIN_PATH", broken}});
+  EXPECT_EQ(bad.status, 4);
+  EXPECT_NE(bad.err.find("\"keys\" entry 1: \"max\" must be a whole number"), std::string::npos) << bad.err;
+}
+
+// Each wrong item stops the run before anything is read or written, naming what the key takes.
+TEST_F(QlhostCli, SettingsAreCheckedAgainstTheKeyListBeforeTheRun) {
+  const std::string in = WriteImage("in.png", Grey(4, 4, 1));
+  std::ofstream(dir / "unknown.json") << R"({"Amnt": {"type": "long", "value": 3}, "Wide": {"type": "long", "value": 3}})";
+  struct Case {
+    std::vector<std::string> options;
+    const char* message;
+  } cases[] = {
+      {{"--set", "Amnt=true"}, "--set Amnt=true: Amnt (Amount) is an integer (-255..255), not a boolean"},
+      {{"--set", "Invr=1"}, "--set Invr=1: Invr (Invert) is a boolean (true or false), not an integer"},
+      {{"--set", "Invr=enum:Abcd.Efgh"}, "Invr (Invert) is a boolean (true or false), not an enum"},
+      {{"--set", "Fmod=enum:FxMd.Nope"}, "Fmod (Mode) takes enum:FxMd.AddV or enum:FxMd.SubV"},
+      {{"--set", "Fmod=enum:Abcd.AddV"}, "Fmod (Mode) takes enum:FxMd.AddV or enum:FxMd.SubV"},
+      {{"--set", "amnt=4"}, "FixtureFilter has no key amnt; did you mean Amnt (Amount)?"},
+      {{"--set", "Invt=4"}, "did you mean Invr (Invert)?"},
+      {{"--set", "XXXX=40"}, "FixtureFilter has no key XXXX; its keys are Amnt, Invr, Fmod, Rand (`qlhost keys FixtureFilter` lists them)"},
+      {{"--action", Path("unknown.json")}, "unknown.json: Wide: FixtureFilter has no key Wide"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"apply", "FixtureFilter", in, "-o", Path("out.png")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 2) << c.message;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.png")) << c.message;
+  }
+}
+
+TEST_F(QlhostCli, OutOfRangeIntegersAreClampedWithAWarning) {
+  const std::string in = WriteImage("in.png", Grey(2, 2, 10));
+  Outcome o = Run({"apply", "FixtureFilter", in, "-o", Path("out.png"), "--dialog", "--set", "Invr=false", "--set",
+                   "Amnt=-99999", "--record", Path("action.json")});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("qlhost: warning: --set Amnt=-99999: Amnt (Amount) takes -255..255; -255 is used"),
+            std::string::npos) << o.err;
+  EXPECT_EQ(Descriptor::FromText(Contents(dir / "action.json")).Find(MakeFourCC("Amnt"))->integer, -255);
+}
+
+// A bundle without a key list runs as before; when the plug-in meets a value of another type the
+// user hears which key and which types, not that the run was cancelled.
+TEST_F(QlhostCli, OlderBundlesRunUncheckedAndNameTheTypeThePluginRead) {
+  const std::string older = FixtureCopy(R"({"modes": ["grey"]})");
+  const std::string in = WriteImage("in.png", Grey(2, 2, 10));
+  Outcome unknown = Run({"apply", "FixtureFilter", in, "-o", Path("out.png"), "--set", "XXXX=40"},
+                        {{"QL_PLUGIN_PATH", older}});
+  EXPECT_EQ(unknown.status, 0) << unknown.err;
+  EXPECT_EQ(ReadImageFile(dir / "out.png").Get(0, 0, 0), 255 - 10);
+  std::filesystem::remove(dir / "out.png");
+
+  struct Case {
+    const char* setting;
+    const char* message;
+  } cases[] = {
+      {"Amnt=true", "FixtureFilter reads Amnt as an integer, but the value given is a boolean; nothing written"},
+      {"Invr=1", "FixtureFilter reads Invr as a boolean, but the value given is an integer; nothing written"},
+      {"Invr=enum:Abcd.Efgh", "FixtureFilter reads Invr as a boolean, but the value given is an enum"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = Run({"apply", "FixtureFilter", in, "-o", Path("out.png"), "--set", c.setting}, {{"QL_PLUGIN_PATH", older}});
+    EXPECT_EQ(o.status, 2) << c.setting;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("cancelled"), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.png")) << c.setting;
+  }
+}
+
+TEST_F(QlhostCli, BatchProgressNamesEachFile) {
+  const std::string a = WriteImage("first.png", Grey(16, 16, 1)), b = WriteImage("second.png", Grey(16, 16, 2));
+  Outcome o = Run({"apply", "FixtureFilter", a, b, "--out-dir", Path("out"), "--no-dialog", "--progress", "--tile", "4x4"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("FixtureFilter first.png ["), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("FixtureFilter second.png ["), std::string::npos) << o.err;
+}
+
+TEST_F(QlhostCli, MisspeltPluginNamesGetASuggestion) {
+  const std::string in = WriteImage("in.png", Grey(2, 2, 1));
+  for (const char* name : {"fixturefilter", "FixtureFiltr", "FIXTUREFILTER"}) {
+    Outcome o = Run({"apply", name, in, "-o", Path("out.png"), "--no-dialog"});
+    EXPECT_EQ(o.status, 4) << name;
+    EXPECT_NE(o.err.find(std::string("no plug-in bundle ") + name + ".plugin found (did you mean FixtureFilter?)"),
+              std::string::npos) << o.err;
+  }
+  Outcome keys = Run({"keys", "fixturefilter"});
+  EXPECT_EQ(keys.status, 4);
+  EXPECT_NE(keys.err.find("did you mean FixtureFilter?"), std::string::npos) << keys.err;
+  Outcome far = Run({"apply", "NoSuchFilter", in, "-o", Path("out.png"), "--no-dialog"});
+  EXPECT_EQ(far.err.find("did you mean"), std::string::npos) << far.err;
+}
+
+TEST_F(QlhostCli, UnreadableActionFileGivesTheReason) {
+  const std::string in = WriteImage("in.png", Grey(2, 2, 1));
+  Outcome o = Run({"apply", "FixtureFilter", in, "-o", Path("out.png"), "--action", Path("nosuch.json")});
+  EXPECT_EQ(o.status, 4);
+  EXPECT_NE(o.err.find("cannot read " + Path("nosuch.json") + ": No such file or directory"), std::string::npos) << o.err;
+  EXPECT_TRUE(OnlyFiles({"in.png"}));
+}
+
+TEST_F(QlhostCli, NoRuntimeDirNoiseOnARun) {
+  const std::string in = WriteImage("in.png", Grey(2, 2, 1));
+  Outcome o = Run({"apply", "FixtureFilter", in, "-o", Path("out.png"), "--no-dialog"}, {{"XDG_RUNTIME_DIR", std::nullopt}});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+}
+
+// The test bundles are built apart from the real ones: a plain `qlhost list` never shows them.
+TEST_F(QlhostCli, TestBundlesAreNotAmongThePlugins) {
+  Outcome o = Run({"list"}, {{"QL_PLUGIN_PATH", std::nullopt}});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out.find("FixtureFilter"), std::string::npos) << o.out;
+  EXPECT_EQ(o.out.find("DialogFixture"), std::string::npos) << o.out;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(QL_BUNDLE_DIR) / "FixtureFilter.plugin"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(QL_BUNDLE_DIR) / "DialogFixture.plugin"));
 }
 
 } // namespace

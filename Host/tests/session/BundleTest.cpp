@@ -19,7 +19,7 @@ std::string MessageOf(const std::function<void()>& action) {
 }
 
 TEST(Bundles, InfoJsonGivesNameModesAndVersion) {
-  BundleInfo fixture = ReadBundleInfo(std::filesystem::path(QL_BUNDLE_DIR) / "FixtureFilter.plugin");
+  BundleInfo fixture = ReadBundleInfo(std::filesystem::path(QL_TEST_BUNDLE_DIR) / "FixtureFilter.plugin");
   EXPECT_EQ(fixture.name, "FixtureFilter");
   EXPECT_EQ(fixture.displayName, "Fixture Filter");
   EXPECT_EQ(fixture.category, "Test");

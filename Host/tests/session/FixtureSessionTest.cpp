@@ -15,7 +15,7 @@ constexpr FourCC kInvr = MakeFourCC("Invr");
 constexpr FourCC kFmod = MakeFourCC("Fmod");
 constexpr FourCC kRand = MakeFourCC("Rand");
 
-BundleInfo Fixture() { return ReadBundleInfo(std::filesystem::path(QL_BUNDLE_DIR) / "FixtureFilter.plugin"); }
+BundleInfo Fixture() { return ReadBundleInfo(std::filesystem::path(QL_TEST_BUNDLE_DIR) / "FixtureFilter.plugin"); }
 
 Document Patterned(int16_t mode, int32_t width = 23, int32_t height = 17) {
   Document doc = MakeDocument(mode, width, height);

@@ -1,0 +1,138 @@
+#include "Host/ScriptKeys.h"
+
+#include <algorithm>
+
+#include "Host/ClosestMatch.h"
+#include "Host/CommandLine.h"
+
+namespace qlhost {
+namespace {
+
+std::string TypeName(KeyType type) {
+  switch (type) {
+  case KeyType::Integer: return "integer";
+  case KeyType::Boolean: return "boolean";
+  case KeyType::Enum: return "enum";
+  case KeyType::Color: return "color";
+  }
+  return "?";
+}
+
+std::string EnumText(const ScriptKey& key, FourCC value) {
+  return "enum:" + FourCCText(key.enumType) + "." + FourCCText(value);
+}
+
+std::string EnumChoices(const ScriptKey& key, const std::string& separator) {
+  std::string text;
+  for (FourCC value : key.values) text += (text.empty() ? "" : separator) + EnumText(key, value);
+  return text;
+}
+
+// What the key takes, in the words of --set.
+std::string Takes(const ScriptKey& key) {
+  switch (key.type) {
+  case KeyType::Integer: return std::to_string(key.min) + ".." + std::to_string(key.max);
+  case KeyType::Boolean: return "true or false";
+  case KeyType::Enum: return EnumChoices(key, " or ");
+  case KeyType::Color: return "given in --action files";
+  }
+  return {};
+}
+
+ItemKind KindOf(KeyType type) {
+  switch (type) {
+  case KeyType::Integer: return ItemKind::Integer;
+  case KeyType::Boolean: return ItemKind::Boolean;
+  case KeyType::Enum: return ItemKind::Enumerated;
+  case KeyType::Color: return ItemKind::Data;
+  }
+  return ItemKind::Data;
+}
+
+std::string KeyList(const std::vector<ScriptKey>& keys) {
+  std::string text;
+  for (const ScriptKey& k : keys) text += (text.empty() ? "" : ", ") + FourCCText(k.key);
+  return text;
+}
+
+[[noreturn]] void UnknownKey(const BundleInfo& bundle, FourCC code, const std::string& source) {
+  std::vector<std::string> names;
+  for (const ScriptKey& k : *bundle.keys) names.push_back(FourCCText(k.key));
+  std::string message = source + ": " + bundle.name + " has no key " + FourCCText(code);
+  if (std::optional<std::string> meant = ClosestMatch(FourCCText(code), names))
+    message += "; did you mean " + *meant + " (" + bundle.FindKey(*ParseFourCC(*meant))->label + ")?";
+  else
+    message += "; its keys are " + KeyList(*bundle.keys);
+  throw UsageError(message + " (`qlhost keys " + bundle.name + "` lists them)");
+}
+
+std::string Named(const ScriptKey& key) { return FourCCText(key.key) + " (" + key.label + ")"; }
+
+} // namespace
+
+std::string KindName(ItemKind kind) {
+  switch (kind) {
+  case ItemKind::Integer: return "integer";
+  case ItemKind::Boolean: return "boolean";
+  case ItemKind::Enumerated: return "enum";
+  case ItemKind::Data: return "data";
+  }
+  return "?";
+}
+
+std::string WithArticle(const std::string& word) {
+  return (!word.empty() && std::string("aeiou").find(word[0]) != std::string::npos ? "an " : "a ") + word;
+}
+
+void CheckReplayItem(const BundleInfo& bundle, DescriptorItem& item, const std::string& source,
+                     std::vector<std::string>& warnings) {
+  if (!bundle.keys) return;
+  const ScriptKey* key = bundle.FindKey(item.key);
+  if (!key) UnknownKey(bundle, item.key, source);
+  if (item.kind != KindOf(key->type))
+    throw UsageError(source + ": " + Named(*key) + " is " + WithArticle(TypeName(key->type)) + " (" + Takes(*key) +
+                     "), not " + WithArticle(KindName(item.kind)));
+  if (key->type == KeyType::Enum &&
+      (item.enumType != key->enumType ||
+       std::find(key->values.begin(), key->values.end(), item.enumValue) == key->values.end()))
+    throw UsageError(source + ": " + Named(*key) + " takes " + Takes(*key));
+  if (key->type == KeyType::Integer && (item.integer < key->min || item.integer > key->max)) {
+    item.integer = std::clamp(item.integer, key->min, key->max);
+    warnings.push_back(source + ": " + Named(*key) + " takes " + Takes(*key) + "; " + std::to_string(item.integer) +
+                       " is used");
+  }
+}
+
+std::string KeysTable(const BundleInfo& bundle) {
+  if (!bundle.keys)
+    return bundle.name + " lists no keys (an older bundle); `qlhost apply " + bundle.name +
+           " ... --record FILE.json` after a dialog run shows the items it reads.\n";
+  if (bundle.keys->empty()) return bundle.name + " reads no scripting keys.\n";
+  std::vector<std::vector<std::string>> rows = {{"KEY", "LABEL", "TYPE", "RANGE OR VALUES", "DEFAULT"}};
+  for (const ScriptKey& k : *bundle.keys) {
+    std::string range;
+    if (k.type == KeyType::Integer) range = Takes(k);
+    if (k.type == KeyType::Boolean) range = "true, false";
+    if (k.type == KeyType::Enum)
+      for (FourCC value : k.values) range += (range.empty() ? "" : ", ") + FourCCText(value);
+    if (k.type == KeyType::Color) range = "(--action files only)";
+    rows.push_back({FourCCText(k.key), k.label, TypeName(k.type), range, k.defaultText});
+  }
+  std::vector<size_t> widths(rows.front().size(), 0);
+  for (const auto& row : rows)
+    for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+  std::string table;
+  for (const auto& row : rows) {
+    std::string line;
+    for (size_t c = 0; c < row.size(); ++c) line += row[c] + std::string(widths[c] - row[c].size() + 2, ' ');
+    table += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+  }
+  table += "\nSet one with --set KEY=VALUE: an integer, true or false";
+  auto firstEnum = std::find_if(bundle.keys->begin(), bundle.keys->end(), [](const ScriptKey& k) { return k.type == KeyType::Enum; });
+  if (firstEnum != bundle.keys->end())
+    table += ", or an enumeration as enum:TYPE.VALUE (e.g. --set " + FourCCText(firstEnum->key) + "=" +
+             EnumText(*firstEnum, firstEnum->values.front()) + ")";
+  return table + ".\n";
+}
+
+} // namespace qlhost
