@@ -123,6 +123,10 @@ void ConnectToOwner(QWidget* root, const LayoutOwner& owner, const QString& layo
   QList<QObject*> objects = root->findChildren<QObject*>();
   objects.prepend(root);
   for (QObject* object : objects) {
+    if (auto* field = qobject_cast<QLineEdit*>(object); field && owner.fieldWillEndEditing) {
+      QObject::connect(field, &QLineEdit::editingFinished, field,
+                       [field, handler = owner.fieldWillEndEditing] { handler(field); });
+    }
     const QVariant actionName = object->property(kActionProperty);
     if (actionName.isValid()) ConnectNamedAction(object, actionName.toString(), owner, layoutName);
     if (object->property(kDelegateProperty).toBool()) {

@@ -50,6 +50,8 @@ class LayoutObject {
 struct LayoutOwner {
   std::map<QString, Action> actions; // by the name in the widgets' "action" property
   std::function<void(QLineEdit* field)> textDidChange;
+  // Return, Tab or the focus leaving any text field, before the field's own action.
+  std::function<void(QLineEdit* field)> fieldWillEndEditing;
   std::function<void(QTabWidget* tabs, int index)> tabDidSelect;
 };
 

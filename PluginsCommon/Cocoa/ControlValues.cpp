@@ -32,10 +32,10 @@ int32_t TruncateToInt32(double value) {
 }
 
 // What a text reads as: the field's formatter decides when it has one; otherwise the longest
-// leading decimal number ("12px" is 12, "abc" is 0), as a person typing would expect.
-double NumberInText(const QWidget* field, const QString& text) {
+// leading decimal number ("12px" is 12, "abc" none), as a person typing would expect.
+std::optional<double> NumberIn(const QWidget* field, const QString& text) {
   if (field) {
-    if (const auto formatter = Toolkit::NumberFormatterOf(field)) return formatter->Parse(text).value_or(0.0);
+    if (const auto formatter = Toolkit::NumberFormatterOf(field)) return formatter->Parse(text);
   }
   const std::string s = text.trimmed().toStdString();
   size_t end = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
@@ -48,12 +48,14 @@ double NumberInText(const QWidget* field, const QString& text) {
       break;
     }
   }
-  if (end == digitsStart) return 0.0;
+  if (end == digitsStart || (end == digitsStart + 1 && point)) return std::nullopt;
   const char* begin = s.data() + (s[0] == '+' ? 1 : 0);
   double value = 0.0;
   std::from_chars(begin, s.data() + end, value);
   return value;
 }
+
+double NumberInText(const QWidget* field, const QString& text) { return NumberIn(field, text).value_or(0.0); }
 
 QString FloatText(const QWidget* field, double value) {
   const float single = float(value);
@@ -101,6 +103,11 @@ int32_t Int(const QObject* control) {
   if (auto* spin = qobject_cast<const QDoubleSpinBox*>(control)) return TruncateToInt32(spin->value());
   if (const auto text = Text(control)) return TruncateToInt32(NumberInText(qobject_cast<const QWidget*>(control), *text));
   return 0;
+}
+
+bool HoldsNumber(const QObject* control) {
+  const auto text = Text(control);
+  return !text || NumberIn(qobject_cast<const QWidget*>(control), *text).has_value();
 }
 
 QString String(const QObject* control) {

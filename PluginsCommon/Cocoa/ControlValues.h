@@ -15,6 +15,8 @@ int32_t Int(const QObject* control);
 // Single precision, widened: what a control holding a float answers.
 double Float(const QObject* control);
 QString String(const QObject* control);
+// False for a text field or label whose text does not read as a number ("", "-", "abc").
+bool HoldsNumber(const QObject* control);
 
 void SetInt(QObject* control, int32_t value);
 // Pop-up menus select the item at the value truncated towards 0; sliders keep the truncated

@@ -63,6 +63,7 @@ void PGUIControllerC::loadNib() {
   Toolkit::LayoutOwner owner;
   addLayoutActions(owner);
   owner.textDidChange = [this](QLineEdit* field) { controlTextDidChange(field); };
+  owner.fieldWillEndEditing = [this](QLineEdit* field) { controlTextWillEndEditing(field); };
   owner.tabDidSelect = [this](QTabWidget* tabs, int index) { tabView(tabs, index); };
   QWidget* root = Toolkit::LoadLayout(PluginResourcesPath(), nibName(), owner);
   if (!root) {

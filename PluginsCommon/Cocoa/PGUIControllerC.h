@@ -139,6 +139,7 @@ public:
 
   void radioButtonChanged(QObject* sender);
   void controlTextDidChange(QLineEdit* field);
+  void controlTextWillEndEditing(QLineEdit* field);
   void doUseGraduatedEffect(QObject* sender);
 
   // ---- Progress, estimate, read-out, histogram, pointer

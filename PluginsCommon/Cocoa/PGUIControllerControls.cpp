@@ -264,7 +264,28 @@ void PGUIControllerC::radioButtonChanged(QObject* sender) {
   Toolkit::PerformLater(sender, [this, sender] { controlChanged(sender); });
 }
 
-void PGUIControllerC::controlTextDidChange(QLineEdit* field) { controlChanged(field); }
+namespace {
+
+bool IsSliderField(int32_t tag) { return tag >= 2000 && tag <= 2999; }
+
+} // namespace
+
+// Half-typed text ("", "-", "abc") leaves the slider, and so the filter, at its last value.
+void PGUIControllerC::controlTextDidChange(QLineEdit* field) {
+  if (IsSliderField(Toolkit::Tag(field)) && !ControlValue::HoldsNumber(field)) return;
+  controlChanged(field);
+}
+
+// Leaving a slider's field: a number goes to the slider, which keeps it in its range; then the
+// slider speaks for itself, through the plug-in's own pairing, so the field shows what is used.
+void PGUIControllerC::controlTextWillEndEditing(QLineEdit* field) {
+  const int32_t tag = Toolkit::Tag(field);
+  if (!IsSliderField(tag)) return;
+  QObject* slider = Toolkit::ViewWithTagSelectedTabOnly(mWindow, tag - kFieldOffset);
+  if (!qobject_cast<QAbstractSlider*>(slider)) return;
+  if (ControlValue::HoldsNumber(field)) controlChanged(field);
+  controlChanged(slider);
+}
 
 void PGUIControllerC::doUseGraduatedEffect(QObject* sender) {
   const bool on = ControlValue::Int(sender) == 1;

@@ -66,6 +66,44 @@ TEST_F(ControlsTest, ASliderAndItsFieldFollowEachOther) {
   });
 }
 
+// Whatever was typed, once the field is left (Tab, Return, a click elsewhere) it shows the value
+// the filter uses: clamped to the slider's range, or the last good value for text that is no number.
+TEST_F(ControlsTest, LeavingANumberFieldShowsTheValueInUse) {
+  struct Case {
+    const char* typed;
+    int leaveKey; // 0: the focus moves to the slider
+    const char* shown;
+    int used;
+  } cases[] = {
+      {"500", Qt::Key_Tab, "100", 100}, {"-9999", Qt::Key_Return, "0", 0}, {"abc", Qt::Key_Tab, "36", 36},
+      {"", 0, "36", 36},                {"-", Qt::Key_Return, "36", 36}, {"42", 0, "42", 42},
+  };
+  for (const Case& t : cases) {
+    document = PatternDocument(plugInModeRGBColor, 300, 200);
+    RunDialog([&](FixtureController& c) {
+      auto* slider = dynamic_cast<QSlider*>(c.viewWithTag(fixture::kAmountSlider));
+      auto* field = dynamic_cast<QLineEdit*>(c.viewWithTag(fixture::kAmountField));
+      ASSERT_TRUE(slider && field);
+      c.setSliderAndText(fixture::kAmountSlider, 36);
+      c.controlChanged(slider);
+      field->setFocus();
+      field->selectAll();
+      QTest::keyClick(field, Qt::Key_Backspace);
+      QTest::keyClicks(field, QString::fromLatin1(t.typed));
+      if (t.leaveKey == Qt::Key_Return) {
+        QTest::keyClick(field, Qt::Key_Return); // OK too: the dialog's default button
+        return;
+      }
+      if (t.leaveKey) QTest::keyClick(field, Qt::Key_Tab);
+      else slider->setFocus();
+      EXPECT_EQ(field->text(), QString::fromLatin1(t.shown)) << t.typed;
+      EXPECT_EQ(slider->value(), t.used) << t.typed;
+      Click(c, "okButton");
+    });
+    EXPECT_EQ(document.Get(2, 299, 199), 128 + t.used) << t.typed;
+  }
+}
+
 TEST_F(ControlsTest, ValuesOfEachKindOfControl) {
   RunDialog([](FixtureController& c) {
     c.setControlValue(fixture::kMethodPopUp, 2);
