@@ -1,9 +1,16 @@
 #include "Platform/Toolkit/Panels.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 
 namespace Toolkit {
 namespace {
+
+QString WithSuffix(const QString& name, const PanelFileType& type) {
+  if (type.suffix.isEmpty() || name.endsWith(QLatin1Char('.') + type.suffix, Qt::CaseInsensitive)) return name;
+  return name + QLatin1Char('.') + type.suffix;
+}
 
 QFileDialog* MakeSheet(QWidget* window, PanelCompletion done) {
   auto* sheet = new QFileDialog(window);
@@ -20,21 +27,31 @@ QFileDialog* MakeSheet(QWidget* window, PanelCompletion done) {
   return sheet;
 }
 
+QString NameFilter(const PanelFileType& type) {
+  return QStringLiteral("%1 (*.%2)").arg(type.name, type.suffix);
+}
+
 class FileDialogPanels : public PanelProvider {
  public:
-  void BeginOpenSheet(QWidget* window, PanelCompletion done) override {
+  void BeginOpenSheet(QWidget* window, const PanelFileType& type, PanelCompletion done) override {
     QFileDialog* sheet = MakeSheet(window, std::move(done));
     sheet->setAcceptMode(QFileDialog::AcceptOpen);
     sheet->setFileMode(QFileDialog::ExistingFile);
+    // Files saved before they were named by type stay within reach.
+    if (!type.suffix.isEmpty()) sheet->setNameFilters({NameFilter(type), QStringLiteral("All Files (*)")});
     sheet->open();
   }
 
   void BeginSaveSheet(QWidget* window, const QString& message, const QString& presetName,
-                      PanelCompletion done) override {
+                      const PanelFileType& type, PanelCompletion done) override {
     QFileDialog* sheet = MakeSheet(window, std::move(done));
     sheet->setAcceptMode(QFileDialog::AcceptSave);
     sheet->setFileMode(QFileDialog::AnyFile);
     sheet->setWindowTitle(message);
+    if (!type.suffix.isEmpty()) {
+      sheet->setNameFilter(NameFilter(type));
+      sheet->setDefaultSuffix(type.suffix);
+    }
     sheet->selectFile(presetName);
     sheet->open();
   }
@@ -58,13 +75,27 @@ PanelProvider* SetPanelProvider(PanelProvider* provider) {
   return previous;
 }
 
-void BeginOpenPanelSheet(QWidget* window, PanelCompletion done) {
-  CurrentProvider()->BeginOpenSheet(window, std::move(done));
+void BeginOpenPanelSheet(QWidget* window, const PanelFileType& type, PanelCompletion done) {
+  CurrentProvider()->BeginOpenSheet(window, type, std::move(done));
 }
 
 void BeginSavePanelSheet(QWidget* window, const QString& message, const QString& presetName,
-                         PanelCompletion done) {
-  CurrentProvider()->BeginSaveSheet(window, message, presetName, std::move(done));
+                         const PanelFileType& type, PanelCompletion done) {
+  // Whatever the provider, the file is saved under the type's suffix.
+  CurrentProvider()->BeginSaveSheet(window, message, WithSuffix(presetName, type), type,
+                                    [type, done = std::move(done)](int code, const QString& path) {
+                                      done(code, code == kPanelOK && QFileInfo(path).suffix().isEmpty()
+                                                     ? WithSuffix(path, type)
+                                                     : path);
+                                    });
+}
+
+void ShowAlertSheet(QWidget* window, const QString& text, const QString& informativeText) {
+  auto* alert = new QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, window);
+  alert->setInformativeText(informativeText);
+  alert->setWindowModality(Qt::WindowModal);
+  alert->setAttribute(Qt::WA_DeleteOnClose);
+  alert->open();
 }
 
 } // namespace Toolkit

@@ -16,20 +16,31 @@ inline constexpr int kPanelOK = 1;
 // most: not at all when the window goes away with the sheet open.
 using PanelCompletion = std::function<void(int returnCode, const QString& path)>;
 
+// The kind of file a panel offers: "Brightness settings" files ending in ".prst". An empty suffix
+// offers every file.
+struct PanelFileType {
+  QString name;
+  QString suffix; // without the dot
+};
+
 class PanelProvider {
  public:
   virtual ~PanelProvider() = default;
-  // One existing file; directories cannot be chosen.
-  virtual void BeginOpenSheet(QWidget* window, PanelCompletion done) = 0;
+  // One existing file of `type` first (other files on request); directories cannot be chosen.
+  virtual void BeginOpenSheet(QWidget* window, const PanelFileType& type, PanelCompletion done) = 0;
+  // A name without the type's suffix gets it.
   virtual void BeginSaveSheet(QWidget* window, const QString& message, const QString& presetName,
-                              PanelCompletion done) = 0;
+                              const PanelFileType& type, PanelCompletion done) = 0;
 };
 
 // Null puts back the file dialogs. Answers the provider in use before.
 PanelProvider* SetPanelProvider(PanelProvider* provider);
 
-void BeginOpenPanelSheet(QWidget* window, PanelCompletion done);
+void BeginOpenPanelSheet(QWidget* window, const PanelFileType& type, PanelCompletion done);
 void BeginSavePanelSheet(QWidget* window, const QString& message, const QString& presetName,
-                         PanelCompletion done);
+                         const PanelFileType& type, PanelCompletion done);
+
+// A window-modal message on `window` that the user dismisses; nothing waits for it.
+void ShowAlertSheet(QWidget* window, const QString& text, const QString& informativeText);
 
 } // namespace Toolkit

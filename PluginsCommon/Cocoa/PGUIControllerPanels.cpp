@@ -5,7 +5,9 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "Platform/Toolkit/EventLoop.h"
 #include "Platform/Toolkit/Layout.h"
@@ -32,10 +34,50 @@ constexpr char kProductNotice[] =
 constexpr int32_t kGradientAngleSlider = 1101;
 constexpr int32_t kGradientAngleField = 2101;
 
+// Settings files are named for the file type their signature ends in ("PRST": ".prst").
+Toolkit::PanelFileType SettingsFileType() {
+  constexpr size_t kTypeAt = 8;
+  const char* signature = kPluginIdentity.magichead;
+  const QString type = signature && std::strlen(signature) >= kTypeAt + 4
+                           ? QString::fromLatin1(signature + kTypeAt, 4).toLower()
+                           : QStringLiteral("prst");
+  return {QStringLiteral("Settings files"), type};
+}
+
+// The words for why a settings file was refused: the core's read-failure codes, or the system's.
+QString ReadFailureWords(int32_t code) {
+  switch (code) {
+  case 3: return QStringLiteral("it is not a settings file");
+  case 4: return QStringLiteral("it was saved in a newer format");
+  case 5: return QStringLiteral("it holds another filter's settings");
+  case 6: return QStringLiteral("it was saved by a newer version of this filter");
+  case kEndOfFileErr: return QStringLiteral("the file ends too soon (it is damaged or not a settings file)");
+  case -EINVAL: return QStringLiteral("it is not a regular file");
+  default:
+    if (code < 0 && code > -4096) return QString::fromLocal8Bit(std::strerror(-code)).toLower();
+    return QStringLiteral("it could not be read");
+  }
+}
+
+// Answers 0 when `path` was read into `params`, else the failure's code.
+int32_t ReadSettingsFile(Parameters* params, const QString& path) {
+  PSaveParameters saver;
+  try {
+    saver.File().SetSpecifier(QFile::encodeName(path).constData());
+    saver.ReadParametersFromFile(*params);
+    return 0;
+  } catch (const LException& e) {
+    return e.code() != 0 ? e.code() : 2;
+  } catch (...) {
+    return 2;
+  }
+}
+
 } // namespace
 
 void PGUIControllerC::openSettingsFile(QObject*) {
-  Toolkit::BeginOpenPanelSheet(mWindow, [this](int code, const QString& path) { openPanelDidEnd(code, path); });
+  Toolkit::BeginOpenPanelSheet(mWindow, SettingsFileType(),
+                               [this](int code, const QString& path) { openPanelDidEnd(code, path); });
 }
 
 void PGUIControllerC::openPanelDidEnd(int returnCode, const QString& path) {
@@ -43,7 +85,13 @@ void PGUIControllerC::openPanelDidEnd(int returnCode, const QString& path) {
   ParametersBuffer scratch(kPluginTraits.parametersSize);
   InitParameters(scratch.get());
   getParameters(scratch.get());
-  if (!OpenSettingsFileNoUI(scratch.get(), QFile::encodeName(path).constData())) return;
+  if (const int32_t failure = ReadSettingsFile(scratch.get(), path)) {
+    Toolkit::ShowAlertSheet(mWindow,
+                            QStringLiteral("The settings file \u201C%1\u201D could not be opened: %2.")
+                                .arg(QFileInfo(path).fileName(), ReadFailureWords(failure)),
+                            path);
+    return;
+  }
   setParameters(scratch.get());
   getParameters(gParams);
   if (mWindow) mWindow->repaint();
@@ -52,7 +100,7 @@ void PGUIControllerC::openPanelDidEnd(int returnCode, const QString& path) {
 
 void PGUIControllerC::saveSettingsFile(QObject*) {
   const QString name = QString::fromUtf8(kPluginIdentity.DefaultSettingsFilName);
-  Toolkit::BeginSavePanelSheet(mWindow, QStringLiteral("Save the settings file"), name,
+  Toolkit::BeginSavePanelSheet(mWindow, QStringLiteral("Save the settings file"), name, SettingsFileType(),
                                [this](int code, const QString& path) { savePanelDidEnd(code, path); });
 }
 

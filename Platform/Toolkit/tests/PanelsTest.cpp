@@ -27,12 +27,12 @@ struct Answer {
 // Answers every panel at once, as a test wants.
 class AnsweringPanels : public Toolkit::PanelProvider {
  public:
-  void BeginOpenSheet(QWidget* window, Toolkit::PanelCompletion done) override {
+  void BeginOpenSheet(QWidget* window, const Toolkit::PanelFileType&, Toolkit::PanelCompletion done) override {
     openWindow = window;
     done(answer.code, answer.path);
   }
   void BeginSaveSheet(QWidget* window, const QString& message, const QString& presetName,
-                      Toolkit::PanelCompletion done) override {
+                      const Toolkit::PanelFileType&, Toolkit::PanelCompletion done) override {
     saveWindow = window;
     saveMessage = message;
     savePresetName = presetName;
@@ -50,9 +50,9 @@ TEST(PanelsTest, InjectedProviderAnswersTheSheets) {
   QDialog window;
   std::optional<Answer> opened, saved;
   panels.answer = {kPanelOK, "/tmp/settings.qls"};
-  BeginOpenPanelSheet(&window, [&](int code, const QString& path) { opened = Answer{code, path}; });
+  BeginOpenPanelSheet(&window, {}, [&](int code, const QString& path) { opened = Answer{code, path}; });
   panels.answer = {kPanelCancel, {}};
-  BeginSavePanelSheet(&window, "Save the settings file", "Untitled.qls",
+  BeginSavePanelSheet(&window, "Save the settings file", "Untitled.qls", {},
                       [&](int code, const QString& path) { saved = Answer{code, path}; });
   EXPECT_EQ(opened, (Answer{kPanelOK, "/tmp/settings.qls"}));
   EXPECT_EQ(saved, (Answer{kPanelCancel, {}}));
@@ -86,7 +86,7 @@ class FileDialogPanelsTest : public ::testing::Test {
 };
 
 TEST_F(FileDialogPanelsTest, OpenSheetIsWindowModalForOneExistingFile) {
-  BeginOpenPanelSheet(&window, Record());
+  BeginOpenPanelSheet(&window, {}, Record());
   QFileDialog* sheet = Sheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(sheet->isVisible());
@@ -103,7 +103,7 @@ TEST_F(FileDialogPanelsTest, OpenSheetIsWindowModalForOneExistingFile) {
 }
 
 TEST_F(FileDialogPanelsTest, SaveSheetShowsTheMessageAndPresetNameAndCancels) {
-  BeginSavePanelSheet(&window, "Save the settings file", "Preset.qls", Record());
+  BeginSavePanelSheet(&window, "Save the settings file", "Preset.qls", {}, Record());
   QFileDialog* sheet = Sheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
@@ -115,6 +115,40 @@ TEST_F(FileDialogPanelsTest, SaveSheetShowsTheMessageAndPresetNameAndCancels) {
   EXPECT_EQ(answers, (std::vector<Answer>{{kPanelCancel, {}}}));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Sheet(), nullptr);
+}
+
+// A typed panel offers that type first and saves under its suffix, however the name was given.
+TEST_F(FileDialogPanelsTest, TypedPanelsFilterOnTheSuffixAndSaveAddsIt) {
+  const Toolkit::PanelFileType type{"Settings files", "qls"};
+  BeginOpenPanelSheet(&window, type, Record());
+  QFileDialog* open = Sheet();
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->nameFilters(), (QStringList{"Settings files (*.qls)", "All Files (*)"}));
+  open->reject();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  BeginSavePanelSheet(&window, "Save the settings file", "Preset", type, Record());
+  QFileDialog* save = Sheet();
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->nameFilters(), (QStringList{"Settings files (*.qls)"}));
+  EXPECT_EQ(save->defaultSuffix(), "qls");
+  EXPECT_TRUE(save->selectedFiles().value(0).endsWith("/Preset.qls")) << save->selectedFiles().value(0).toStdString();
+  save->reject();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  AnsweringPanels panels;
+  Toolkit::SetPanelProvider(&panels);
+  struct Case {
+    QString chosen, saved;
+  } cases[] = {{"/tmp/mine", "/tmp/mine.qls"}, {"/tmp/mine.qls", "/tmp/mine.qls"}, {"/tmp/mine.txt", "/tmp/mine.txt"}};
+  for (const Case& c : cases) {
+    panels.answer = {kPanelOK, c.chosen};
+    answers.clear();
+    BeginSavePanelSheet(&window, "Save the settings file", "Preset", type, Record());
+    EXPECT_EQ(panels.savePresetName, "Preset.qls");
+    EXPECT_EQ(answers, (std::vector<Answer>{{kPanelOK, c.saved}})) << c.chosen.toStdString();
+  }
+  Toolkit::SetPanelProvider(nullptr);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -26,17 +28,22 @@ public:
   ScriptedPanels() : mPrevious(Toolkit::SetPanelProvider(this)) {}
   ~ScriptedPanels() override { Toolkit::SetPanelProvider(mPrevious); }
 
-  void BeginOpenSheet(QWidget*, Toolkit::PanelCompletion done) override { done(code, path); }
-  void BeginSaveSheet(QWidget*, const QString& message, const QString& presetName,
+  void BeginOpenSheet(QWidget*, const Toolkit::PanelFileType& type, Toolkit::PanelCompletion done) override {
+    openType = type;
+    done(code, path);
+  }
+  void BeginSaveSheet(QWidget*, const QString& message, const QString& presetName, const Toolkit::PanelFileType& type,
                       Toolkit::PanelCompletion done) override {
     saveMessage = message;
     savePreset = presetName;
+    saveType = type;
     done(code, path);
   }
 
   int code = Toolkit::kPanelOK;
   QString path;
   QString saveMessage, savePreset;
+  Toolkit::PanelFileType openType, saveType;
 
 private:
   Toolkit::PanelProvider* mPrevious;
@@ -58,7 +65,8 @@ TEST_F(PanelsTest, ASavedFileOpensBackIntoTheControls) {
     ShowValues(c, 33, 1, 2, -60);
     c.saveSettingsFile(nullptr);
     EXPECT_EQ(panels.saveMessage, QStringLiteral("Save the settings file"));
-    EXPECT_EQ(panels.savePreset, QStringLiteral("DialogFixtureSettings"));
+    EXPECT_EQ(panels.savePreset, QStringLiteral("DialogFixtureSettings.prst"));
+    EXPECT_EQ(panels.saveType.suffix, QStringLiteral("prst"));
     EXPECT_GT(QFile(panels.path).size(), 48);
 
     ShowValues(c, 5, 0, 0, 10);
@@ -96,7 +104,7 @@ TEST_F(PanelsTest, SavingReplacesAFileButNeverAFolder) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(QByteArray(4096, 'x'));
   }
-  const std::filesystem::path folder = temp / "folder";
+  const std::filesystem::path folder = temp / "folder.prst"; // already named as a settings file
   std::filesystem::create_directories(folder / "inside");
   RunDialog([&](FixtureController& c) {
     panels.path = QString::fromStdString(file.string());
@@ -111,6 +119,50 @@ TEST_F(PanelsTest, SavingReplacesAFileButNeverAFolder) {
     Click(c, "cancelButton");
   });
   EXPECT_TRUE(std::filesystem::is_directory(folder / "inside"));
+}
+
+// A refused file leaves the dialog as it was and says, on the dialog, which file and why.
+TEST_F(PanelsTest, AFileThatCannotBeReadIsNamedWithTheReason) {
+  ScriptedPanels panels;
+  const auto write = [&](const char* name, const QByteArray& bytes) {
+    QFile file(QString::fromStdString((temp / name).string()));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  };
+  const QString saved = QString::fromStdString((temp / "mine.prst").string());
+  struct Case {
+    QString path;
+    const char* reason;
+  } cases[] = {
+      {write("action.json", R"({ "Amnt": {"type": "long", "value": 40}, "Invr": {"type": "bool", "value": true} })"),
+       "it is not a settings file"},
+      {write("short.prst", "DLGF"), "the file ends too soon"},
+      {QString::fromStdString((temp / "gone.prst").string()), "no such file or directory"},
+      {saved, "it holds another filter's settings"},
+  };
+  RunDialog([&](FixtureController& c) {
+    panels.path = saved;
+    c.saveSettingsFile(nullptr);
+    QFile other(saved);
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    other.write("OTHERPLG");
+    other.close();
+    ShowValues(c, 17, 0, 1, 10);
+    for (const Case& t : cases) {
+      panels.path = t.path;
+      c.openSettingsFile(nullptr);
+      auto* alert = c.window()->findChild<QMessageBox*>();
+      ASSERT_NE(alert, nullptr) << t.reason;
+      EXPECT_TRUE(alert->isVisible());
+      EXPECT_TRUE(alert->text().contains(QFileInfo(t.path).fileName())) << alert->text().toStdString();
+      EXPECT_TRUE(alert->text().contains(QString::fromLatin1(t.reason))) << alert->text().toStdString();
+      EXPECT_EQ(c.getControlValue(fixture::kAmountSlider), 17) << t.reason;
+      EXPECT_EQ(c.getControlValue(fixture::kMethodPopUp), 1) << t.reason;
+      delete alert;
+    }
+    Click(c, "cancelButton");
+  });
 }
 
 TEST_F(PanelsTest, TheAboutBoxShowsTheNamesAndClosesOnAClick) {
