@@ -23,15 +23,20 @@ QStringList CandidateFolders(const QProcessEnvironment& environment, const QStri
   if (const QString dataHome = UserDataHome(environment, home); !dataHome.isEmpty())
     candidates << QDir(dataHome).filePath(QLatin1String(kPluginFolder));
   candidates << QDir(prefix).filePath(QStringLiteral("lib/") + QLatin1String(kPluginFolder));
-  if (QDir::isAbsolutePath(home)) candidates << QDir::cleanPath(home);
-  candidates << QStringLiteral("/");
   return candidates;
 }
 
 QString FirstExistingFolder(const QStringList& candidates) {
   for (const QString& candidate : candidates)
     if (QFileInfo(candidate).isDir()) return candidate;
-  return candidates.last();
+  return candidates.value(0);
+}
+
+QString DefaultBundleSource(const QString& applicationDir, const QString& buildBundleDir) {
+  const QString installed =
+      QDir::cleanPath(QDir(applicationDir).filePath(QStringLiteral("../lib/") + QLatin1String(kPluginFolder)));
+  if (QFileInfo(installed).isDir() || buildBundleDir.isEmpty()) return installed;
+  return QDir::cleanPath(buildBundleDir);
 }
 
 }  // namespace pathpane

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -41,8 +42,8 @@ std::string LocalPath(const QString& path) { return QFile::encodeName(path).toSt
 QString FromLocal(const std::string& text) { return QFile::decodeName(QByteArray::fromStdString(text)); }
 
 struct Report {
-  QString text;
-  bool failure;
+  QString installed; // the bundles that went in
+  QString refused;   // one line per bundle that did not
 };
 
 Report DescribeOutcomes(const QString& destination, const std::vector<pathpane::BundleOutcome>& outcomes) {
@@ -54,10 +55,21 @@ Report DescribeOutcomes(const QString& destination, const std::vector<pathpane::
     else
       failures << Text("BundleFailed").arg(FromLocal(outcome.bundle), FromLocal(outcome.failure));
   }
-  QStringList lines = failures;
-  if (!installed.isEmpty())
-    lines.append(Text("Installed").arg(QDir::toNativeSeparators(destination), installed.join(QStringLiteral(", "))));
-  return {lines.join(QLatin1Char('\n')), !failures.isEmpty()};
+  const QString done = installed.isEmpty() ? QString()
+                                           : Text("Installed").arg(QDir::toNativeSeparators(destination),
+                                                                    installed.join(QStringLiteral(", ")));
+  return {done, failures.join(QLatin1Char('\n'))};
+}
+
+bool HoldsBundles(const QString& folder) {
+  return !QDir(folder).entryList({QStringLiteral("*.plugin")}, QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+}
+
+void ShowColoured(QLabel* label, const QString& text, bool failure) {
+  label->setText(text);
+  label->setVisible(!text.isEmpty());
+  label->setProperty("failure", failure);
+  label->setStyleSheet(failure ? QStringLiteral("color: #b71c1c;") : QStringLiteral("color: #1b5e20;"));
 }
 
 }  // namespace
@@ -68,7 +80,8 @@ Pathpane::Pathpane(PathpaneSettings settings, QWidget* parent)
       mPathControl(new QLineEdit),
       mChooseButton(new QPushButton(Text("ChooseButton"))),
       mInstallButton(new QPushButton(Text("InstallButton"))),
-      mStatus(new QLabel) {
+      mStatus(new QLabel),
+      mRefusals(new QLabel) {
   mPathControl->setObjectName(QStringLiteral("pathControl"));
   mPathControl->setReadOnly(true);
   mChooseButton->setObjectName(QStringLiteral("chooseButton"));
@@ -76,6 +89,10 @@ Pathpane::Pathpane(PathpaneSettings settings, QWidget* parent)
   mStatus->setObjectName(QStringLiteral("status"));
   mStatus->setWordWrap(true);
   mStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  mRefusals->setObjectName(QStringLiteral("refusals"));
+  mRefusals->setWordWrap(true);
+  mRefusals->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  mRefusals->setVisible(false);
 
   auto* pathRow = new QHBoxLayout;
   pathRow->addWidget(mPathControl, 1);
@@ -90,11 +107,14 @@ Pathpane::Pathpane(PathpaneSettings settings, QWidget* parent)
   page->addWidget(new QLabel(Text("Prompt")));
   page->addLayout(pathRow);
   page->addWidget(mStatus);
+  page->addWidget(mRefusals);
   page->addStretch(1);
   page->addLayout(buttonRow);
 
   connect(mChooseButton, &QPushButton::clicked, this, &Pathpane::choosePath);
   connect(mInstallButton, &QPushButton::clicked, this, &Pathpane::install);
+  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { window()->close(); });
   resize(kPageSize);
 }
 
@@ -136,23 +156,27 @@ void Pathpane::openPanelDidEnd(int returnCode) {
   if (returnCode == QDialog::Accepted && !chosen.isEmpty()) {
     setInstallPath(chosen.front());
     mPathControl->setText(QDir::toNativeSeparators(mInstallPath));
-    showStatus(QString(), false);  // an earlier report was about another folder
+    showStatus({}, {});  // an earlier report was about another folder
   }
   mOpenPanel->deleteLater();
 }
 
 void Pathpane::install() {
+  const bool sourceUsable = HoldsBundles(mSettings.bundleSource);
+  // The proposed folder of the user's plug-ins may not exist yet.
+  if (sourceUsable) QDir().mkpath(mInstallPath);
   try {
     const Report report = DescribeOutcomes(
         mInstallPath, pathpane::InstallBundles(LocalPath(mSettings.bundleSource), LocalPath(mInstallPath)));
-    showStatus(report.text, report.failure);
+    showStatus(report.installed, report.refused);
   } catch (const pathpane::InstallError& e) {
-    showStatus(Text("NothingInstalled").arg(FromLocal(e.what())), true);
+    QString text = Text("NothingInstalled").arg(FromLocal(e.what()));
+    if (!sourceUsable) text += QLatin1Char(' ') + Text("SourceHint");
+    showStatus({}, text);
   }
 }
 
-void Pathpane::showStatus(const QString& text, bool failure) {
-  mStatus->setText(text);
-  mStatus->setProperty("failure", failure);
-  mStatus->setStyleSheet(failure ? QStringLiteral("color: #b71c1c;") : QString());
+void Pathpane::showStatus(const QString& installed, const QString& refused) {
+  ShowColoured(mStatus, installed, false);
+  ShowColoured(mRefusals, refused, true);
 }

@@ -45,13 +45,14 @@ class Pathpane : public QWidget {
   void setInitialInstallPath();
   void showCustomSheet(QWidget* window);
   void openPanelDidEnd(int returnCode);
-  void showStatus(const QString& text, bool failure);
+  void showStatus(const QString& installed, const QString& refused);
 
   const PathpaneSettings mSettings;
   QString mInstallPath;
   QLineEdit* mPathControl;
   QPushButton* mChooseButton;
   QPushButton* mInstallButton;
-  QLabel* mStatus;
+  QLabel* mStatus;   // what was installed
+  QLabel* mRefusals; // what was not, and why
   QPointer<QFileDialog> mOpenPanel;
 };

@@ -1,3 +1,4 @@
+#include "CandidateFolders.h"
 #include "Pathpane.h"
 
 #include <QApplication>
@@ -11,10 +12,11 @@ int main(int argc, char** argv) {
   QCommandLineParser options;
   options.setApplicationDescription(QStringLiteral("Installs the filter plug-ins into a folder you choose."));
   options.addHelpOption();
-  // An unpacked installation tree holds bin/Pathpane beside lib/qlhost/plug-ins.
-  const QCommandLineOption source(QStringLiteral("source"), QStringLiteral("Folder of the plug-ins to install."),
-                                  QStringLiteral("folder"),
-                                  QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/qlhost/plug-ins")));
+  // An unpacked installation tree holds bin/Pathpane beside lib/qlhost/plug-ins; run from the
+  // build tree, the build's own plug-ins are installed.
+  const QCommandLineOption source(
+      QStringLiteral("source"), QStringLiteral("Folder of the plug-ins to install."), QStringLiteral("folder"),
+      pathpane::DefaultBundleSource(QCoreApplication::applicationDirPath(), QStringLiteral(QL_BUILD_BUNDLE_DIR)));
   options.addOption(source);
   options.process(app);
 

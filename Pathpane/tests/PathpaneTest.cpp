@@ -44,6 +44,10 @@ class PathpaneTest : public TreeFixture {
   }
 
   static QLabel& Status(const Pathpane& pane) { return *pane.findChild<QLabel*>(QStringLiteral("status")); }
+  static QLabel& Refusals(const Pathpane& pane) { return *pane.findChild<QLabel*>(QStringLiteral("refusals")); }
+  static void Install(Pathpane& pane) {
+    QTest::mouseClick(pane.findChild<QPushButton*>(QStringLiteral("installButton")), Qt::LeftButton);
+  }
 };
 
 TEST_F(PathpaneTest, FirstEntryProposesTheHostFolderAndShowsIt) {
@@ -53,6 +57,29 @@ TEST_F(PathpaneTest, FirstEntryProposesTheHostFolderAndShowsIt) {
   pane.show();
   EXPECT_EQ(pane.installPath(), Path("prefix/lib/qlhost/plug-ins"));
   EXPECT_EQ(pane.pathControl()->text(), Path("prefix/lib/qlhost/plug-ins"));
+}
+
+// On an account without any plug-ins folder, the user's own is proposed and made on Install.
+TEST_F(PathpaneTest, WithoutAPluginsFolderTheUsersOwnIsProposedAndCreated) {
+  ASSERT_TRUE(QDir(Path("prefix/lib/qlhost/plug-ins")).removeRecursively());
+  Pathpane pane(Settings());
+  pane.show();
+  EXPECT_EQ(pane.installPath(), Path("home/.local/share/qlhost/plug-ins"));
+  Install(pane);
+  EXPECT_EQ(Entries("home/.local/share/qlhost/plug-ins"), QStringList({"Brightness.plugin", "Contrast.plugin"}));
+  EXPECT_FALSE(Status(pane).property("failure").toBool());
+  EXPECT_TRUE(Refusals(pane).isHidden());
+}
+
+TEST_F(PathpaneTest, EscapeAndCtrlWCloseThePage) {
+  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    Pathpane pane(Settings());
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    QTest::keySequence(&pane, keys);
+    EXPECT_FALSE(pane.isVisible()) << keys.toString().toStdString();
+  }
 }
 
 TEST_F(PathpaneTest, AChosenFolderReplacesTheProposalAndIsKeptOnReturning) {
@@ -81,7 +108,7 @@ TEST_F(PathpaneTest, InstallPutsTheBundlesIntoTheFolderShownAndSaysSo) {
   Pathpane pane(Settings());
   pane.show();
   Choose(pane, Path("chosen"));
-  QTest::mouseClick(pane.findChild<QPushButton*>(QStringLiteral("installButton")), Qt::LeftButton);
+  Install(pane);
   EXPECT_EQ(Entries("chosen"), QStringList({"Brightness.plugin", "Contrast.plugin"}));
   EXPECT_TRUE(Entries("prefix/lib/qlhost/plug-ins").isEmpty());
   EXPECT_FALSE(Status(pane).property("failure").toBool());
@@ -93,21 +120,28 @@ TEST_F(PathpaneTest, AHostileLinkInTheChosenFolderIsReportedAndNothingIsWrittenT
   Pathpane pane(Settings());
   pane.show();
   Choose(pane, Path("chosen"));
-  QTest::mouseClick(pane.findChild<QPushButton*>(QStringLiteral("installButton")), Qt::LeftButton);
+  Install(pane);
   EXPECT_TRUE(Entries("outside").isEmpty());
-  EXPECT_TRUE(Status(pane).property("failure").toBool());
-  EXPECT_THAT(Status(pane).text().toStdString(), HasSubstr("Brightness.plugin was not installed: a link or file"));
-  EXPECT_THAT(Status(pane).text().toStdString(), HasSubstr("Contrast.plugin."));
+  // The refusal and the success are told apart, in colour too.
+  EXPECT_TRUE(Refusals(pane).property("failure").toBool());
+  EXPECT_THAT(Refusals(pane).text().toStdString(), HasSubstr("Brightness.plugin was not installed: a link or file"));
+  EXPECT_FALSE(Status(pane).property("failure").toBool());
+  EXPECT_EQ(Status(pane).text(), "Installed in " + Path("chosen") + ": Contrast.plugin.");
+  EXPECT_NE(Status(pane).palette().color(QPalette::WindowText), Refusals(pane).palette().color(QPalette::WindowText));
 }
 
 TEST_F(PathpaneTest, AnUnusableSourceIsReportedAsNothingInstalled) {
+  ASSERT_TRUE(QDir(Path("prefix/lib/qlhost/plug-ins")).removeRecursively()); // the user's folder is proposed
   PathpaneSettings settings = Settings();
   settings.bundleSource = Path("missing");
   Pathpane pane(settings);
   pane.show();
-  QTest::mouseClick(pane.findChild<QPushButton*>(QStringLiteral("installButton")), Qt::LeftButton);
-  EXPECT_TRUE(Status(pane).property("failure").toBool());
-  EXPECT_THAT(Status(pane).text().toStdString(), HasSubstr("Nothing was installed: cannot open the folder of plug-ins"));
+  Install(pane);
+  EXPECT_TRUE(Refusals(pane).property("failure").toBool());
+  EXPECT_THAT(Refusals(pane).text().toStdString(), HasSubstr("Nothing was installed: cannot open the folder of plug-ins"));
+  EXPECT_THAT(Refusals(pane).text().toStdString(), HasSubstr("--source FOLDER"));
+  EXPECT_TRUE(Status(pane).text().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(Path("home/.local/share/qlhost"))) << "nothing made for nothing to install";
 }
 
 TEST_F(PathpaneTest, Screenshots) {
@@ -116,7 +150,7 @@ TEST_F(PathpaneTest, Screenshots) {
   pane.setWindowTitle(pane.title());
   SaveScreenshot(pane, QStringLiteral("Pathpane"));
   Choose(pane, Path("chosen"));
-  QTest::mouseClick(pane.findChild<QPushButton*>(QStringLiteral("installButton")), Qt::LeftButton);
+  Install(pane);
   SaveScreenshot(pane, QStringLiteral("Pathpane-refused-link"));
 }
 
