@@ -64,7 +64,8 @@ OSErr CurrentItem(PIReadDescriptor token, const void* out, ItemKind kind, const 
   if (live->current->kind != kind) {
     // Plug-ins answer a failed read with a cancel; the host keeps what really happened.
     HostContext* host = ActiveHost();
-    if (!host->scriptReadMismatch) host->scriptReadMismatch = ScriptReadMismatch{live->current->key, kind, live->current->kind};
+    if (!host->scriptReadMismatch)
+      host->scriptReadMismatch = ScriptReadMismatch{live->current->key, kind, live->current->kind};
     return OSErr(errAECoercionFail);
   }
   *item = live->current;

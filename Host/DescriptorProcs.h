@@ -3,8 +3,9 @@
 //
 // Reading: open with the zero-terminated array of keys the plug-in expects; getKey walks the items
 // in order; a get reads the item getKey last answered and must match its type (integer, boolean,
-// enumerated) or answers errAECoercionFail (kept in the host's scriptReadMismatch); close answers errAEParamMissed when a key of the array
-// was never answered by getKey, else 0. Writing: puts replace an item of the same key; close hands
+// enumerated) or answers errAECoercionFail, noting the first such read in the host's
+// scriptReadMismatch; close answers errAEParamMissed when a key of the array was never answered by
+// getKey, else 0. Writing: puts replace an item of the same key; close hands
 // back a new descriptor handle.
 #pragma once
 

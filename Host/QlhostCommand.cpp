@@ -4,11 +4,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
-#include <cstring>
 #include <unistd.h>
 
 #include "Host/Bundle.h"
@@ -146,8 +146,9 @@ public:
     }
     if (result == userCanceledErr && session_->Host().scriptReadMismatch) {
       const ScriptReadMismatch& m = *session_->Host().scriptReadMismatch;
-      std::cerr << "qlhost: " << bundle_.name << " reads " << FourCCText(m.key) << " as " << WithArticle(KindName(m.asked))
-                << ", but the value given is " << WithArticle(KindName(m.held)) << "; nothing written\n";
+      std::cerr << "qlhost: " << bundle_.name << " reads " << FourCCText(m.key) << " as "
+                << WithArticle(KindName(m.asked)) << ", but the value given is " << WithArticle(KindName(m.held))
+                << "; nothing written\n";
       return kExitUsage;
     }
     if (result != noErr) {

@@ -128,7 +128,8 @@ std::string KeysTable(const BundleInfo& bundle) {
     table += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
   }
   table += "\nSet one with --set KEY=VALUE: an integer, true or false";
-  auto firstEnum = std::find_if(bundle.keys->begin(), bundle.keys->end(), [](const ScriptKey& k) { return k.type == KeyType::Enum; });
+  auto firstEnum = std::find_if(bundle.keys->begin(), bundle.keys->end(),
+                                [](const ScriptKey& k) { return k.type == KeyType::Enum; });
   if (firstEnum != bundle.keys->end())
     table += ", or an enumeration as enum:TYPE.VALUE (e.g. --set " + FourCCText(firstEnum->key) + "=" +
              EnumText(*firstEnum, firstEnum->values.front()) + ")";
