@@ -94,7 +94,7 @@ ScriptKey ScriptKeyOfJson(const nlohmann::json& entry, const std::string& where)
   key.type = KeyTypeOfJson(entry.value("type", nlohmann::json()), where);
   key.name = StringField(entry, "name", where);
   key.label = StringField(entry, "label", where);
-  if (key.label.empty()) key.label = key.name.substr(0, key.name.find_last_not_of('_') + 1);
+  if (key.label.empty()) key.label = key.name.substr(0, key.name.find_last_not_of("_-") + 1); // the padding off
   if (key.type == KeyType::Integer) {
     key.min = IntegerOfJson(entry, "min", where);
     key.max = IntegerOfJson(entry, "max", where);

@@ -1,6 +1,7 @@
 #include "Host/ScriptKeys.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "Host/ClosestMatch.h"
 #include "Host/CommandLine.h"
@@ -49,20 +50,15 @@ ItemKind KindOf(KeyType type) {
   return ItemKind::Data;
 }
 
-std::string KeyList(const std::vector<ScriptKey>& keys) {
-  std::string text;
-  for (const ScriptKey& k : keys) text += (text.empty() ? "" : ", ") + FourCCText(k.key);
-  return text;
-}
-
 [[noreturn]] void UnknownKey(const BundleInfo& bundle, FourCC code, const std::string& source) {
   std::vector<std::string> names;
   for (const ScriptKey& k : *bundle.keys) names.push_back(FourCCText(k.key));
   std::string message = source + ": " + bundle.name + " has no key " + FourCCText(code);
   if (std::optional<std::string> meant = ClosestMatch(FourCCText(code), names))
     message += "; did you mean " + *meant + " (" + bundle.FindKey(*ParseFourCC(*meant))->label + ")?";
-  else
-    message += "; its keys are " + KeyList(*bundle.keys);
+  else if (!names.empty())
+    message += "; its keys are " + std::accumulate(std::next(names.begin()), names.end(), names.front(),
+                                                   [](std::string a, const std::string& b) { return a + ", " + b; });
   throw UsageError(message + " (`qlhost keys " + bundle.name + "` lists them)");
 }
 

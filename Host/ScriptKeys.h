@@ -10,7 +10,7 @@
 
 namespace qlhost {
 
-// "integer", "boolean", "enum", "data": the words the key list's types use.
+// "integer", "boolean", "enum" (the key list's words for these types), "data".
 std::string KindName(ItemKind kind);
 // "an integer", "a boolean": a type word as a sentence needs it.
 std::string WithArticle(const std::string& word);
