@@ -108,8 +108,8 @@ std::vector<BadFile> BadFiles() {
       {"TiffHeaderOnly", "a.tif", Source::Tiff, Cut(8), "damaged TIFF"},
       {"TiffCutInHalf", "a.tif", Source::Tiff, Half(), "damaged TIFF"},
       {"TiffDirectoryOffsetWrong", "a.tif", Source::Tiff, Set(4, {0xF0, 0xFF, 0xFF, 0x0F}), "damaged TIFF"},
-      {"TiffStripCutInHalf", "a.tif", Source::UncompressedTiff, Half(), kTruncated},
-      {"TiffStripOffsetBogus", "a.tif", Source::None, Whole(TinyTiff(4, 4, 8, 1, 1, 1000000)), kTruncated},
+      {"TiffStripCutInHalf", "a.tif", Source::UncompressedTiff, Half(), "damaged TIFF"},
+      {"TiffStripOffsetBogus", "a.tif", Source::None, Whole(TinyTiff(4, 4, 8, 1, 1, 1000000)), "lies outside the file"},
       {"TiffHuge", "huge.tif", Source::None, Whole(TinyTiff(100000, 100000, 16, 1, 1, 8)), "too large"},
       {"TiffOneBit", "a.tif", Source::None, Whole(TinyTiff(16, 2, 1, 1, 1, 8)), "1-bit samples"},
       {"TiffFloat", "a.tif", Source::None, Whole(TinyTiff(2, 2, 32, 1, 1, 8, {{339, 3}})), "floating-point"},
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(BadFiles()),
 class UnreadablePathTest : public test::ScratchDirTest {};
 
 TEST_F(UnreadablePathTest, MissingFileAndFolderAreRefused) {
-  for (const auto& [path, expected] : {std::pair{Path("missing.png"), "No such file"}, std::pair{dir_, "cannot read"}}) {
+  for (const auto& [path, expected] : {std::pair{Path("missing.png"), "No such file"}, std::pair{dir_, "is a folder"}}) {
     try {
       ReadImageFile(path);
       ADD_FAILURE() << path;
