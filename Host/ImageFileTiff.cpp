@@ -86,6 +86,7 @@ public:
   TiffFile& operator=(const TiffFile&) = delete;
 
   TIFF* get() const { return tif_; }
+  const std::string& File() const { return file_; }
   [[noreturn]] void Fail(const std::string& what) const { imagefile::Fail(file_, what + " (" + messages_.last + ")"); }
   void CheckWarnings() const {
     if (messages_.damage[0]) imagefile::Fail(file_, std::string("damaged TIFF file (") + messages_.damage + ")");
@@ -198,6 +199,11 @@ Chunks ChunksOf(const TiffFile& tiff, const TiffLayout& layout) {
   const int64_t needed = int64_t(chunks.width) * chunks.height * samples * (layout.depth / 8);
   if (chunks.width < 1 || chunks.height < 1 || chunks.bytes <= 0 || chunks.bytes < needed)
     tiff.Fail("damaged TIFF file (bad strip or tile size)");
+  // Decoded into one buffer: held to the limit libtiff's own buffers have.
+  if (chunks.bytes > kMaxTiffAllocation)
+    imagefile::Fail(tiff.File(), "unsupported TIFF file (a " + std::string(chunks.tiled ? "tile" : "strip") + " of " +
+                                     std::to_string(chunks.bytes >> 20) + " MiB; at most " +
+                                     std::to_string(kMaxTiffAllocation >> 20) + " MiB are read)");
   return chunks;
 }
 
@@ -223,10 +229,8 @@ void CheckRawChunksInside(const TiffFile& tiff, const Chunks& chunks, int fd, co
   }
 }
 
-void ReadPixels(const TiffFile& tiff, const TiffLayout& layout, Document& doc, int fd, const std::string& file) {
+void ReadPixels(const TiffFile& tiff, const TiffLayout& layout, const Chunks& chunks, Document& doc) {
   TIFF* tif = tiff.get();
-  const Chunks chunks = ChunksOf(tiff, layout);
-  CheckRawChunksInside(tiff, chunks, fd, file);
   DecodeBuffer buffer(size_t(chunks.bytes));
   const RowUnpacker unpacker(doc);
   const size_t step = layout.separatePlanes ? 1 : size_t(layout.samplesPerPixel);
@@ -345,8 +349,10 @@ Document ReadTiff(int in, const std::string& file, ImageFileFacts* facts) {
   const TiffLayout layout = ReadLayout(tiff.get(), file);
   tiff.CheckWarnings();
   if (facts) facts->tiffCompression = CompressionOfTag(Field<uint16_t>(tiff.get(), TIFFTAG_COMPRESSION));
+  const Chunks chunks = ChunksOf(tiff, layout);
+  CheckRawChunksInside(tiff, chunks, in, file);
   Document doc = EmptyDocumentFor(layout);
-  ReadPixels(tiff, layout, doc, in, file);
+  ReadPixels(tiff, layout, chunks, doc);
   if (!layout.extraSamples.empty() && layout.extraSamples[0] == EXTRASAMPLE_ASSOCALPHA) UnpremultiplyColour(doc);
   return doc;
 }
