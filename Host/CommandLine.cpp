@@ -250,14 +250,15 @@ The output:
   --compression C        compression of TIFF outputs: none, deflate or lzw (default: that of a
                          TIFF input, else deflate; PNG and JPEG outputs are not affected)
 
-Ctrl-C stops the run (no output is written); a second Ctrl-C ends qlhost at once.
+Ctrl-C or SIGTERM stops the run, or the write, and no output is written; a second Ctrl-C
+ends qlhost at once, leaving no file behind.
 
 Plug-in search path: $QL_PLUGIN_PATH (colon-separated), $XDG_DATA_HOME/qlhost/plug-ins
 (~/.local/share/qlhost/plug-ins), <prefix>/lib/qlhost/plug-ins, the build tree's plug-ins.
 Last-used values: $XDG_STATE_HOME/qlhost/registry (~/.local/state/qlhost/registry).
 
 Exit status: 0 success, 1 the plug-in failed, 2 usage, 3 cancelled, 4 a file or plug-in bundle
-problem, 130 stopped by Ctrl-C.
+problem, 130 stopped by Ctrl-C, 143 stopped by SIGTERM.
 )";
 }
 

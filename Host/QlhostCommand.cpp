@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <unistd.h>
 
 #include "Host/Bundle.h"
@@ -57,10 +55,14 @@ std::optional<Descriptor> ReplayDescriptor(const CommandLine& line) {
   if (!line.action.empty()) {
     std::string text;
     try {
-      text = ReadDescriptorFile(line.action);
+      text = ReadDescriptorFile(line.action); // its messages name the file
+    } catch (const DescriptorError& e) {
+      throw RunFailure(kExitFileProblem, e.what());
+    }
+    try {
       descriptor = Descriptor::FromText(text);
     } catch (const DescriptorError& e) {
-      throw RunFailure(kExitFileProblem, (text.empty() ? "" : line.action.string() + ": ") + e.what());
+      throw RunFailure(kExitFileProblem, line.action.string() + ": " + e.what());
     }
   }
   for (const DescriptorItem& item : line.settings) descriptor.Put(item);
@@ -89,9 +91,9 @@ public:
     }
     try {
       // The record goes first: when it cannot be written, neither is the image.
-      if (session_->RecordedDescriptor() && session_->RecordedDescriptor() != recorded_) {
-        recorded_ = session_->RecordedDescriptor();
-        if (!line_.record.empty()) WriteFileAtomically(line_.record, recorded_->ToText());
+      if (const std::optional<Descriptor>& latest = session_->RecordedDescriptor(); latest && latest != recorded_) {
+        if (!line_.record.empty()) WriteFileAtomically(line_.record, latest->ToText());
+        recorded_ = latest;
       }
       WriteImageFile(document, output, writeOptions);
     } catch (const Interrupted&) {
