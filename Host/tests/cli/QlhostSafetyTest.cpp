@@ -143,6 +143,9 @@ Bytes JpegClaiming(uint16_t width, uint16_t height) {
 // takes. Pixel memory is taken as rows arrive, and no table or plane is made per declared
 // sample before the channel count is checked.
 TEST_F(QlhostSafety, SmallDamagedFilesCostLittleMemoryBeforeTheyAreRefused) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "ThreadSanitizer's calloc writes every page it hands out";
+#endif
   const std::string small = WriteImage("small.png", Grey(16, 16, 5));
   const Outcome baseline = Run(Apply(small, Path("out.png")));
   ASSERT_EQ(baseline.status, 0) << baseline.err;
