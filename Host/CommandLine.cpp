@@ -1,6 +1,9 @@
 #include "Host/CommandLine.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
+#include <map>
 #include <sstream>
 
 namespace qlhost {
@@ -94,7 +97,50 @@ void CheckApply(const CommandLine& line) {
     throw UsageError("apply needs -o OUTPUT or --out-dir DIR");
 }
 
+struct RunPath {
+  std::string role; // "the input", "the --record file", ...
+  std::filesystem::path path;
+};
+
+// Equal for two names of one file: its device and inode, or where it does not exist yet, the
+// path with links and dot-dot resolved.
+std::string IdentityOf(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return "inode " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  std::error_code ec;
+  return "path " + std::filesystem::weakly_canonical(path, ec).string();
+}
+
 } // namespace
+
+std::filesystem::path OutputPathFor(const CommandLine& line, const std::filesystem::path& input) {
+  return line.outDir.empty() ? line.output : line.outDir / input.filename();
+}
+
+void CheckRunPaths(const CommandLine& line) {
+  std::vector<RunPath> written, read;
+  for (const std::filesystem::path& input : line.inputs) {
+    written.push_back({"the output", OutputPathFor(line, input)});
+    read.push_back({"the input", input});
+    try {
+      OutputFormatFor(written.back().path);
+    } catch (const ImageFileError& e) {
+      throw UsageError(e.what());
+    }
+  }
+  if (!line.record.empty()) written.push_back({"the --record file", line.record});
+  if (!line.mask.empty()) read.push_back({"the --mask file", line.mask});
+  if (!line.action.empty()) read.push_back({"the --action file", line.action});
+  std::map<std::string, const RunPath*> writes;
+  const auto clash = [](const RunPath& a, const RunPath& b) {
+    throw UsageError(a.role + " " + a.path.string() + " and " + b.role + " " + b.path.string() +
+                     " are the same file; choose another");
+  };
+  for (const RunPath& w : written)
+    if (auto [at, fresh] = writes.emplace(IdentityOf(w.path), &w); !fresh) clash(*at->second, w);
+  for (const RunPath& r : read)
+    if (auto at = writes.find(IdentityOf(r.path)); at != writes.end()) clash(*at->second, r);
+}
 
 DescriptorItem ParseSetting(const std::string& text) {
   size_t eq = text.find('=');
@@ -216,14 +262,15 @@ The output:
   --compression C        compression of TIFF outputs: none, deflate or lzw (default: that of a
                          TIFF input, else deflate; PNG and JPEG outputs are not affected)
 
-Ctrl-C stops the run (no output is written); a second Ctrl-C ends qlhost at once.
+Ctrl-C or SIGTERM stops the run, or the write, and no output is written; a second Ctrl-C
+ends qlhost at once, leaving no file behind.
 
 Plug-in search path: $QL_PLUGIN_PATH (colon-separated), $XDG_DATA_HOME/qlhost/plug-ins
 (~/.local/share/qlhost/plug-ins), <prefix>/lib/qlhost/plug-ins, the build tree's plug-ins.
 Last-used values: $XDG_STATE_HOME/qlhost/registry (~/.local/state/qlhost/registry).
 
 Exit status: 0 success, 1 the plug-in failed, 2 usage, 3 cancelled, 4 a file or plug-in bundle
-problem, 130 stopped by Ctrl-C.
+problem, 130 stopped by Ctrl-C, 143 stopped by SIGTERM.
 )";
 }
 

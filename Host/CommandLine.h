@@ -53,4 +53,13 @@ DescriptorItem ParseSetting(const std::string& text);
 RGBColor ParseColour(const std::string& text);
 std::string HelpText();
 
+// Where an input's result goes: -o, or the input's file name in --out-dir.
+std::filesystem::path OutputPathFor(const CommandLine& line, const std::filesystem::path& input);
+// Checked before anything runs; throws UsageError naming both files when a file the run writes
+// (each output, --record) is a file it reads (an input, --mask, --action) or another file it
+// writes. Files are compared by identity (device and inode, so links count), and by their
+// resolved paths when they do not exist yet. An output whose extension names no format is a
+// usage error too.
+void CheckRunPaths(const CommandLine& line);
+
 } // namespace qlhost

@@ -77,8 +77,11 @@ DescriptorItem ItemFromJson(DescriptorKeyID key, const nlohmann::ordered_json& e
   switch (*kind) {
   case ItemKind::Integer: {
     if (!value.is_number_integer()) throw DescriptorError(keyText + ": value must be an integer");
-    int64_t v = value.get<int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX) throw DescriptorError(keyText + ": value out of 32-bit range");
+    // Above 2^63 a number is unsigned in the parser, and read as signed it would wrap.
+    const bool tooLarge = value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT32_MAX);
+    const int64_t v = tooLarge ? 0 : value.get<int64_t>();
+    if (tooLarge || v < INT32_MIN || v > INT32_MAX)
+      throw DescriptorError(keyText + ": value " + value.dump() + " out of 32-bit range");
     item.integer = int32_t(v);
     break;
   }
@@ -233,6 +236,16 @@ Descriptor Descriptor::FromText(const std::string& text) {
   nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
   if (json.is_discarded()) throw DescriptorError("not valid JSON");
   return FromJson(json);
+}
+
+std::string ReadDescriptorFile(const std::filesystem::path& path) {
+  try {
+    std::optional<std::string> text = ReadSmallFile(path, kMaxDescriptorFileBytes);
+    if (!text) throw DescriptorError("cannot read " + path.string() + ": No such file or directory");
+    return *text;
+  } catch (const FileError& e) {
+    throw DescriptorError(e.what());
+  }
 }
 
 } // namespace qlhost

@@ -10,7 +10,9 @@
 // Items keep their order in the file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Host/FileAccess.h"
 #include "Host/HostErrors.h"
 #include "Platform/HostAPI/HostAPI.h"
 
@@ -67,6 +70,13 @@ public:
 private:
   std::vector<DescriptorItem> items_;
 };
+
+// Action and registry files above this size are refused before they are read.
+constexpr size_t kMaxDescriptorFileBytes = size_t(4) << 20;
+
+// The text of an action or registry file: a regular file of at most kMaxDescriptorFileBytes.
+// Throws DescriptorError "<path>: <what is wrong>".
+std::string ReadDescriptorFile(const std::filesystem::path& path);
 
 std::string FourCCText(FourCC code);
 // "Abcd" or "0x61626364"; nullopt for anything else.

@@ -19,10 +19,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/HostAPI/HostAPI.h"
@@ -49,12 +52,34 @@ int16_t ImageModeOf(ColorModel model, int32_t depth); // depth 8 or 16
 int32_t CompositeChannelCount(ColorModel model);
 const char* ColorModelName(ColorModel model); // "grey", "RGB", "CMYK", ...
 
+// Pixel memory that reads as zero but is not touched when allocated: large blocks come straight
+// from the system as untouched zero pages, so a plane costs memory only as its rows are written
+// (a damaged file that declares a huge image is refused before it costs much). Elements added
+// by resize() within the capacity are not zeroed; planes never shrink.
+template <typename T> struct ZeroPageAllocator {
+  using value_type = T;
+  ZeroPageAllocator() = default;
+  template <typename U> ZeroPageAllocator(const ZeroPageAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
+  template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; } // left as calloc made it
+  template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <typename U> bool operator==(const ZeroPageAllocator<U>&) const { return true; }
+};
+
+using PixelBytes = std::vector<uint8_t, ZeroPageAllocator<uint8_t>>;
+
 // One channel's samples, row-major with no padding: row stride = width * bytesPerSample.
 struct Plane {
   int32_t width = 0;
   int32_t height = 0;
   int32_t bytesPerSample = 1; // 1 (depth 8) or 2 (depth 16)
-  std::vector<uint8_t> bytes;
+  PixelBytes bytes;
 
   Plane() = default;
   Plane(int32_t width, int32_t height, int32_t depth, uint16_t fill = 0);

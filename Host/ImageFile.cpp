@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "Host/ImageFileInternal.h"
+#include "Host/Interrupt.h"
 
 namespace qlhost {
 namespace imagefile {
@@ -44,17 +45,26 @@ void CheckPixelCount(const std::string& file, int64_t width, int64_t height) {
                    std::to_string(kMaxImagePixels) + " pixels)");
 }
 
-void CheckDecodedSize(const std::string& file, int64_t width, int64_t height, int64_t bytesPerPixel, int copies) {
+void CheckDecodedSize(const std::string& file, int64_t width, int64_t height, int64_t channels,
+                      int64_t bytesPerSample, int copies) {
+  if (channels > kMaxImageChannels)
+    Fail(file, "unsupported image (" + std::to_string(channels) + " channels; at most " +
+                   std::to_string(kMaxImageChannels) + " are supported)");
   CheckPixelCount(file, width, height);
-  const int64_t needed = width * height * bytesPerPixel * copies;
+  const int64_t needed = width * height * channels * bytesPerSample * copies;
   if (const std::optional<int64_t> available = AvailableMemoryBytes(); available && needed > *available)
     Fail(file, "image of " + SizeText(width, height) + " pixels needs " + std::to_string(needed >> 20) +
                    " MiB, more than the " + std::to_string(*available >> 20) + " MiB of memory available");
 }
 
-FilePtr OpenFile(const std::filesystem::path& path, const char* mode, const std::string& file) {
-  FilePtr f(std::fopen(path.c_str(), mode));
-  if (!f) Fail(file, std::string("cannot open (") + std::strerror(errno) + ")");
+FilePtr OpenStream(int fd, const char* mode, const std::string& file) {
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  FilePtr f(copy >= 0 ? ::fdopen(copy, mode) : nullptr);
+  if (!f) {
+    const int error = errno;
+    if (copy >= 0) ::close(copy);
+    Fail(file, std::string("cannot open (") + std::strerror(error) + ")");
+  }
   return f;
 }
 
@@ -99,7 +109,13 @@ bool FormatHolds(ImageFormat format, ColorModel model) {
 
 Document ReadImageFile(const std::filesystem::path& path, ImageFileFacts* facts) {
   const std::string file = path.string();
-  FilePtr in(OpenFile(path, "rb", file));
+  UniqueFd fd;
+  try {
+    fd = OpenRegularFile(path);
+  } catch (const FileError& e) {
+    throw ImageFileError(e.what());
+  }
+  FilePtr in(OpenStream(fd.Get(), "rb", file));
   std::array<uint8_t, 8> head{};
   const size_t got = std::fread(head.data(), 1, head.size(), in.get());
   if (std::ferror(in.get())) Fail(file, std::string("cannot read (") + std::strerror(errno) + ")");
@@ -111,7 +127,7 @@ Document ReadImageFile(const std::filesystem::path& path, ImageFileFacts* facts)
   switch (*format) {
   case ImageFormat::Png: return ReadPng(in.get(), file);
   case ImageFormat::Jpeg: return ReadJpeg(in.get(), file);
-  case ImageFormat::Tiff: in.reset(); return ReadTiff(path, file, facts);
+  case ImageFormat::Tiff: in.reset(); return ReadTiff(fd.Get(), file, facts);
   }
   Fail(file, "not a PNG, TIFF or JPEG file");
 }
@@ -147,58 +163,19 @@ void CheckCanWrite(const Document& doc, const std::filesystem::path& path, const
 void WriteImageFile(const Document& doc, const std::filesystem::path& path, const ImageWriteOptions& options) {
   CheckCanWrite(doc, path, options);
   const std::string file = path.string();
-  AtomicFileWriter out(path);
-  switch (OutputFormatFor(path)) {
-  case ImageFormat::Png: WritePng(doc, out.TempPath(), file); break;
-  case ImageFormat::Tiff: WriteTiff(doc, out.TempPath(), file, options.tiffCompression); break;
-  case ImageFormat::Jpeg: WriteJpeg(doc, out.TempPath(), file, options.jpegQuality); break;
+  try {
+    AtomicFileWriter out(path);
+    switch (OutputFormatFor(path)) {
+    case ImageFormat::Png: WritePng(doc, out.Fd(), file); break;
+    case ImageFormat::Tiff: WriteTiff(doc, out.Fd(), file, options.tiffCompression); break;
+    case ImageFormat::Jpeg: WriteJpeg(doc, out.Fd(), file, options.jpegQuality); break;
+    }
+    out.Commit();
+  } catch (const ImageFileError&) {
+    throw;
+  } catch (const FileError& e) {
+    throw ImageFileError(e.what());
   }
-  out.Commit();
-}
-
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-
-// The mode a newly created file gets (0666 minus the umask), as open(2) would give it; mkstemp
-// itself makes the file 0600. Reading the umask means setting it, so it is put straight back.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-} // namespace
-
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {
-  const std::filesystem::path dir = target_.has_parent_path() ? target_.parent_path() : ".";
-  std::string pattern = (dir / ("." + target_.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0)
-    Fail(target_.string(), "cannot create a temporary file in " + dir.string() + " (" + std::strerror(errno) + ")");
-  temp_ = pattern;
-  const bool modeSet = ::fchmod(fd, NewFileMode()) == 0;
-  const int savedErrno = errno;
-  ::close(fd);
-  if (!modeSet) {
-    ::unlink(temp_.c_str());
-    Fail(target_.string(), std::string("cannot set the temporary file's mode (") + std::strerror(savedErrno) + ")");
-  }
-}
-
-AtomicFileWriter::~AtomicFileWriter() {
-  if (!committed_) ::unlink(temp_.c_str());
-}
-
-void AtomicFileWriter::Commit() {
-  const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool synced = fd >= 0 && ::fsync(fd) == 0;
-  const int savedErrno = errno;
-  if (fd >= 0) ::close(fd);
-  if (!synced) Fail(target_.string(), std::string("cannot flush the written file (") + std::strerror(savedErrno) + ")");
-  if (::rename(temp_.c_str(), target_.c_str()) != 0)
-    Fail(target_.string(), std::string("cannot replace the file (") + std::strerror(errno) + ")");
-  committed_ = true;
 }
 
 } // namespace qlhost

@@ -26,21 +26,24 @@
 #include <stdexcept>
 
 #include "Host/Document.h"
+#include "Host/FileAccess.h"
 
 namespace qlhost {
 
-class ImageFileError : public std::runtime_error {
+class ImageFileError : public FileError {
 public:
-  using std::runtime_error::runtime_error;
+  using FileError::FileError;
 };
 
 enum class ImageFormat { Png, Tiff, Jpeg };
 
 // Limits applied to a file's declared size before any pixel memory is allocated: at most
-// kMaxImagePixels pixels, and the decoded document (plus any whole-image decode buffer) must fit
+// kMaxImagePixels pixels and kMaxImageChannels channels (colour, transparency and alpha
+// channels together), and the decoded document (plus any whole-image decode buffer) must fit
 // in the memory the system reports as available (MemAvailable in /proc/meminfo). A PNG must
 // also hold enough compressed data for its declared size (deflate expands at most ~1032 times).
 constexpr int64_t kMaxImagePixels = int64_t(1) << 30; // one gigapixel
+constexpr int64_t kMaxImageChannels = 64;
 
 enum class TiffCompression { None, Deflate, Lzw };
 
@@ -56,36 +59,20 @@ struct ImageFileFacts {
   std::optional<TiffCompression> tiffCompression;
 };
 
-// The format is recognised by the file's first bytes, never by its name. `facts`, when given,
+// The format is recognised by the file's first bytes, never by its name; only regular files are
+// opened. Pixel memory is taken as rows arrive, so a damaged file costs little before it is
+// refused. `facts`, when given,
 // receives what the file says about itself.
 Document ReadImageFile(const std::filesystem::path& path, ImageFileFacts* facts = nullptr);
 
 // The format follows the extension (.png, .tif/.tiff, .jpg/.jpeg, any case). The file appears
-// complete or not at all: it is written to a temporary file beside it and renamed over it.
+// complete or not at all (AtomicFileWriter, FileAccess.h); a stop asked for while it is written
+// (Interrupt.h) throws Interrupted and writes nothing.
 void WriteImageFile(const Document& doc, const std::filesystem::path& path, const ImageWriteOptions& options = {});
 
 // The checks WriteImageFile makes before it writes, so a caller can refuse a run early:
 // the extension names a known format and the format can hold the document.
 ImageFormat OutputFormatFor(const std::filesystem::path& path);
 void CheckCanWrite(const Document& doc, const std::filesystem::path& path, const ImageWriteOptions& options = {});
-
-// A file replaced in one step: write TempPath() (a new file in the target's folder), then
-// Commit() flushes it to disk and renames it over the target. Destroyed without Commit(), it
-// removes the temporary file and leaves the target untouched.
-class AtomicFileWriter {
-public:
-  explicit AtomicFileWriter(std::filesystem::path target); // throws ImageFileError
-  ~AtomicFileWriter();
-  AtomicFileWriter(const AtomicFileWriter&) = delete;
-  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
-
-  const std::filesystem::path& TempPath() const { return temp_; }
-  void Commit(); // throws ImageFileError
-
-private:
-  std::filesystem::path target_;
-  std::filesystem::path temp_;
-  bool committed_ = false;
-};
 
 } // namespace qlhost

@@ -19,9 +19,11 @@ namespace qlhost::imagefile {
 
 // Refuses an image of more than kMaxImagePixels pixels (or none).
 void CheckPixelCount(const std::string& file, int64_t width, int64_t height);
-// Refuses, before anything is allocated, an image whose decoded pixels (bytesPerPixel per pixel,
-// held `copies` times while decoding) exceed kMaxImagePixels or the available memory.
-void CheckDecodedSize(const std::string& file, int64_t width, int64_t height, int64_t bytesPerPixel, int copies);
+// Refuses, before anything is allocated, an image of more than kMaxImageChannels channels, or
+// whose decoded pixels (`channels` samples of bytesPerSample each, held `copies` times while
+// decoding) exceed kMaxImagePixels or the available memory.
+void CheckDecodedSize(const std::string& file, int64_t width, int64_t height, int64_t channels,
+                      int64_t bytesPerSample, int copies);
 
 // How a file sample relates to the document's sample of the same channel.
 enum class SampleCoding {
@@ -40,6 +42,16 @@ uint16_t HostToFile(uint16_t hostValue, int32_t hostDepth, int32_t fileDepth, Sa
 // A table per sample coding that maps every file (or host) sample value to its counterpart, so
 // a row converts without a decision per sample.
 using SampleTable = std::vector<uint16_t>;
+// One table per coding, shared by the channels of that coding.
+class SampleTables {
+public:
+  template <typename Convert> SampleTables(const Document& doc, int32_t depth, Convert convert);
+  const SampleTable& operator[](size_t channel) const { return byCoding_[size_t(codings_[channel])]; }
+
+private:
+  std::vector<SampleCoding> codings_;
+  std::vector<SampleTable> byCoding_;
+};
 
 // Fills a document from interleaved file samples: pixels of one sample per channel in file
 // order, each sample depth/8 bytes in host byte order (the document's depth).
@@ -54,8 +66,8 @@ public:
 
 private:
   std::vector<Channel*> channels_;
-  std::vector<SampleTable> tables_; // FileToHost, one per channel
   int32_t depth_;
+  SampleTables tables_; // FileToHost
 };
 
 // Interleaves a document's rows at the file's depth, into one reused buffer or the caller's.
@@ -69,8 +81,8 @@ public:
 
 private:
   std::vector<const Channel*> channels_;
-  std::vector<SampleTable> tables_; // HostToFile, one per channel
   int32_t fileDepth_;
+  SampleTables tables_; // HostToFile
   std::vector<uint8_t> row_;
 };
 
@@ -82,23 +94,26 @@ void ForEachRowBand(int32_t count, size_t rowBytes, const std::function<void(int
 // Turns colour samples premultiplied by the transparency into plain ones.
 void UnpremultiplyColour(Document& doc);
 
-// Format readers and writers. `file` is the name used in messages; writers write `to` (the
-// temporary file) after CheckCanWrite has accepted the document.
+// Format readers and writers. `file` is the name used in messages; readers read `in` (a regular
+// file); writers write `to` (the writer's unnamed file, a descriptor they duplicate) after
+// CheckCanWrite has accepted the document, and check between rows for a stop.
 Document ReadPng(std::FILE* in, const std::string& file);
 Document ReadJpeg(std::FILE* in, const std::string& file);
-Document ReadTiff(const std::filesystem::path& path, const std::string& file, ImageFileFacts* facts);
-void WritePng(const Document& doc, const std::filesystem::path& to, const std::string& file);
-void WriteJpeg(const Document& doc, const std::filesystem::path& to, const std::string& file, int quality);
-void WriteTiff(const Document& doc, const std::filesystem::path& to, const std::string& file,
-               TiffCompression compression);
+Document ReadTiff(int in, const std::string& file, ImageFileFacts* facts);
+void WritePng(const Document& doc, int to, const std::string& file);
+void WriteJpeg(const Document& doc, int to, const std::string& file, int quality);
+void WriteTiff(const Document& doc, int to, const std::string& file, TiffCompression compression);
+
+// Buffer memory that is not zeroed first (Document.h's ZeroPageAllocator).
+using DecodeBuffer = PixelBytes;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens a file with fopen, or throws naming the file and the system's reason.
-FilePtr OpenFile(const std::filesystem::path& path, const char* mode, const std::string& file);
+// A stdio stream on a duplicate of `fd`, or throws naming the file and the system's reason.
+FilePtr OpenStream(int fd, const char* mode, const std::string& file);
 // Closes a file that was written to, throwing when its data could not all be written.
 void CloseWrittenFile(FilePtr& out, const std::string& file);
 

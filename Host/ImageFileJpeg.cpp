@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 
 #include "Host/ImageFileInternal.h"
+#include "Host/Interrupt.h"
 
 namespace qlhost::imagefile {
 namespace {
@@ -93,6 +94,7 @@ bool EncodeJpeg(JpegEncoder& encoder, std::FILE* out, const Document& doc, int q
   jpeg_set_quality(&cinfo, quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
+    ThrowIfInterrupted();
     JSAMPROW row = rows.Pack(int32_t(cinfo.next_scanline));
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
@@ -112,7 +114,7 @@ Document ReadJpeg(std::FILE* in, const std::string& file) {
     Fail(file, "unsupported JPEG file (only grey and RGB JPEG files are read)");
   const bool grey = space == JCS_GRAYSCALE;
   cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-  CheckDecodedSize(file, cinfo.image_width, cinfo.image_height, grey ? 1 : 3, 1);
+  CheckDecodedSize(file, cinfo.image_width, cinfo.image_height, grey ? 1 : 3, 1, 1);
 
   Document doc = MakeDocument(grey ? plugInModeGrayScale : plugInModeRGBColor, int32_t(cinfo.image_width),
                               int32_t(cinfo.image_height));
@@ -123,8 +125,8 @@ Document ReadJpeg(std::FILE* in, const std::string& file) {
   return doc;
 }
 
-void WriteJpeg(const Document& doc, const std::filesystem::path& to, const std::string& file, int quality) {
-  FilePtr out = OpenFile(to, "wb", file);
+void WriteJpeg(const Document& doc, int to, const std::string& file, int quality) {
+  FilePtr out = OpenStream(to, "wb", file);
   {
     JpegEncoder encoder;
     RowPacker rows(doc, 8);

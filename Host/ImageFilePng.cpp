@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Host/ImageFileInternal.h"
+#include "Host/Interrupt.h"
 
 namespace qlhost::imagefile {
 namespace {
@@ -99,7 +100,7 @@ void CheckPngSize(std::FILE* in, const PngHeader& h, const std::string& file) {
   if (int64_t(h.height) * int64_t(h.fileRowBytes + 1) > fileBytes * kMaxDeflateRatio)
     Fail(file, "damaged PNG file (it declares " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                    " pixels, more than its " + std::to_string(fileBytes) + " bytes can hold)");
-  CheckDecodedSize(file, h.width, h.height, int64_t(h.channels) * (h.depth / 8), 2);
+  CheckDecodedSize(file, h.width, h.height, h.channels, h.depth / 8, 2);
 }
 
 // -- writing ----------------------------------------------------------------------------------
@@ -111,7 +112,10 @@ bool WritePngRows(png_structp png, png_infop info, PngErrorState& errors, const 
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   if (doc.depth == 16 && kLittleEndian) png_set_swap(png);
-  for (int32_t y = 0; y < doc.height; ++y) png_write_row(png, rows.Pack(y));
+  for (int32_t y = 0; y < doc.height; ++y) {
+    ThrowIfInterrupted();
+    png_write_row(png, rows.Pack(y));
+  }
   png_write_end(png, nullptr);
   return true;
 }
@@ -147,7 +151,7 @@ Document ReadPng(std::FILE* in, const std::string& file) {
 
   const int32_t width = int32_t(header.width), height = int32_t(header.height);
   const size_t rowBytes = size_t(width) * size_t(header.channels) * size_t(header.depth / 8);
-  std::vector<uint8_t> pixels(rowBytes * size_t(height));
+  DecodeBuffer pixels(rowBytes * size_t(height));
   std::vector<png_bytep> rows(static_cast<size_t>(height));
   for (size_t y = 0; y < rows.size(); ++y) rows[y] = pixels.data() + y * rowBytes;
   if (!ReadPngRows(structs.png, errors, rows.data()))
@@ -163,8 +167,8 @@ Document ReadPng(std::FILE* in, const std::string& file) {
   return doc;
 }
 
-void WritePng(const Document& doc, const std::filesystem::path& to, const std::string& file) {
-  FilePtr out = OpenFile(to, "wb", file);
+void WritePng(const Document& doc, int to, const std::string& file) {
+  FilePtr out = OpenStream(to, "wb", file);
   PngErrorState errors;
   {
     PngWriteStructs structs(out.get(), errors, file);

@@ -105,10 +105,17 @@ uint16_t HostToFile(uint16_t h, int32_t hostDepth, int32_t fileDepth, SampleCodi
   return h;
 }
 
-RowUnpacker::RowUnpacker(Document& doc) : channels_(doc.AllChannels()), depth_(doc.depth) {
-  for (SampleCoding coding : FileCodingsOf(doc))
-    tables_.push_back(TableOf(depth_, [&](uint16_t v) { return FileToHost(v, depth_, coding); }));
+template <typename Convert>
+SampleTables::SampleTables(const Document& doc, int32_t depth, Convert convert) : codings_(FileCodingsOf(doc)) {
+  for (SampleCoding coding : {SampleCoding::Plain, SampleCoding::InkAmount, SampleCoding::SignedAB}) {
+    const bool used = std::find(codings_.begin(), codings_.end(), coding) != codings_.end();
+    byCoding_.push_back(used ? TableOf(depth, [&](uint16_t v) { return convert(v, coding); }) : SampleTable());
+  }
 }
+
+RowUnpacker::RowUnpacker(Document& doc)
+    : channels_(doc.AllChannels()), depth_(doc.depth),
+      tables_(doc, depth_, [this](uint16_t v, SampleCoding coding) { return FileToHost(v, depth_, coding); }) {}
 
 void RowUnpacker::Unpack(const uint8_t* src, int32_t x0, int32_t y, int32_t count) const {
   for (size_t i = 0; i < channels_.size(); ++i)
@@ -125,10 +132,9 @@ void RowUnpacker::UnpackChannel(size_t index, const uint8_t* src, size_t step, i
 
 RowPacker::RowPacker(const Document& doc, int32_t fileDepth)
     : channels_(doc.AllChannels()), fileDepth_(fileDepth),
-      row_(size_t(doc.width) * channels_.size() * size_t(fileDepth / 8)) {
-  for (SampleCoding coding : FileCodingsOf(doc))
-    tables_.push_back(TableOf(doc.depth, [&](uint16_t h) { return HostToFile(h, doc.depth, fileDepth, coding); }));
-}
+      tables_(doc, doc.depth,
+              [&](uint16_t h, SampleCoding coding) { return HostToFile(h, doc.depth, fileDepth, coding); }),
+      row_(size_t(doc.width) * channels_.size() * size_t(fileDepth / 8)) {}
 
 uint8_t* RowPacker::Pack(int32_t y) {
   PackInto(y, row_.data());

@@ -1,14 +1,23 @@
 // TIFF through libtiff. libtiff's messages are caught per file (never printed); a failing call
-// is reported with the last message it left.
+// is reported with the last message it left. A warning about a tag's count or an offset means
+// libtiff set the tag aside and guessed, and the guess (strips at offset 0, rows that are not
+// in the file) would be read as pixels: such a warning fails the read.
+#include <fcntl.h>
 #include <tiffio.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
+#include <cstring>
 #include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "Host/ImageFileInternal.h"
+#include "Host/Interrupt.h"
 
 namespace qlhost::imagefile {
 namespace {
@@ -25,28 +34,48 @@ constexpr size_t kBatchBytes = size_t(8) << 20;
 
 struct TiffMessages {
   char last[512] = "";
+  char damage[512] = ""; // the first warning that makes the file unusable
 };
 
-int OnTiffError(TIFF*, void* user, const char* module, const char* format, va_list args) {
-  auto* messages = static_cast<TiffMessages*>(user);
+void Keep(char (&into)[512], const char* module, const char* format, va_list args) {
   char text[400];
   std::vsnprintf(text, sizeof text, format, args);
-  std::snprintf(messages->last, sizeof messages->last, "%s: %s", module ? module : "TIFF", text);
+  std::snprintf(into, sizeof into, "%s: %s", module ? module : "TIFF", text);
+}
+
+int OnTiffError(TIFF*, void* user, const char* module, const char* format, va_list args) {
+  Keep(static_cast<TiffMessages*>(user)->last, module, format, args);
   return 1; // handled: libtiff prints nothing
 }
 
-int OnTiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+bool MentionsCountOrOffset(const char* text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return lower.find("count") != std::string::npos || lower.find("offset") != std::string::npos;
+}
+
+int OnTiffWarning(TIFF*, void* user, const char* module, const char* format, va_list args) {
+  auto* messages = static_cast<TiffMessages*>(user);
+  char text[512];
+  Keep(text, module, format, args);
+  if (!messages->damage[0] && MentionsCountOrOffset(text)) std::memcpy(messages->damage, text, sizeof text);
+  return 1;
+}
 
 class TiffFile {
 public:
-  TiffFile(const std::filesystem::path& path, const char* mode, const std::string& file, const char* failure)
-      : file_(file) {
+  // Works on a duplicate of `fd`, which libtiff closes.
+  TiffFile(int fd, const char* mode, const std::string& file, const char* failure) : file_(file) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) imagefile::Fail(file, "out of memory opening the TIFF file");
     TIFFOpenOptionsSetErrorHandlerExtR(options, OnTiffError, &messages_);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, OnTiffWarning, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, OnTiffWarning, &messages_);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxTiffAllocation);
-    tif_ = TIFFOpenExt(path.c_str(), mode, options);
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy >= 0) {
+      tif_ = TIFFFdOpenExt(copy, file.c_str(), mode, options);
+      if (!tif_) ::close(copy);
+    }
     TIFFOpenOptionsFree(options);
     if (!tif_) Fail(failure);
   }
@@ -57,7 +86,11 @@ public:
   TiffFile& operator=(const TiffFile&) = delete;
 
   TIFF* get() const { return tif_; }
+  const std::string& File() const { return file_; }
   [[noreturn]] void Fail(const std::string& what) const { imagefile::Fail(file_, what + " (" + messages_.last + ")"); }
+  void CheckWarnings() const {
+    if (messages_.damage[0]) imagefile::Fail(file_, std::string("damaged TIFF file (") + messages_.damage + ")");
+  }
 
 private:
   std::string file_;
@@ -119,7 +152,7 @@ TiffLayout ReadLayout(TIFF* tif, const std::string& file) {
   layout.extraSamples.assign(size_t(layout.samplesPerPixel - colourSamples), EXTRASAMPLE_UNSPECIFIED);
   std::copy_n(types, std::min<size_t>(typeCount, layout.extraSamples.size()), layout.extraSamples.begin());
   layout.separatePlanes = Field<uint16_t>(tif, TIFFTAG_PLANARCONFIG) == PLANARCONFIG_SEPARATE;
-  CheckDecodedSize(file, width, height, int64_t(layout.samplesPerPixel) * (layout.depth / 8), 1);
+  CheckDecodedSize(file, width, height, layout.samplesPerPixel, layout.depth / 8, 1);
   layout.width = int32_t(width);
   layout.height = int32_t(height);
   return layout;
@@ -166,13 +199,39 @@ Chunks ChunksOf(const TiffFile& tiff, const TiffLayout& layout) {
   const int64_t needed = int64_t(chunks.width) * chunks.height * samples * (layout.depth / 8);
   if (chunks.width < 1 || chunks.height < 1 || chunks.bytes <= 0 || chunks.bytes < needed)
     tiff.Fail("damaged TIFF file (bad strip or tile size)");
+  // Decoded into one buffer: held to the limit libtiff's own buffers have.
+  if (chunks.bytes > kMaxTiffAllocation)
+    imagefile::Fail(tiff.File(), "unsupported TIFF file (a " + std::string(chunks.tiled ? "tile" : "strip") + " of " +
+                                     std::to_string(chunks.bytes >> 20) + " MiB; at most " +
+                                     std::to_string(kMaxTiffAllocation >> 20) + " MiB are read)");
   return chunks;
 }
 
-void ReadPixels(const TiffFile& tiff, const TiffLayout& layout, Document& doc) {
+// An uncompressed strip or tile is read straight from its offset: every one must lie inside the
+// file, or the bytes read would be some other part of it (or nothing).
+void CheckRawChunksInside(const TiffFile& tiff, const Chunks& chunks, int fd, const std::string& file) {
   TIFF* tif = tiff.get();
-  const Chunks chunks = ChunksOf(tiff, layout);
-  std::vector<uint8_t> buffer(size_t(chunks.bytes));
+  if (Field<uint16_t>(tif, TIFFTAG_COMPRESSION) != COMPRESSION_NONE) return;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return;
+  const uint64_t fileBytes = uint64_t(st.st_size);
+  const uint32_t count = TIFFNumberOfStrips(tif); // tiles too
+  for (uint32_t i = 0; i < count; ++i) {
+    int err = 0;
+    const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &err);
+    const uint64_t bytes = TIFFGetStrileByteCountWithErr(tif, i, &err);
+    // A strip's bytes beyond what its rows need are never read; the last strip may hold fewer rows.
+    const uint64_t used = std::min<uint64_t>(bytes, uint64_t(chunks.bytes));
+    if (err || offset == 0 || offset > fileBytes || used > fileBytes - offset)
+      Fail(file, "damaged TIFF file (" + std::string(chunks.tiled ? "tile " : "strip ") + std::to_string(i) +
+                     " at byte " + std::to_string(offset) + " with " + std::to_string(bytes) +
+                     " bytes lies outside the file of " + std::to_string(fileBytes) + " bytes)");
+  }
+}
+
+void ReadPixels(const TiffFile& tiff, const TiffLayout& layout, const Chunks& chunks, Document& doc) {
+  TIFF* tif = tiff.get();
+  DecodeBuffer buffer(size_t(chunks.bytes));
   const RowUnpacker unpacker(doc);
   const size_t step = layout.separatePlanes ? 1 : size_t(layout.samplesPerPixel);
   const size_t chunkRowBytes = size_t(chunks.width) * step * size_t(layout.depth / 8);
@@ -188,6 +247,7 @@ void ReadPixels(const TiffFile& tiff, const TiffLayout& layout, Document& doc) {
                                        chunks.bytes);
         const int32_t rows = std::min(chunks.height, layout.height - y0);
         const int32_t cols = std::min(chunks.width, layout.width - x0);
+        tiff.CheckWarnings();
         if (got < 0 || size_t(got) < size_t(rows - 1) * chunkRowBytes + size_t(cols) * step * size_t(layout.depth / 8))
           tiff.Fail("damaged or truncated TIFF file");
         ForEachRowBand(rows, chunkRowBytes, [&](int32_t first, int32_t last) {
@@ -272,6 +332,7 @@ void WriteStrips(const TiffFile& tiff, const Document& doc) {
       for (int32_t r = first; r < last; ++r) packer.PackInto(b0 + r, batch.data() + size_t(r) * rowBytes);
     });
     for (int32_t s0 = 0; s0 < rows; s0 += stripRows) {
+      ThrowIfInterrupted();
       const tmsize_t bytes = tmsize_t(size_t(std::min(stripRows, rows - s0)) * rowBytes);
       if (TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, uint32_t(b0 + s0), 0), batch.data() + size_t(s0) * rowBytes,
                                 bytes) < 0)
@@ -282,19 +343,21 @@ void WriteStrips(const TiffFile& tiff, const Document& doc) {
 
 } // namespace
 
-Document ReadTiff(const std::filesystem::path& path, const std::string& file, ImageFileFacts* facts) {
+Document ReadTiff(int in, const std::string& file, ImageFileFacts* facts) {
   // Read, not mapped: a mapped file's pages would count twice in the peak memory, beside the document.
-  const TiffFile tiff(path, "rm", file, "damaged TIFF file");
+  const TiffFile tiff(in, "rm", file, "damaged TIFF file");
   const TiffLayout layout = ReadLayout(tiff.get(), file);
+  tiff.CheckWarnings();
   if (facts) facts->tiffCompression = CompressionOfTag(Field<uint16_t>(tiff.get(), TIFFTAG_COMPRESSION));
+  const Chunks chunks = ChunksOf(tiff, layout);
+  CheckRawChunksInside(tiff, chunks, in, file);
   Document doc = EmptyDocumentFor(layout);
-  ReadPixels(tiff, layout, doc);
+  ReadPixels(tiff, layout, chunks, doc);
   if (!layout.extraSamples.empty() && layout.extraSamples[0] == EXTRASAMPLE_ASSOCALPHA) UnpremultiplyColour(doc);
   return doc;
 }
 
-void WriteTiff(const Document& doc, const std::filesystem::path& to, const std::string& file,
-               TiffCompression compression) {
+void WriteTiff(const Document& doc, int to, const std::string& file, TiffCompression compression) {
   const int64_t rawBytes = int64_t(RawRowBytes(doc)) * doc.height;
   const TiffFile tiff(to, rawBytes > kBigTiffThreshold ? "w8" : "w", file, "cannot create the TIFF file");
   TIFF* tif = tiff.get();

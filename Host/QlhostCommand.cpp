@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <unistd.h>
 
 #include "Host/Bundle.h"
@@ -54,19 +50,6 @@ int ListBundles() {
   return kExitSuccess;
 }
 
-std::string ReadTextFile(const std::filesystem::path& path) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int error = errno;
-    throw RunFailure(kExitFileProblem,
-                     "cannot read " + path.string() + ": " + (error ? std::strerror(error) : "cannot open the file"));
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string ValueText(const DescriptorItem& item) {
   switch (item.kind) {
   case ItemKind::Integer: return std::to_string(item.integer);
@@ -83,8 +66,14 @@ std::optional<Descriptor> ReplayDescriptor(const CommandLine& line, const Bundle
   if (line.action.empty() && line.settings.empty()) return std::nullopt;
   Descriptor action;
   if (!line.action.empty()) {
+    std::string text;
     try {
-      action = Descriptor::FromText(ReadTextFile(line.action));
+      text = ReadDescriptorFile(line.action); // its messages name the file
+    } catch (const DescriptorError& e) {
+      throw RunFailure(kExitFileProblem, e.what());
+    }
+    try {
+      action = Descriptor::FromText(text);
     } catch (const DescriptorError& e) {
       throw RunFailure(kExitFileProblem, line.action.string() + ": " + e.what());
     }
@@ -103,28 +92,6 @@ std::optional<Descriptor> ReplayDescriptor(const CommandLine& line, const Bundle
   return descriptor;
 }
 
-void WriteRecord(const std::filesystem::path& path, const Descriptor& descriptor) {
-  AtomicFileWriter writer(path);
-  std::ofstream out(writer.TempPath(), std::ios::binary | std::ios::trunc);
-  out << descriptor.ToText();
-  out.close();
-  if (!out) throw RunFailure(kExitFileProblem, "cannot write " + path.string());
-  writer.Commit();
-}
-
-bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code ec;
-  if (std::filesystem::equivalent(a, b, ec)) return true;
-  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
-}
-
-std::filesystem::path OutputFor(const CommandLine& line, const std::filesystem::path& input) {
-  std::filesystem::path output = line.outDir.empty() ? line.output : line.outDir / input.filename();
-  if (SamePath(output, input))
-    throw RunFailure(kExitUsage, "the output " + output.string() + " would replace the input; choose another");
-  return output;
-}
-
 // One run of the plug-in over one input.
 class ApplyRun {
 public:
@@ -132,7 +99,7 @@ public:
       : line_(line), bundle_(FindBundle(line.plugin)), replay_(ReplayDescriptor(line, bundle_)) {}
 
   int RunInput(const std::filesystem::path& input) {
-    const std::filesystem::path output = OutputFor(line_, input);
+    const std::filesystem::path output = OutputPathFor(line_, input);
     ImageFileFacts facts;
     Document document = PrepareDocument(input, facts);
     const ImageWriteOptions writeOptions = WriteOptionsFor(facts);
@@ -140,10 +107,7 @@ public:
     if (!session_) session_ = std::make_unique<PluginSession>(bundle_);
     session_->Host().scriptReadMismatch.reset();
     int16_t result = RunSession(document, input);
-    if (InterruptRequested()) {
-      std::cerr << "qlhost: stopped; " << output.string() << " was not written\n";
-      return kExitInterrupted;
-    }
+    if (InterruptRequested()) return Stopped(output);
     if (result == userCanceledErr && session_->Host().scriptReadMismatch) {
       const ScriptReadMismatch& m = *session_->Host().scriptReadMismatch;
       std::cerr << "qlhost: " << bundle_.name << " reads " << FourCCText(m.key) << " as "
@@ -156,22 +120,31 @@ public:
                 << "; nothing written\n";
       return ExitStatusOf(result);
     }
-    WriteImageFile(document, output, writeOptions);
-    if (session_->RecordedDescriptor()) recorded_ = session_->RecordedDescriptor();
+    try {
+      // The record goes first: when it cannot be written, neither is the image.
+      if (const std::optional<Descriptor>& latest = session_->RecordedDescriptor(); latest && latest != recorded_) {
+        if (!line_.record.empty()) WriteFileAtomically(line_.record, latest->ToText());
+        recorded_ = latest;
+      }
+      WriteImageFile(document, output, writeOptions);
+    } catch (const Interrupted&) {
+      return Stopped(output);
+    }
     return kExitSuccess;
   }
 
-  void WriteRecordIfAsked() {
-    if (line_.record.empty()) return;
-    if (!recorded_) {
+  void WarnIfNothingRecorded() const {
+    if (!line_.record.empty() && !recorded_)
       std::cerr << "qlhost: nothing recorded for " << line_.record.string()
                 << " (a descriptor is recorded only when the dialog was shown and confirmed)\n";
-      return;
-    }
-    WriteRecord(line_.record, *recorded_);
   }
 
 private:
+  static int Stopped(const std::filesystem::path& output) {
+    std::cerr << "qlhost: stopped; " << output.string() << " was not written\n";
+    return InterruptExitStatus();
+  }
+
   // The output is like the input unless the user says otherwise.
   ImageWriteOptions WriteOptionsFor(const ImageFileFacts& input) const {
     ImageWriteOptions options;
@@ -225,6 +198,7 @@ private:
 };
 
 int ApplyAll(const CommandLine& line) {
+  CheckRunPaths(line);
   ApplyRun run(line);
   if (!line.Silent() && !DialogCanShow())
     throw RunFailure(kExitUsage, "no display to show the " + line.plugin +
@@ -239,14 +213,14 @@ int ApplyAll(const CommandLine& line) {
     } catch (const RunFailure& e) {
       std::cerr << "qlhost: " << e.what() << "\n";
       inputStatus = e.status;
-    } catch (const ImageFileError& e) {
+    } catch (const FileError& e) {
       std::cerr << "qlhost: " << e.what() << "\n";
       inputStatus = kExitFileProblem;
     }
     status = std::max(status, inputStatus);
-    if (inputStatus == kExitInterrupted) return inputStatus;
+    if (InterruptRequested()) return InterruptExitStatus();
   }
-  run.WriteRecordIfAsked();
+  run.WarnIfNothingRecorded();
   return status;
 }
 
@@ -350,7 +324,7 @@ int RunQlhost(const CommandLine& line) {
   } catch (const BundleError& e) {
     std::cerr << "qlhost: " << e.what() << "\n";
     return kExitFileProblem;
-  } catch (const ImageFileError& e) {
+  } catch (const FileError& e) {
     std::cerr << "qlhost: " << e.what() << "\n";
     return kExitFileProblem;
   } catch (const std::exception& e) {

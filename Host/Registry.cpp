@@ -13,34 +13,11 @@
 namespace qlhost {
 namespace {
 
-constexpr size_t kMaxFileNameLength = 200; // below NAME_MAX with room for the temporary suffix
+constexpr size_t kMaxFileNameLength = 200; // below NAME_MAX
 
 bool IsPlainByte(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
          c == '_' || c == '-';
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
-// Writes `text` to a fresh temporary file beside `target` and renames it over the target.
-bool ReplaceFileAtomically(const std::filesystem::path& target, const std::string& text) {
-  std::string tempName = target.string() + ".tmp.XXXXXX";
-  int fd = ::mkstemp(tempName.data());
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tempName.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(tempName.c_str());
-  return ok;
 }
 
 } // namespace
@@ -94,8 +71,10 @@ bool Registry::Register(const std::string& key, const Descriptor& descriptor, bo
   nlohmann::ordered_json entry;
   entry["key"] = key;
   entry["descriptor"] = descriptor.ToJson();
-  if (!ReplaceFileAtomically(path, entry.dump(2) + "\n")) {
-    std::cerr << "qlhost: cannot write registry entry " << path << ": " << std::strerror(errno) << "\n";
+  try {
+    WriteFileAtomically(path, entry.dump(2) + "\n");
+  } catch (const std::exception& e) {
+    std::cerr << "qlhost: cannot write registry entry " << e.what() << "\n";
     return false;
   }
   session_.erase(key);
@@ -106,15 +85,16 @@ std::optional<Descriptor> Registry::Get(const std::string& key) const {
   if (auto it = session_.find(key); it != session_.end()) return it->second;
   std::filesystem::path path = EntryPath(key);
   if (path.empty()) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
   try {
-    nlohmann::ordered_json entry = nlohmann::ordered_json::parse(text.str());
+    std::optional<std::string> text = ReadSmallFile(path, kMaxDescriptorFileBytes);
+    if (!text) return std::nullopt;
+    nlohmann::ordered_json entry = nlohmann::ordered_json::parse(*text);
     if (!entry.is_object() || entry.value("key", std::string()) != key || !entry.contains("descriptor"))
       throw DescriptorError("not a registry entry for this key");
     return Descriptor::FromJson(entry["descriptor"]);
+  } catch (const FileError& e) {
+    std::cerr << "qlhost: warning: ignoring registry entry " << e.what() << "\n";
+    return std::nullopt;
   } catch (const std::exception& e) {
     std::cerr << "qlhost: warning: ignoring damaged registry entry " << path << " (" << e.what() << ")\n";
     return std::nullopt;

@@ -4,8 +4,9 @@
 //   { "key": "<the key string>", "descriptor": { ...Descriptor.h format... } }
 // The file name is the key percent-encoded (every byte outside A-Z a-z 0-9 . _ - becomes %XX)
 // plus ".json", so no key can name a path outside the folder. Files are replaced atomically
-// (a temporary file in the folder, flushed, then renamed), so a crash mid-write leaves the old
-// entry. A damaged file is ignored with a warning on stderr. Entries registered as not
+// (AtomicFileWriter), so a crash or kill mid-write leaves the old entry and no temporary file.
+// A damaged, unreadable, non-regular or too large (kMaxDescriptorFileBytes) entry is ignored
+// with a warning on stderr. Entries registered as not
 // persistent live in memory for the life of the Registry object.
 #pragma once
 

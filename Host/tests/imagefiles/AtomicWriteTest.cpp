@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -45,8 +46,8 @@ TEST_F(AtomicWriteTest, UncommittedWriterLeavesTargetUntouched) {
   const test::Bytes old = PutOldFile("out.jpg");
   {
     AtomicFileWriter writer(Path("out.jpg"));
-    EXPECT_EQ(writer.TempPath().parent_path(), dir_);
-    test::WriteBytes(writer.TempPath(), {'n', 'e', 'w'});
+    ASSERT_EQ(::write(writer.Fd(), "new", 3), 3);
+    EXPECT_THAT(FileNames(), ElementsAre("out.jpg")); // the data has no name yet
   }
   EXPECT_EQ(test::ReadBytes(Path("out.jpg")), old);
   EXPECT_THAT(FileNames(), ElementsAre("out.jpg"));

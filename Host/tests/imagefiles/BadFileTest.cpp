@@ -70,16 +70,6 @@ std::function<Bytes(Bytes)> JpegPrecision(uint8_t precision) {
   };
 }
 
-Bytes TinyTiff(uint32_t width, uint32_t height, uint16_t bits, uint16_t samples, uint16_t photometric,
-               uint32_t stripOffset, std::initializer_list<std::pair<uint16_t, uint16_t>> extraShorts = {}) {
-  test::TinyTiffBuilder tiff;
-  tiff.Long(256, width).Long(257, height).Short(258, bits).Short(259, 1).Short(262, photometric);
-  const uint64_t declaredBytes = uint64_t(width) * height * samples * bits / 8;
-  tiff.Long(273, stripOffset).Short(277, samples).Long(278, height).Long(279, uint32_t(declaredBytes));
-  for (const auto& [tag, value] : extraShorts) tiff.Short(tag, value);
-  return tiff.Build(Bytes(std::min<uint64_t>(declaredBytes, 64), 0x40));
-}
-
 Bytes HugePng(uint32_t width, uint32_t height) {
   return test::PngBuilder().Header(width, height, 16, 6).ImageRows({Bytes(64, 0)}).End();
 }
@@ -108,13 +98,13 @@ std::vector<BadFile> BadFiles() {
       {"TiffHeaderOnly", "a.tif", Source::Tiff, Cut(8), "damaged TIFF"},
       {"TiffCutInHalf", "a.tif", Source::Tiff, Half(), "damaged TIFF"},
       {"TiffDirectoryOffsetWrong", "a.tif", Source::Tiff, Set(4, {0xF0, 0xFF, 0xFF, 0x0F}), "damaged TIFF"},
-      {"TiffStripCutInHalf", "a.tif", Source::UncompressedTiff, Half(), kTruncated},
-      {"TiffStripOffsetBogus", "a.tif", Source::None, Whole(TinyTiff(4, 4, 8, 1, 1, 1000000)), kTruncated},
-      {"TiffHuge", "huge.tif", Source::None, Whole(TinyTiff(100000, 100000, 16, 1, 1, 8)), "too large"},
-      {"TiffOneBit", "a.tif", Source::None, Whole(TinyTiff(16, 2, 1, 1, 1, 8)), "1-bit samples"},
-      {"TiffFloat", "a.tif", Source::None, Whole(TinyTiff(2, 2, 32, 1, 1, 8, {{339, 3}})), "floating-point"},
-      {"TiffYCbCr", "a.tif", Source::None, Whole(TinyTiff(2, 2, 8, 3, 6, 8)), "photometric 6"},
-      {"TiffOtherInks", "a.tif", Source::None, Whole(TinyTiff(2, 2, 8, 4, 5, 8, {{332, 2}})), "inks other than CMYK"},
+      {"TiffStripCutInHalf", "a.tif", Source::UncompressedTiff, Half(), "damaged TIFF"},
+      {"TiffStripOffsetBogus", "a.tif", Source::None, Whole(test::TinyTiff(4, 4, 8, 1, 1, 1000000)), "lies outside the file"},
+      {"TiffHuge", "huge.tif", Source::None, Whole(test::TinyTiff(100000, 100000, 16, 1, 1, 8)), "too large"},
+      {"TiffOneBit", "a.tif", Source::None, Whole(test::TinyTiff(16, 2, 1, 1, 1, 8)), "1-bit samples"},
+      {"TiffFloat", "a.tif", Source::None, Whole(test::TinyTiff(2, 2, 32, 1, 1, 8, {{339, 3}})), "floating-point"},
+      {"TiffYCbCr", "a.tif", Source::None, Whole(test::TinyTiff(2, 2, 8, 3, 6, 8)), "photometric 6"},
+      {"TiffOtherInks", "a.tif", Source::None, Whole(test::TinyTiff(2, 2, 8, 4, 5, 8, {{332, 2}})), "inks other than CMYK"},
   };
 }
 
@@ -150,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(BadFiles()),
 class UnreadablePathTest : public test::ScratchDirTest {};
 
 TEST_F(UnreadablePathTest, MissingFileAndFolderAreRefused) {
-  for (const auto& [path, expected] : {std::pair{Path("missing.png"), "No such file"}, std::pair{dir_, "cannot read"}}) {
+  for (const auto& [path, expected] : {std::pair{Path("missing.png"), "No such file"}, std::pair{dir_, "is a folder"}}) {
     try {
       ReadImageFile(path);
       ADD_FAILURE() << path;

@@ -160,7 +160,7 @@ TEST_F(ForeignFileTest, InterlacedPngReadsWhole) {
   Document expected = MakeDocument(plugInModeGrayScale, 10, 9);
   test::FillPattern(expected);
   const Plane& plane = expected.channels[0].plane;
-  test::WriteBytes(Path("i.png"), test::PngBuilder().Header(10, 9, 8, 0, 1).InterlacedGreyImage(10, 9, plane.bytes).End());
+  test::WriteBytes(Path("i.png"), test::PngBuilder().Header(10, 9, 8, 0, 1).InterlacedGreyImage(10, 9, test::Bytes(plane.bytes.begin(), plane.bytes.end())).End());
   EXPECT_EQ(FirstDifference(expected, ReadImageFile(Path("i.png"))), "");
 }
 

@@ -121,14 +121,46 @@ Bytes PngBuilder::End() {
 
 // ---------------------------------------------------------------------------------------------
 
-TinyTiffBuilder& TinyTiffBuilder::Short(uint16_t tag, uint16_t value) {
-  entries_.push_back({tag, 3, value});
+TinyTiffBuilder& TinyTiffBuilder::Put(uint16_t tag, uint16_t type, uint32_t value) {
+  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.tag == tag; });
+  if (it != entries_.end())
+    *it = {tag, type, value};
+  else
+    entries_.push_back({tag, type, value});
   return *this;
 }
 
-TinyTiffBuilder& TinyTiffBuilder::Long(uint16_t tag, uint32_t value) {
-  entries_.push_back({tag, 4, value});
-  return *this;
+TinyTiffBuilder& TinyTiffBuilder::Short(uint16_t tag, uint16_t value) { return Put(tag, 3, value); }
+
+TinyTiffBuilder& TinyTiffBuilder::Long(uint16_t tag, uint32_t value) { return Put(tag, 4, value); }
+
+Bytes TinyTiff(uint32_t width, uint32_t height, uint16_t bits, uint16_t samples, uint16_t photometric,
+               uint32_t stripOffset, std::initializer_list<std::pair<uint16_t, uint16_t>> extraShorts) {
+  TinyTiffBuilder tiff;
+  tiff.Long(256, width).Long(257, height).Short(258, bits).Short(259, 1).Short(262, photometric);
+  const uint64_t declaredBytes = uint64_t(width) * height * samples * bits / 8;
+  tiff.Long(273, stripOffset).Short(277, samples).Long(278, height).Long(279, uint32_t(declaredBytes));
+  for (const auto& [tag, value] : extraShorts) tiff.Short(tag, value);
+  return tiff.Build(Bytes(std::min<uint64_t>(declaredBytes, 64), 0x40));
+}
+
+void SetTiffTag(Bytes& tiff, uint16_t tag, uint32_t value) {
+  auto get = [&](size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | tiff.at(at + size_t(i));
+    return v;
+  };
+  ASSERT_EQ(tiff.at(0), 'I') << "little-endian classic TIFFs only";
+  const size_t ifd = get(4, 4);
+  for (size_t i = 0, n = get(ifd, 2); i < n; ++i) {
+    const size_t entry = ifd + 2 + 12 * i;
+    if (get(entry, 2) != tag) continue;
+    ASSERT_EQ(get(entry + 4, 4), 1u) << "tag " << tag << " holds more than one value";
+    const int bytes = get(entry + 2, 2) == 3 ? 2 : 4;
+    for (int b = 0; b < bytes; ++b) tiff.at(entry + 8 + size_t(b)) = uint8_t(value >> (8 * b));
+    return;
+  }
+  FAIL() << "no tag " << tag;
 }
 
 Bytes TinyTiffBuilder::Build(const Bytes& data) const {

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Host/Document.h"
@@ -51,6 +53,7 @@ private:
 // header. Entries are sorted by tag as the format requires.
 class TinyTiffBuilder {
 public:
+  // A tag given again replaces its earlier value.
   TinyTiffBuilder& Short(uint16_t tag, uint16_t value);
   TinyTiffBuilder& Long(uint16_t tag, uint32_t value);
   // The offset that data passed to Build() will have in the file.
@@ -58,12 +61,21 @@ public:
   Bytes Build(const Bytes& data) const;
 
 private:
+  TinyTiffBuilder& Put(uint16_t tag, uint16_t type, uint32_t value);
   struct Entry {
     uint16_t tag, type;
     uint32_t value;
   };
   std::vector<Entry> entries_;
 };
+
+// One uncompressed strip of `width` x `height` at `stripOffset` (tag 279 says the declared size)
+// with at most 64 bytes of data; `extraShorts` add or replace tags.
+Bytes TinyTiff(uint32_t width, uint32_t height, uint16_t bits, uint16_t samples, uint16_t photometric,
+               uint32_t stripOffset, std::initializer_list<std::pair<uint16_t, uint16_t>> extraShorts = {});
+
+// Edits a one-value SHORT or LONG tag of a little-endian classic TIFF, as a damaged file has it.
+void SetTiffTag(Bytes& tiff, uint16_t tag, uint32_t value);
 
 // A TIFF written by libtiff from raw interleaved (or planar) samples in file encoding.
 struct RawTiff {

@@ -47,6 +47,8 @@ TEST(DescriptorJson, MalformedFilesAreRefusedWithAMessage) {
       "{\"Amn\": {\"type\": \"long\", \"value\": 1}}",
       "{\"Amnt\": {\"type\": \"real\", \"value\": 1}}",
       "{\"Amnt\": {\"type\": \"long\", \"value\": 4294967296}}",
+      "{\"Amnt\": {\"type\": \"long\", \"value\": 18446744073709551576}}", // wraps to -40 read as signed
+      "{\"Amnt\": {\"type\": \"long\", \"value\": 9223372036854775808}}",
       "{\"Amnt\": {\"type\": \"long\", \"value\": \"7\"}}",
       "{\"Amnt\": {\"type\": \"bool\", \"value\": 1}}",
       "{\"Amnt\": {\"type\": \"enum\", \"value\": \"Lght\"}}",

@@ -1,0 +1,193 @@
+#include "Host/FileAccess.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "Host/Interrupt.h"
+
+namespace qlhost {
+namespace {
+
+[[noreturn]] void Fail(const std::filesystem::path& path, const std::string& what) {
+  throw FileError(path.string() + ": " + what);
+}
+
+std::string Reason(int error) { return std::string(" (") + std::strerror(error) + ")"; }
+
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
+std::string MiB(size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+// The mode open(2) gives a new file: 0666 minus the umask. Reading the umask means setting it,
+// so it is put straight back.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& target) {
+  return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+// A short hidden name in `folder`, whatever the length of the target's name.
+std::filesystem::path TemporaryName(const std::filesystem::path& folder) {
+  static std::mt19937 random{std::random_device{}()};
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = ".ql-";
+  for (int i = 0; i < 8; ++i) name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
+  return folder / name;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+} // namespace
+
+UniqueFd::~UniqueFd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.Release();
+  }
+  return *this;
+}
+
+UniqueFd OpenRegularFile(const std::filesystem::path& path) {
+  // Non-blocking, so a FIFO with no writer cannot hold the open; reads then block as usual.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.Get() < 0) Fail(path, "cannot open" + Reason(errno));
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) Fail(path, "cannot open" + Reason(errno));
+  if (!S_ISREG(st.st_mode)) Fail(path, "is " + KindOf(st.st_mode) + ", not a file that can be read");
+  ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, size_t maxBytes) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return std::nullopt;
+  const UniqueFd fd = OpenRegularFile(path);
+  if (::fstat(fd.Get(), &st) == 0 && size_t(st.st_size) > maxBytes)
+    Fail(path, "is " + MiB(size_t(st.st_size)) + ", larger than the " + MiB(maxBytes) + " such a file may have");
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail(path, "cannot read" + Reason(errno));
+    if (n == 0) return text;
+    if (text.size() + size_t(n) > maxBytes) Fail(path, "is larger than the " + MiB(maxBytes) + " such a file may have");
+    text.append(buffer, size_t(n));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {
+  struct stat st {};
+  if (::stat(target_.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) Fail(target_, "is " + KindOf(st.st_mode) + "; it is not replaced");
+    if (::access(target_.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
+      Fail(target_, "is read-only; it is not replaced");
+    mode_ = st.st_mode & 07777;
+    replacing_ = true;
+  } else if (errno != ENOENT) {
+    Fail(target_, "cannot be written" + Reason(errno));
+  } else {
+    mode_ = NewFileMode();
+  }
+  const std::filesystem::path folder = FolderOf(target_);
+  fd_ = UniqueFd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (fd_.Get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    for (int attempt = 0; attempt < 100 && fd_.Get() < 0; ++attempt) {
+      named_ = TemporaryName(folder);
+      RegisterTemporaryFile(named_.string());
+      fd_ = UniqueFd(::open(named_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+      if (fd_.Get() < 0) {
+        const int error = errno;
+        ForgetTemporaryFile(named_.string());
+        named_.clear();
+        if (error != EEXIST) break;
+        errno = error;
+      }
+    }
+  }
+  if (fd_.Get() < 0) Fail(target_, "cannot create a temporary file in " + folder.string() + Reason(errno));
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (!named_.empty() && !committed_) {
+    ::unlink(named_.c_str());
+    ForgetTemporaryFile(named_.string());
+  }
+}
+
+void AtomicFileWriter::Commit() {
+  ThrowIfInterrupted();
+  if (::fchmod(fd_.Get(), mode_) != 0) Fail(target_, "cannot set the file's mode" + Reason(errno));
+  if (::fsync(fd_.Get()) != 0) Fail(target_, "cannot flush the written file" + Reason(errno));
+  LinkIntoPlace();
+  committed_ = true;
+  if (!named_.empty()) ForgetTemporaryFile(named_.string());
+}
+
+void AtomicFileWriter::LinkIntoPlace() {
+  if (!named_.empty()) {
+    if (::rename(named_.c_str(), target_.c_str()) != 0) Fail(target_, "cannot replace the file" + Reason(errno));
+    return;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
+  if (!replacing_) {
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+    if (errno != EEXIST) Fail(target_, "cannot create the file" + Reason(errno));
+  }
+  // A file cannot be linked over another: it gets a short-lived name, renamed over the target.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path name = TemporaryName(FolderOf(target_));
+    RegisterTemporaryFile(name.string());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      const int error = errno;
+      ForgetTemporaryFile(name.string());
+      if (error == EEXIST) continue;
+      Fail(target_, "cannot create the file" + Reason(error));
+    }
+    const bool renamed = ::rename(name.c_str(), target_.c_str()) == 0;
+    const int error = errno;
+    if (!renamed) ::unlink(name.c_str());
+    ForgetTemporaryFile(name.string());
+    if (!renamed) Fail(target_, "cannot replace the file" + Reason(error));
+    return;
+  }
+  Fail(target_, "cannot find a free temporary name");
+}
+
+void WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
+  AtomicFileWriter writer(path);
+  if (!WriteAll(writer.Fd(), text)) Fail(path, "cannot write" + Reason(errno));
+  writer.Commit();
+}
+
+} // namespace qlhost

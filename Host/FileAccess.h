@@ -1,0 +1,79 @@
+// Opening the files a run reads and replacing the files it writes, so that a special, huge or
+// read-only file, or a signal at any moment, never costs the user data.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace qlhost {
+
+// "<file>: <what is wrong>".
+class FileError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// A file descriptor closed when it goes.
+class UniqueFd {
+public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd();
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  int Get() const { return fd_; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+private:
+  int fd_ = -1;
+};
+
+// Opens a regular file for reading. A FIFO, device or folder is refused at once, without
+// waiting for a writer. Throws FileError.
+UniqueFd OpenRegularFile(const std::filesystem::path& path);
+
+// The whole of a regular file of at most maxBytes; a larger one is refused before it is read.
+// Empty when the file does not exist; throws FileError for anything else that is wrong.
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, size_t maxBytes);
+
+// A file that appears complete or not at all. The data goes to an unnamed file in the target's
+// folder (O_TMPFILE); Commit() flushes it and links it into place, so an interrupted or killed
+// run leaves nothing behind. Where the file system has no unnamed files, a hidden named one is
+// used, removed on failure and by the signal handlers. An existing target must be a regular
+// file the user may write (one without any write permission counts as read-only even for root);
+// it keeps its mode. Destroyed without Commit(), the writer leaves the target untouched.
+class AtomicFileWriter {
+public:
+  explicit AtomicFileWriter(std::filesystem::path target); // throws FileError
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  int Fd() const { return fd_.Get(); } // open for reading and writing
+  // Throws Interrupted (Interrupt.h) when a stop was asked for, and FileError.
+  void Commit();
+
+private:
+  void LinkIntoPlace();
+
+  std::filesystem::path target_;
+  std::filesystem::path named_; // the named fallback's path; empty for an unnamed file
+  UniqueFd fd_;
+  mode_t mode_ = 0;
+  bool replacing_ = false;
+  bool committed_ = false;
+};
+
+// `text` as the whole of `path`, through AtomicFileWriter.
+void WriteFileAtomically(const std::filesystem::path& path, const std::string& text);
+
+} // namespace qlhost

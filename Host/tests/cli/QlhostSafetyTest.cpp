@@ -1,0 +1,326 @@
+// qlhost never loses or invents data: paths that clash, damaged and special files, signals
+// during the write, files it must not replace, oversized and out-of-range settings.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <functional>
+
+#include "Host/Registry.h"
+#include "Host/tests/cli/CliRun.h"
+#include "Host/tests/imagefiles/TestFiles.h"
+
+namespace qlhost {
+namespace {
+
+using test::Bytes;
+
+class QlhostSafety : public QlhostCli {
+protected:
+  std::string WriteText(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return Path(name);
+  }
+  std::string WriteFile(const std::string& name, const Bytes& bytes) {
+    test::WriteBytes(dir / name, bytes);
+    return Path(name);
+  }
+  std::string MakeFifo(const std::string& name) {
+    EXPECT_EQ(::mkfifo(Path(name).c_str(), 0600), 0);
+    return Path(name);
+  }
+  // A silent run of the fixture filter (it inverts) from `in` to `out`.
+  std::vector<std::string> Apply(const std::string& in, const std::string& out, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"apply", "FixtureFilter", in, "-o", out, "--no-dialog"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+  static bool Says(const Outcome& o, const std::string& text) { return o.err.find(text) != std::string::npos; }
+};
+
+TEST_F(QlhostSafety, AWrittenPathThatIsAlsoReadOrWrittenIsAUsageErrorNamingBoth) {
+  const std::string in = WriteImage("in.png", Grey(4, 4, 10));
+  const std::string mask = WriteImage("mask.png", Grey(4, 4, 255));
+  const std::string action = WriteText("action.json", R"({"Amnt": {"type": "long", "value": 3}})");
+  std::filesystem::create_directories(dir / "a");
+  std::filesystem::create_directories(dir / "b");
+  const std::string a = WriteImage("a/x.png", Grey(2, 2, 1)), b = WriteImage("b/x.png", Grey(2, 2, 2));
+  const std::string out = WriteImage("out.png", Grey(2, 2, 3));
+  std::filesystem::create_hard_link(in, dir / "link.png");
+  const std::string odd = Path("sub/../out.png");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string first, second; // both are named
+  } cases[] = {
+      {"record over the input", Apply(in, Path("new.png"), {"--record", in}), in, in},
+      {"record over the output", Apply(in, out, {"--record", out}), out, out},
+      {"record over the mask", Apply(in, Path("new.png"), {"--mask", mask, "--record", mask}), mask, mask},
+      {"record over the action", Apply(in, Path("new.png"), {"--action", action, "--record", action}), action, action},
+      {"output over the mask", Apply(in, mask, {"--mask", mask}), mask, mask},
+      {"output is a hard link to the input", Apply(in, Path("link.png")), "link.png", in},
+      {"output names the input another way", Apply(out, odd), odd, out},
+      {"two inputs, one output name", {"apply", "FixtureFilter", a, b, "--out-dir", Path("od"), "--no-dialog"},
+       "od/x.png", "od/x.png"},
+  };
+  std::filesystem::create_directories(dir / "sub");
+  for (const Case& c : cases) {
+    const Bytes inBefore = test::ReadBytes(in), maskBefore = test::ReadBytes(mask), outBefore = test::ReadBytes(out),
+                actionBefore = test::ReadBytes(action);
+    Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, 2) << c.what << ": " << o.err;
+    EXPECT_TRUE(Says(o, "are the same file")) << c.what << ": " << o.err;
+    EXPECT_TRUE(Says(o, c.first) && Says(o, c.second)) << c.what << ": " << o.err;
+    EXPECT_EQ(test::ReadBytes(in), inBefore) << c.what;
+    EXPECT_EQ(test::ReadBytes(mask), maskBefore) << c.what;
+    EXPECT_EQ(test::ReadBytes(out), outBefore) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.png")) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dir / "od")) << c.what;
+    EXPECT_EQ(test::ReadBytes(action), actionBefore) << c.what;
+  }
+  Outcome unknown = Run(Apply(in, Path("out.bmp")));
+  EXPECT_EQ(unknown.status, 2) << unknown.err;
+  EXPECT_TRUE(Says(unknown, "unknown output format \".bmp\"")) << unknown.err;
+}
+
+// Uncompressed TIFFs that declare more rows than they hold: once libtiff's guess would have
+// read the file's own header as pixels.
+TEST_F(QlhostSafety, DamagedTiffsAreRefusedAndWriteNothing) {
+  test::RawTiff striped;
+  striped.width = 8;
+  striped.height = 32;
+  striped.samples.assign(8 * 32, 77);
+  test::RawTiff tiled = striped;
+  tiled.width = 32;
+  tiled.tileSize = 16;
+  tiled.samples.assign(32 * 32, 77);
+  test::WriteRawTiff(dir / "striped.tif", striped);
+  test::WriteRawTiff(dir / "tiled.tif", tiled);
+  Bytes tallStripes = test::ReadBytes(dir / "striped.tif"), tallTiles = test::ReadBytes(dir / "tiled.tif");
+  test::SetTiffTag(tallStripes, 257, 64);
+  test::SetTiffTag(tallTiles, 257, 64);
+  Bytes farStrip = test::TinyTiff(4, 4, 8, 1, 1, 8);
+  test::SetTiffTag(farStrip, 273, 4000);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* expected;
+  } cases[] = {
+      {"tall-stripes.tif", tallStripes, "damaged TIFF file"},
+      {"tall-tiles.tif", tallTiles, "damaged TIFF file"},
+      {"far-strip.tif", farStrip, "lies outside the file"},
+      {"many-samples.tif", test::TinyTiff(1, 1, 16, 65535, 1, 8), "65535 channels; at most 64 are supported"},
+  };
+  for (const Case& c : cases) {
+    const std::string in = WriteFile(c.name, c.bytes);
+    Outcome o = Run(Apply(in, Path("out.png")));
+    EXPECT_EQ(o.status, 4) << c.name << ": " << o.err;
+    EXPECT_TRUE(Says(o, c.name) && Says(o, c.expected)) << c.name << ": " << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.png")) << c.name;
+  }
+}
+
+// A JPEG header edited to claim a size its data does not hold.
+Bytes JpegClaiming(uint16_t width, uint16_t height) {
+  TempDir scratch;
+  WriteImageFile(Grey(16, 16, 128), scratch / "small.jpg");
+  Bytes jpeg = test::ReadBytes(scratch / "small.jpg");
+  for (size_t i = 2; i + 8 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = uint8_t(height >> 8), jpeg[i + 6] = uint8_t(height);
+      jpeg[i + 7] = uint8_t(width >> 8), jpeg[i + 8] = uint8_t(width);
+      return jpeg;
+    }
+  ADD_FAILURE() << "no baseline frame header";
+  return jpeg;
+}
+
+// Small files declaring 400 MB of pixels: refused with little more memory than a small image
+// takes. Pixel memory is taken as rows arrive, and no table or plane is made per declared
+// sample before the channel count is checked.
+TEST_F(QlhostSafety, SmallDamagedFilesCostLittleMemoryBeforeTheyAreRefused) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "ThreadSanitizer's calloc writes every page it hands out";
+#endif
+  const std::string small = WriteImage("small.png", Grey(16, 16, 5));
+  const Outcome baseline = Run(Apply(small, Path("out.png")));
+  ASSERT_EQ(baseline.status, 0) << baseline.err;
+  std::filesystem::remove(dir / "out.png");
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"claims.jpg", JpegClaiming(20000, 20000)},
+      // One deflate strip of 20000 x 20000 grey whose 64 bytes are not deflate data.
+      {"claims.tif", test::TinyTiff(20000, 20000, 8, 1, 1, 8, {{259, 8}})},
+      {"many-samples.tif", test::TinyTiff(1, 1, 16, 65535, 1, 8)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_LT(c.bytes.size(), 2000u) << c.name;
+    Outcome o = Run(Apply(WriteFile(c.name, c.bytes), Path("out.png")));
+    EXPECT_EQ(o.status, 4) << c.name << ": " << o.err;
+    EXPECT_LT(o.peakKiB, baseline.peakKiB + 100 * 1024) << c.name << " (a small image peaks at " << baseline.peakKiB
+                                                        << " KiB)";
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.png")) << c.name;
+  }
+}
+
+TEST_F(QlhostSafety, SpecialFilesAreRefusedAtOnce) {
+  const std::string in = WriteImage("in.png", Grey(4, 4, 10));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* expected;
+  } cases[] = {
+      {"FIFO input", Apply(MakeFifo("in.tif"), Path("out.png")), "is a FIFO"},
+      {"FIFO mask", Apply(in, Path("out.png"), {"--mask", MakeFifo("mask.png")}), "is a FIFO"},
+      {"FIFO action", Apply(in, Path("out.png"), {"--action", MakeFifo("action.json")}), "is a FIFO"},
+      {"device action", Apply(in, Path("out.png"), {"--action", "/dev/zero"}), "is a device"},
+      {"folder action", Apply(in, Path("out.png"), {"--action", dir.Path().string()}), "is a folder"},
+      {"large action",
+       Apply(in, Path("out.png"), {"--action", WriteText("large.json", std::string(kMaxDescriptorFileBytes + 1, ' '))}),
+       "larger than the 4 MiB"},
+      {"folder input", Apply(dir.Path().string(), Path("out.png")), "is a folder"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = Child(c.args, WithDefaults({})).Finish(60);
+    EXPECT_EQ(o.status, 4) << c.what << ": " << o.err;
+    EXPECT_TRUE(Says(o, c.expected)) << c.what << ": " << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.png")) << c.what;
+  }
+}
+
+TEST_F(QlhostSafety, NumbersOutside32BitsAreRefusedWithTheKey) {
+  const std::string in = WriteImage("in.png", Grey(4, 4, 10));
+  for (const char* number : {"18446744073709551576", "4294967296", "2147483648", "-2147483649"}) {
+    const std::string action =
+        WriteText("action.json", std::string(R"({"Amnt": {"type": "long", "value": )") + number + "}}");
+    Outcome o = Run(Apply(in, Path("out.png"), {"--action", action}));
+    EXPECT_EQ(o.status, 4) << number << ": " << o.err;
+    EXPECT_TRUE(Says(o, "\"Amnt\"") && Says(o, "out of 32-bit range")) << number << ": " << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.png")) << number;
+  }
+}
+
+// The registry is never fatal: an entry that cannot be used gives the defaults, with a warning.
+TEST_F(QlhostSafety, UnusableRegistryEntriesWarnAndGiveTheDefaults) {
+  const std::string in = WriteImage("in.png", Grey(4, 4, 10));
+  ASSERT_EQ(Run(Apply(in, Path("default.png"))).status, 0);
+  const std::filesystem::path registry = dir / "state" / "qlhost" / "registry";
+  const std::filesystem::path file = registry / RegistryFileName("Fixture Filter-QL 1/../x");
+  const std::string wrapped = R"({"key": "Fixture Filter-QL 1/../x", "descriptor": {"Amnt": {"type": "long", "value": )";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* expected;
+  } cases[] = {
+      {"huge number", [&] { std::ofstream(file) << wrapped << "18446744073709551576}}}"; }, "out of 32-bit range"},
+      {"too large", [&] { std::ofstream(file) << wrapped << "7}}}" << std::string(kMaxDescriptorFileBytes, ' '); },
+       "larger than the 4 MiB"},
+      {"a folder", [&] { std::filesystem::create_directories(file); }, "is a folder"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(registry);
+    std::filesystem::create_directories(registry);
+    c.make();
+    Outcome o = Run(Apply(in, Path("out.png")));
+    EXPECT_EQ(o.status, 0) << c.what << ": " << o.err;
+    EXPECT_TRUE(Says(o, "warning") && Says(o, c.expected)) << c.what << ": " << o.err;
+    EXPECT_EQ(test::ReadBytes(dir / "out.png"), test::ReadBytes(dir / "default.png")) << c.what;
+  }
+}
+
+TEST_F(QlhostSafety, AReplacedOutputKeepsItsModeAndAReadOnlyOneIsKept) {
+  const std::string in = WriteImage("in.png", Grey(4, 4, 10));
+  const std::string out = WriteImage("out.png", Grey(2, 2, 1));
+  ASSERT_EQ(::chmod(out.c_str(), 0600), 0);
+  Outcome replaced = Run(Apply(in, out));
+  ASSERT_EQ(replaced.status, 0) << replaced.err;
+  struct stat st {};
+  ASSERT_EQ(::stat(out.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadImageFile(out).width, 4);
+
+  ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+  const Bytes before = test::ReadBytes(out);
+  Outcome kept = Run(Apply(WriteImage("other.png", Grey(3, 3, 1)), out));
+  EXPECT_EQ(kept.status, 4) << kept.err;
+  EXPECT_TRUE(Says(kept, out) && Says(kept, "read-only; it is not replaced")) << kept.err;
+  EXPECT_EQ(test::ReadBytes(out), before);
+  EXPECT_TRUE(OnlyFiles({"in.png", "out.png", "other.png"}));
+}
+
+TEST_F(QlhostSafety, OutputNamesUpTo255BytesAreWritten) {
+  const std::string in = WriteImage("in.png", Grey(4, 4, 10));
+  const std::string name = std::string(251, 'n') + ".png";
+  Outcome o = Run(Apply(in, Path(name)));
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(OnlyFiles({"in.png", name}));
+}
+
+TEST_F(QlhostSafety, ARecordThatCannotBeWrittenStopsTheImageToo) {
+  const std::string in = WriteImage("in.png", Grey(4, 4, 10));
+  Outcome o = Run({"apply", "FixtureFilter", in, "-o", Path("out.png"), "--record", Path("no/such/folder/rec.json")},
+                  {{"QL_FIXTURE_DIALOG", "amount:4"}});
+  EXPECT_EQ(o.status, 4) << o.err;
+  EXPECT_TRUE(Says(o, "rec.json")) << o.err;
+  EXPECT_TRUE(OnlyFiles({"in.png"}));
+}
+
+// Signals while the output is being written: the test waits until the child holds its unnamed
+// output file open, then signals it.
+class SignalDuringWrite : public QlhostSafety {
+protected:
+  void SetUp() override {
+    Document big = MakeDocument(plugInModeRGBColor, 3000, 3000);
+    test::FillPattern(big);
+    ImageWriteOptions raw;
+    raw.tiffCompression = TiffCompression::None;
+    WriteImageFile(big, dir / "in.tif", raw);
+  }
+  // True once the child has an unnamed file open in the test's folder.
+  static bool Writing(pid_t pid, const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+      const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+      if (target.rfind(folder.string() + "/", 0) == 0 && target.find("(deleted)") != std::string::npos) return true;
+    }
+    return false;
+  }
+  Outcome SignalWhileWriting(const std::vector<int>& signals) {
+    Child child(Apply(Path("in.tif"), Path("out.tif"), {"--compression", "deflate"}), WithDefaults({}));
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!Writing(child.Pid(), dir.Path()) && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    for (int signal : signals) child.Signal(signal);
+    return child.Finish();
+  }
+};
+
+TEST_F(SignalDuringWrite, StopsTheWriteAndLeavesNothing) {
+  struct Case {
+    const char* what;
+    std::vector<int> signals;
+    int status;
+  } cases[] = {
+      {"Ctrl-C", {SIGINT}, 130},
+      {"SIGTERM", {SIGTERM}, 143},
+      {"Ctrl-C twice", {SIGINT, SIGINT}, 128 + SIGINT},
+      {"SIGKILL", {SIGKILL}, 128 + SIGKILL},
+  };
+  for (const Case& c : cases) {
+    Outcome o = SignalWhileWriting(c.signals);
+    EXPECT_EQ(o.status, c.status) << c.what << ": " << o.err;
+    if (c.signals.size() == 1 && c.signals[0] != SIGKILL) {
+      EXPECT_TRUE(Says(o, "out.tif was not written")) << c.what << ": " << o.err;
+    }
+    EXPECT_TRUE(OnlyFiles({"in.tif"})) << c.what;
+  }
+}
+
+} // namespace
+} // namespace qlhost
