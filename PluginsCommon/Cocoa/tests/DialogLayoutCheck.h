@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dialog_layout_check {
@@ -67,6 +68,26 @@ inline std::vector<SliderPlace> SlidersOnEveryPage(QDialog* dialog) {
 
 } // namespace dialog_layout_check
 
+// Sliders that share a column of the dialog (their spans overlap) start at one x on every tab
+// page, and so do their fields.
+inline std::vector<std::string> SliderColumnViolations(QDialog* dialog) {
+  std::vector<std::string> violations;
+  const auto places = dialog_layout_check::SlidersOnEveryPage(dialog);
+  for (size_t i = 0; i < places.size(); ++i) {
+    for (size_t j = i + 1; j < places.size(); ++j) {
+      const auto &a = places[i], &b = places[j];
+      const bool sameColumn = a.slider.left() <= b.slider.right() && b.slider.left() <= a.slider.right();
+      const bool fieldsApart = a.fieldLeft >= 0 && b.fieldLeft >= 0 && a.fieldLeft != b.fieldLeft;
+      const std::string violation = a.name + " and " + b.name + " not lined up";
+      if (sameColumn && (a.slider.left() != b.slider.left() || fieldsApart) &&
+          std::find(violations.begin(), violations.end(), violation) == violations.end()) {
+        violations.push_back(violation);
+      }
+    }
+  }
+  return violations;
+}
+
 inline std::vector<std::string> DialogLayoutViolations(QDialog* dialog) {
   std::vector<std::string> violations;
   const QSize size = dialog->frameGeometry().size();
@@ -81,7 +102,7 @@ inline std::vector<std::string> DialogLayoutViolations(QDialog* dialog) {
     violations.push_back("no preview, okButton or cancelButton");
     return violations;
   }
-  auto box = [dialog](QWidget* w) { return QRect(w->mapTo(dialog, QPoint(0, 0)), w->size()); };
+  auto box = [dialog](QWidget* w) { return dialog_layout_check::Box(dialog, w); };
   const QRect previewBox = box(preview), okBox = box(ok), cancelBox = box(cancel);
   if (previewBox.width() < 402 || previewBox.height() < 302) violations.push_back("preview below 402 x 302");
   if (previewBox.left() >= dialog->width() / 2 && previewBox.top() >= dialog->height() / 2) {
@@ -91,19 +112,6 @@ inline std::vector<std::string> DialogLayoutViolations(QDialog* dialog) {
   if (okBox.left() <= cancelBox.right()) violations.push_back("OK not after Cancel");
   if (okBox.right() < dialog->width() - 32) violations.push_back("OK not at the right edge");
   if (!ok->isDefault()) violations.push_back("OK not the default button");
-  // Sliders that share a column of the dialog (their spans overlap) line up, and so do their fields.
-  const auto places = dialog_layout_check::SlidersOnEveryPage(dialog);
-  for (size_t i = 0; i < places.size(); ++i) {
-    for (size_t j = i + 1; j < places.size(); ++j) {
-      const auto &a = places[i], &b = places[j];
-      const bool sameColumn = a.slider.left() <= b.slider.right() && b.slider.left() <= a.slider.right();
-      const bool fieldsApart = a.fieldLeft >= 0 && b.fieldLeft >= 0 && a.fieldLeft != b.fieldLeft;
-      const std::string violation = a.name + " and " + b.name + " not lined up";
-      if (sameColumn && (a.slider.left() != b.slider.left() || fieldsApart) &&
-          std::find(violations.begin(), violations.end(), violation) == violations.end()) {
-        violations.push_back(violation);
-      }
-    }
-  }
+  for (std::string& v : SliderColumnViolations(dialog)) violations.push_back(std::move(v));
   return violations;
 }

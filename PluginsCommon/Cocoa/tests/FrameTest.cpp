@@ -1,6 +1,11 @@
-// The dialog frame: a plug-in's controls layout loaded into it as one dialog, or a clear failure.
+// The dialog frame: a plug-in's controls layout loaded into it as one dialog, or a clear failure;
+// and the layout check that sliders line up across tab pages.
 #include <QDialog>
 #include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QPushButton>
 #include <QSlider>
@@ -21,6 +26,7 @@
 #include "PluginsCommon/Cocoa/BundleResources.h"
 #include "PluginsCommon/Cocoa/CColorSwatch.h"
 #include "PluginsCommon/Cocoa/PGUIControllerC.h"
+#include "PluginsCommon/Cocoa/tests/DialogLayoutCheck.h"
 
 namespace {
 
@@ -120,6 +126,43 @@ TEST_F(FrameTest, AnswersNothingWithoutTheLayoutOrTheFrame) {
   EXPECT_EQ(std::count_if(capture.Failures().begin(), capture.Failures().end(),
                           [](const Toolkit::AssertionFailure& f) { return f.method == QStringLiteral("LoadFramedLayout"); }),
             1);
+}
+
+} // namespace
+
+namespace {
+
+// Two tab pages of one slider each (label, slider, field tagged 1000 above), the second page's
+// label column `labelWidth` wide.
+std::unique_ptr<QDialog> TwoPages(int labelWidth) {
+  auto dialog = std::make_unique<QDialog>();
+  auto* tabs = new QTabWidget(dialog.get());
+  for (int page = 0; page < 2; ++page) {
+    auto* w = new QWidget;
+    auto* grid = new QGridLayout(w);
+    auto* label = new QLabel(QStringLiteral("Amount"));
+    label->setMinimumWidth(page == 0 ? 100 : labelWidth);
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(QStringLiteral("slider%1").arg(page));
+    slider->setProperty("tag", 1001 + page);
+    auto* field = new QLineEdit;
+    field->setProperty("tag", 2001 + page);
+    field->setFixedWidth(52);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(slider, 0, 1);
+    grid->addWidget(field, 0, 2);
+    tabs->addTab(w, QStringLiteral("Page"));
+  }
+  (new QVBoxLayout(dialog.get()))->addWidget(tabs);
+  dialog->resize(500, 200);
+  dialog->show();
+  return dialog;
+}
+
+TEST(SliderColumns, SlidersOnAnyTabPageLineUp) {
+  ASSERT_NE(Toolkit::EnsureApplication(), nullptr);
+  EXPECT_EQ(SliderColumnViolations(TwoPages(100).get()), std::vector<std::string>{});
+  EXPECT_EQ(SliderColumnViolations(TwoPages(140).get()), std::vector<std::string>{"slider0 and slider1 not lined up"});
 }
 
 } // namespace
