@@ -31,9 +31,10 @@ QWidget* LoadFramedLayout(const QString& resourcesDir, const QString& name, cons
   if (!controls) return nullptr;
   const QString frameName = QString::fromLatin1(kDialogFrameLayout);
   std::unique_ptr<QWidget> frame(Toolkit::LoadLayout(resourcesDir, frameName, owner));
-  QWidget* slot = Toolkit::FindOutlet<QWidget>(frame.get(), controls->objectName());
-  const bool fits = qobject_cast<QDialog*>(controls.get()) == nullptr && frame && frame->layout() && slot &&
-                    slot != frame.get();
+  const QString slotName = QString::fromLatin1(kControlsOutlet);
+  QWidget* slot = frame ? frame->findChild<QWidget*>(slotName) : nullptr;
+  const bool fits = qobject_cast<QDialog*>(controls.get()) == nullptr && controls->objectName() == slotName &&
+                    frame && frame->layout() && slot;
   if (!Toolkit::ToolkitAssert(fits, "LoadFramedLayout", __FILE__, __LINE__,
                               QStringLiteral("the layout %1 has no place in %2").arg(name, frameName))) {
     return nullptr;

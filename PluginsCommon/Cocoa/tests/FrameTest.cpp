@@ -106,6 +106,7 @@ TEST_F(FrameTest, RefusesALayoutThatDoesNotFitTheFrame) {
   const Case cases[] = {
       {"a whole dialog of its own", "QDialog", "controls"},
       {"a root named other than the frame's stand-in", "QWidget", "panel"},
+      {"a root named like a widget of the frame", "QWidget", "proxyView"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
