@@ -1,13 +1,13 @@
-# A filter's dialog: its controller P<Name>Controller joins <name>_sources, its layout and the About
-# layout become <name>_dialog_resources, and (with tests) the in-process dialog test and the bundle
-# test are built. Extra libraries for the dialog test follow TEST_LIBS. Called from the filter's
-# dialog.cmake after <name>_sources is set.
+# A filter's dialog: its controller P<Name>Controller joins <name>_sources, its layout, the frame and
+# the About layout become <name>_dialog_resources, and (with tests) the in-process dialog test and
+# the bundle test are built. Extra libraries for the dialog test follow TEST_LIBS. Called from the
+# filter's dialog.cmake after <name>_sources is set.
 function(ql_filter_dialog name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "TEST_LIBS")
   string(TOLOWER ${name} lower)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   set(${lower}_sources ${${lower}_sources} ${dir}/Source/P${name}Controller.cpp PARENT_SCOPE)
-  set(resources ${dir}/Resources/${name}.ui ${QL_ABOUT_LAYOUT})
+  set(resources ${dir}/Resources/${name}.ui ${QL_DIALOG_FRAME_LAYOUT} ${QL_ABOUT_LAYOUT})
   set(${lower}_dialog_resources ${resources} PARENT_SCOPE)
   if(NOT BUILD_TESTING)
     return()

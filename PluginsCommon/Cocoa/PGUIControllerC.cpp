@@ -26,6 +26,27 @@ void RegisterDialogClasses() {
 
 } // namespace
 
+QWidget* LoadFramedLayout(const QString& resourcesDir, const QString& name, const Toolkit::LayoutOwner& owner) {
+  std::unique_ptr<QWidget> controls(Toolkit::LoadLayout(resourcesDir, name, owner));
+  if (!controls) return nullptr;
+  const QString frameName = QString::fromLatin1(kDialogFrameLayout);
+  std::unique_ptr<QWidget> frame(Toolkit::LoadLayout(resourcesDir, frameName, owner));
+  const QString slotName = QString::fromLatin1(kControlsOutlet);
+  QWidget* slot = frame ? frame->findChild<QWidget*>(slotName) : nullptr;
+  const bool fits = qobject_cast<QDialog*>(controls.get()) == nullptr && controls->objectName() == slotName &&
+                    frame && frame->layout() && slot;
+  if (!Toolkit::ToolkitAssert(fits, "LoadFramedLayout", __FILE__, __LINE__,
+                              QStringLiteral("the layout %1 has no place in %2").arg(name, frameName))) {
+    return nullptr;
+  }
+  frame->setWindowTitle(controls->windowTitle());
+  // The frame's layout takes the controls where the stand-in was and owns them from then on.
+  delete frame->layout()->replaceWidget(slot, controls.get());
+  controls.release();
+  delete slot;
+  return frame.release();
+}
+
 PGUIControllerC::PGUIControllerC() = default;
 
 PGUIControllerC::~PGUIControllerC() {
@@ -65,7 +86,7 @@ void PGUIControllerC::loadNib() {
   owner.textDidChange = [this](QLineEdit* field) { controlTextDidChange(field); };
   owner.fieldWillEndEditing = [this](QLineEdit* field) { controlTextWillEndEditing(field); };
   owner.tabDidSelect = [this](QTabWidget* tabs, int index) { tabView(tabs, index); };
-  QWidget* root = Toolkit::LoadLayout(PluginResourcesPath(), nibName(), owner);
+  QWidget* root = LoadFramedLayout(PluginResourcesPath(), nibName(), owner);
   if (!root) {
     qWarning("Couldn't load nib, %s", qUtf8Printable(nibName()));
     return;

@@ -42,6 +42,15 @@ inline constexpr int kGradientCheckBoxTag = 3101;
 inline constexpr int kHistogramViewTag = 3403;
 inline constexpr int32_t kCrossCursor = 2;
 
+// Every dialog is this frame (preview, zoom row, preview options, buttons) around a plug-in's own
+// layout, whose root widget is named like the frame's stand-in for it.
+inline constexpr char kDialogFrameLayout[] = "DialogFrame";
+inline constexpr char kControlsOutlet[] = "controls";
+
+// Loads `<name>.ui` into the frame `<kDialogFrameLayout>.ui`, both from `resourcesDir`, and answers
+// the frame's dialog with the layout's window title; null when either is missing or they do not fit.
+QWidget* LoadFramedLayout(const QString& resourcesDir, const QString& name, const Toolkit::LayoutOwner& owner);
+
 // A position over the preview view as an image position (the inner-area mapping of the core).
 int PreviewCoordinate(int32_t (*toImage)(int32_t, int32_t*), double viewCoordinate);
 
