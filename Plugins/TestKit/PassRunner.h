@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "Plugins/Brightness/Source/TonalTransformer.h"
-#include "Plugins/TestKit/TileFixture.h"
+#include "PluginsCommon/Tonal/TonalTransformer.h"
+#include "PluginsCommon/Tonal/tests/TileFixture.h"
 
 namespace testkit {
 

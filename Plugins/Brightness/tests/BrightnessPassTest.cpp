@@ -4,7 +4,7 @@
 
 #include "Plugins/Brightness/Source/BrightnessPass.h"
 #include "Plugins/TestKit/PassRunner.h"
-#include "Plugins/TestKit/TileFixture.h"
+#include "PluginsCommon/Tonal/tests/TileFixture.h"
 #include "PluginsCommon/PluginHooks.h"
 
 using testkit::CountingRandom;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "PluginsCommon/SaveParameters.h"
-#include "Plugins/Brightness/Source/ImageModes.h"
+#include "PluginsCommon/Tonal/Overlays.h"
 
 using tonal::ColumnSpan;
 using tonal::TileView;
@@ -109,31 +109,16 @@ void FillLevelTables(ContrastTileData& d, const Parameters& params, int32_t maxV
 ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, bool eightBit, int32_t bytesPerPixel,
                               double depthScale) {
   ContrastTileData d{};
-  d.bytesPerPixel = bytesPerPixel;
-  d.depthScale = depthScale;
-  d.is8Bit = eightBit;
+  static_cast<tonal::TileFacts&>(d) = tonal::TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);
   const uint32_t mask8 = EncodeSettingsColor(params.maskColor);
   const uint16_t mask16[3] = {params.maskColor.red, params.maskColor.green, params.maskColor.blue};
   for (int c = 0; c < 3; ++c) d.maskColor[c] = eightBit ? int32_t((mask8 >> (8 * c)) & 0xFF) : mask16[c];
-  const tonal::ImageModeFlags flags = tonal::ImageModeFlagsOf(imageMode);
-  d.isGreyLike = flags.isGreyLike;
-  d.isCMYK = flags.isCMYK;
-  d.isLab = flags.isLab;
-  d.isRGB = flags.isRGB;
-  d.dropper[0] = params.dropperX;
-  d.dropper[1] = params.dropperY;
-  d.dropper[2] = params.dropperSet;
-  d.dropper[3] = params.dropperShown;
   SetLuminanceBand(d, params, depthScale);
   const int32_t maxValue = eightBit ? 255 : 32768;
   FillLevelTables(d, params, maxValue);
   d.rangeFrom = tonal::HueSliderPosition(params.fromColor, depthScale, maxValue);
   d.rangeTo = tonal::HueSliderPosition(params.toColor, depthScale, maxValue);
   return d;
-}
-
-tonal::ImageKind KindOf(const ContrastTileData& data) {
-  return tonal::KindFrom(data.isRGB, data.isCMYK, data.isLab, data.isGreyLike);
 }
 
 namespace {
@@ -161,13 +146,10 @@ int32_t Store(double v, int32_t Mi) {
 
 int32_t StoreRounded(double v, int32_t Mi) { return Store(v + 0.5, Mi); }
 
-// Channels the finishing steps touch: the transparency of a layer stays as it is.
-int32_t ColourChannels(int32_t planes, int32_t filterCase) { return filterCase >= 3 ? planes - 1 : planes; }
-
 // Grey-like images and those with fewer than three colour planes take the one-channel forms:
 // nothing reads three channels from a pixel that has one.
 bool OneChannelForm(const ContrastTileData& data, const TileCall& call, const TransformerContext& context) {
-  return data.isGreyLike || ColourChannels(call.planes, context.filterCase) < 3;
+  return data.isGreyLike || tonal::ColourChannels(call.planes, context.filterCase) < 3;
 }
 
 // The luminance operations on one value at working depth, set up once per call.
@@ -377,16 +359,7 @@ class ContrastPass {
  private:
   template <class PixelStep>
   void Rows(PixelStep step) {
-    for (int32_t y = call_.top; y < call_.bottom; ++y) {
-      const uint8_t* o = call_.src.Pixel(columns_.first, y);
-      uint8_t* q = call_.dst.Pixel(columns_.DestinationFirst(), y);
-      for (int32_t x = columns_.first; x < columns_.last; ++x) {
-        step(o, q);
-        o += call_.src.bytesPerPixel;
-        q += call_.dst.bytesPerPixel;
-      }
-      if (context_.isPreview) context_.progress.RowDone(y, call_.bottom);
-    }
+    tonal::ForEachPixel(call_, columns_, step, tonal::PreviewProgress(context_));
   }
 
   int32_t Read(const uint8_t* pixel, int32_t c) const { return TileView::ReadSample(pixel, c, data_.is8Bit); }
@@ -599,15 +572,10 @@ class TonalWeights {
 
 void ApplyTonalWeights(const TonalWeights& weights, bool oneChannel, const TileCall& call, ColumnSpan columns) {
   const bool eightBit = call.dst.is8Bit;
-  for (int32_t y = call.top; y < call.bottom; ++y)
-    for (int32_t x = columns.first; x < columns.last; ++x) {
-      const uint8_t* o = call.src.Pixel(x, y);
-      uint8_t* q = call.dst.Pixel(x + columns.shift, y);
-      if (oneChannel)
-        weights.OneChannel(o, q, eightBit);
-      else
-        weights.Colour(o, q, eightBit);
-    }
+  if (oneChannel)
+    tonal::ForEachPixel(call, columns, [&](const uint8_t* o, uint8_t* q) { weights.OneChannel(o, q, eightBit); });
+  else
+    tonal::ForEachPixel(call, columns, [&](const uint8_t* o, uint8_t* q) { weights.Colour(o, q, eightBit); });
 }
 
 void ApplyGraduatedEffect(const ContrastTileData& data, const int32_t* slots, const TileCall& call,
@@ -627,28 +595,23 @@ void ApplyGraduatedEffect(const ContrastTileData& data, const int32_t* slots, co
 // only), then the dropper marker with its read-out and the histogram pane, always.
 void PreviewOverlays(const ContrastTileData& data, const int32_t* slots, const TileCall& call,
                      TransformerContext& context, ColumnSpan columns, bool sourceOnly, int32_t channels) {
-  const tonal::DepthFacts depth = tonal::DepthFactsFor(data.depthScale);
-  const int32_t previewMode = slots[slot::previewMode];
-  const int32_t mid = tonal::SplitMid(call.left, call.right);
-  if (!sourceOnly) {
-    if (slots[slot::useGraduated] && slots[slot::showDirection])
-      tonal::DrawDirectionLine(call.dst, tonal::GradientAngle(slots[slot::gradDirection]), call.left, call.right,
-                               call.top, call.bottom, channels);
-    if (tonal::PreviewHasDivider(true, previewMode)) tonal::DrawSplitDivider(call.dst, mid, call.top, call.bottom, channels);
-  }
-  if (data.dropper[2] == 1) {
-    const tonal::PickedPoint point = tonal::PickedPointInArea(data.dropper[0], data.dropper[1], data.dropper[3],
-                                                              context.scale, call.left, call.right, call.top,
-                                                              call.bottom);
-    context.readout =
-        tonal::ShowPickedReadout(KindOf(data), depth.M, call.src, call.dst, call.planes, point, context.pane);
-    tonal::DrawDropperMarker(call.dst, point, call.left, call.right, call.top, call.bottom, channels,
-                             depth.maxValue);
-  }
-  const tonal::HistogramRequest histogram{KindOf(data), slots[slot::histogramChannel], slots[slot::histogramScale],
-                                          255, ctlHistogram};
-  tonal::ShowHistogram(histogram, call.dst, previewMode == 4 ? mid : columns.first, columns.DestinationLast(),
-                       call.top, call.bottom, context.pane);
+  using tonal::Overlay;
+  static constexpr Overlay kProcessed[] = {Overlay::DirectionLine, Overlay::SplitDivider, Overlay::Dropper,
+                                           Overlay::Histogram};
+  static constexpr Overlay kSourceOnly[] = {Overlay::Dropper, Overlay::Histogram};
+  tonal::OverlaySettings overlays;
+  overlays.previewMode = slots[slot::previewMode];
+  overlays.showDirection = slots[slot::useGraduated] && slots[slot::showDirection];
+  overlays.angle = tonal::GradientAngle(slots[slot::gradDirection]);
+  overlays.dropperChannels = channels;
+  overlays.histogramChannel = slots[slot::histogramChannel];
+  overlays.histogramScale = slots[slot::histogramScale];
+  overlays.luminanceDivisor = 255;
+  overlays.histogramCtl = ctlHistogram;
+  if (sourceOnly)
+    tonal::ApplyOverlays(kSourceOnly, overlays, data, call, context, columns, channels);
+  else
+    tonal::ApplyOverlays(kProcessed, overlays, data, call, context, columns, channels);
 }
 
 } // namespace
@@ -658,7 +621,7 @@ void TransformContrastTile(const ContrastTileData& data, const int32_t* slots, c
   const bool preview = context.isPreview;
   const bool sourceOnly = tonal::PreviewShowsSourceOnly(preview, slots[slot::previewMode], slots[slot::liveUpdate]);
   const ColumnSpan columns = tonal::ProcessedColumns(preview, slots[slot::previewMode], call.left, call.right);
-  const int32_t channels = ColourChannels(call.planes, context.filterCase);
+  const int32_t channels = tonal::ColourChannels(call.planes, context.filterCase);
   if (!sourceOnly) {
     ContrastPass(data, slots, call, context, columns).Run();
     const WorkingDepth w = WorkingDepthOf(data);

@@ -1,6 +1,6 @@
 #include "Plugins/Contrast/Source/PContrastController.h"
 
-#include "Plugins/Contrast/Source/HueColor.h"
+#include "PluginsCommon/Tonal/HueColor.h"
 
 #include "Platform/Toolkit/EventLoop.h"
 #include "Platform/Toolkit/Tags.h"

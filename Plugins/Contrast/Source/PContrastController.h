@@ -3,8 +3,8 @@
 // the order of the brightness-range sliders from brightness_range.
 #pragma once
 
-#include "Plugins/Brightness/Source/PTonalController.h"
-#include "Plugins/Contrast/Source/BrightnessRange.h"
+#include "PluginsCommon/Tonal/Dialog/PTonalController.h"
+#include "PluginsCommon/Tonal/BrightnessRange.h"
 #include "Plugins/Contrast/Source/ContrastParameters.h"
 
 namespace contrast_dialog {

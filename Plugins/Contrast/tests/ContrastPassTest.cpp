@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Plugins/TestKit/PassRunner.h"
-#include "Plugins/TestKit/TileFixture.h"
+#include "PluginsCommon/Tonal/tests/TileFixture.h"
 #include "Plugins/Contrast/Source/ContrastPass.h"
 #include "PluginsCommon/PluginHooks.h"
 

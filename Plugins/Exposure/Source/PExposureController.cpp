@@ -5,7 +5,7 @@
 #include "Platform/Toolkit/EventLoop.h"
 #include "Platform/Toolkit/NumberFormatter.h"
 #include "Platform/Toolkit/Tags.h"
-#include "Plugins/Exposure/Source/RangeControls.h"
+#include "PluginsCommon/Tonal/HueColor.h"
 #include "PluginsCommon/Cocoa/ControlValues.h"
 
 using namespace exposure_dialog;
@@ -245,7 +245,7 @@ void PExposureController::doSetColorSwatch(int32_t checkBoxTag, int32_t swatchTa
 }
 
 void PExposureController::setColorSwatch(int32_t value, int32_t swatchTag) {
-  setTextFieldSwatchColorAndTextPS(swatchTag, rangecontrols::CalculateColor(value, 0, 255),
+  setTextFieldSwatchColorAndTextPS(swatchTag, CalculateColor(value, 0, 255),
                                    QString::asprintf("%d", int(value)));
 }
 

@@ -3,8 +3,8 @@
 // the hue swatches and the brightness-range order from ExposureShared and ContrastShared.
 #pragma once
 
-#include "Plugins/Brightness/Source/PTonalController.h"
-#include "Plugins/Contrast/Source/BrightnessRange.h"
+#include "PluginsCommon/Tonal/Dialog/PTonalController.h"
+#include "PluginsCommon/Tonal/BrightnessRange.h"
 #include "Plugins/Exposure/Source/ExposureParameters.h"
 
 namespace exposure_dialog {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "Plugins/TestKit/PassRunner.h"
-#include "Plugins/TestKit/TileFixture.h"
-#include "Plugins/Brightness/Source/ImageModes.h"
+#include "PluginsCommon/Tonal/tests/TileFixture.h"
+#include "PluginsCommon/Tonal/ImageModes.h"
 #include "Plugins/Exposure/Source/ExposurePass.h"
 #include "PluginsCommon/PluginHooks.h"
 
@@ -480,7 +480,7 @@ TEST(ExposurePass, TileDataKindsAndMask) {
     EXPECT_EQ(bool(p.isLab), c.lab) << c.mode;
     int32_t slots[256] = {};
     const TileData d = MakeTileData(c.mode, p, slots, true, 3, 1.0);
-    EXPECT_EQ(d.isGrey, c.grey) << c.mode;
+    EXPECT_EQ(d.isGreyLike, c.grey) << c.mode;
     EXPECT_EQ(d.isLab, c.lab) << c.mode;
   }
   Parameters p = Defaults();

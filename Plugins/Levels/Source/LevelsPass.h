@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "Plugins/Brightness/Source/PixelReadout.h"
-#include "Plugins/Brightness/Source/TonalTransformer.h"
-#include "Plugins/Brightness/Source/TonalTypes.h"
+#include "PluginsCommon/Tonal/PixelReadout.h"
+#include "PluginsCommon/Tonal/TonalTransformer.h"
+#include "PluginsCommon/Tonal/TonalTypes.h"
 #include "Plugins/Levels/Source/LevelsParameters.h"
 
 // Control slots of the shared 256-slot array that the Levels transformer uses.
@@ -22,21 +22,11 @@ namespace levels {
 void FillControlSlots(const Parameters& params, int32_t* slots);
 
 // The image facts of one pass, shared read-only by every transformer while the bands run.
-struct TileData {
-  int32_t bytesPerPixel;
-  double depthScale;  // 1 or 32768 / 255
-  int32_t maxValue;   // 255 or 32768
-  int32_t dropper[4]; // dropperX, dropperY, dropperSet, dropperShown
-  bool isGreyLike;
-  bool isCMYK, isLab, isRGB;
-  bool is8Bit;
-};
+using TileData = tonal::TileFacts;
 
 // `eightBit`, `bytesPerPixel` (widened for transparency) and `depthScale` come from the image mode.
 TileData MakeTileData(int32_t imageMode, const Parameters& params, bool eightBit, int32_t bytesPerPixel,
                       double depthScale);
-
-tonal::ImageKind KindOf(const TileData& data);
 
 // The range of one pass: M, its integer part, and the balance curve's branch point P.
 struct Range {
@@ -84,6 +74,5 @@ struct LevelsPassFunctions {
                            int32_t bytesPerPixel, double depthScale) {
     return levels::MakeTileData(imageMode, params, eightBit, bytesPerPixel, depthScale);
   }
-  static constexpr auto KindOf = levels::KindOf;
   static constexpr auto Transform = levels::TransformLevelsTile;
 };

@@ -8,7 +8,7 @@
 #include "PluginsCommon/ImageMode.h"
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/PluginGlobals.h"
-#include "Plugins/Levels/Source/LevelsShared.h"
+#include "PluginsCommon/Tonal/ErrorOk.h"
 
 double PLevels::maxVal = 255.0;
 int32_t PLevels::maxValInt = 255;

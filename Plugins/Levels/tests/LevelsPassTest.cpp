@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Plugins/TestKit/TileFixture.h"
+#include "PluginsCommon/Tonal/tests/TileFixture.h"
 #include "PluginsCommon/PluginHooks.h"
 #include "Plugins/Levels/Source/LevelsPass.h"
 
