@@ -18,12 +18,13 @@ inline constexpr int32_t kWarmContrastSlider = 1008; // then cold, red, green, y
 inline constexpr int32_t kResetColorButton = 901;
 inline constexpr int32_t kSaturatedSlider = 1206;
 inline constexpr int32_t kUnsaturatedSlider = 1207;
-inline constexpr int32_t kBrightnessRangeCheckBox = 5001;
 inline constexpr int32_t kBrightnessRangeHint = 5002;
 inline constexpr int32_t kWholeRangeButton = 5013;
 inline constexpr int32_t kDarkLimitSlider = 1350;
 inline constexpr int32_t kLightLimitSlider = 1351;
 inline constexpr int32_t kTargetSlider = 1313;
+inline constexpr tonal_dialog::BrightnessRangeSliders kRangeSliders{kDarkLimitSlider, kLightLimitSlider,
+                                                               kTargetSlider};
 inline constexpr int32_t kDarkLimitLabel = 4100;
 inline constexpr int32_t kLightLimitLabel = 4101;
 inline constexpr int32_t kTargetLabel = 4103;
@@ -73,12 +74,9 @@ public:
   void doBrightnessRangeAll();
   void doUseBrightnessRange(QObject* sender);
   // Either range makes the mask usable, not only the colour range.
-  void doMaskOutOfRange();
   void doResetCorrection();
 
 private:
-  brightness_range::Sliders readBrightnessRange();
-  void showBrightnessRange(const brightness_range::Sliders& read, const brightness_range::Sliders& shown);
   void setContrastSliders(const Parameters& p);
   void setAlertsAndWeights(const Parameters& p);
   void setGraduatedAndMask(const Parameters& p);

@@ -21,9 +21,6 @@ constexpr double kHundredthsPerStop = 100;
 int32_t Parameters::* const kZones[kZoneCount] = {&Parameters::highlights, &Parameters::lights, &Parameters::midtones,
                                                   &Parameters::darks, &Parameters::blacks};
 
-Boolean IsOn(int32_t value) { return Boolean(value == 1); }
-Boolean IsSet(int32_t value) { return Boolean(value != 0); }
-
 } // namespace
 
 void PExposureController::awakeFromNib() {
@@ -222,14 +219,6 @@ void PExposureController::doUseColorRange(QObject* checkBox) {
   doMaskOutOfRange();
 }
 
-void PExposureController::doMaskOutOfRange() {
-  const brightness_range::MaskControls mask = brightness_range::MaskControlsFor(
-      getControlValue(kColorRangeCheckBox) == 1, getControlValue(kBrightnessRangeCheckBox) == 1,
-      getControlValue(kMaskCheckBox) == 1);
-  enableControl(kMaskCheckBox, mask.checkboxEnabled);
-  enableControl(kMaskSwatch, mask.swatchEnabled);
-}
-
 void PExposureController::doColorRange() {
   if (getControlValue(kColorRangeCheckBox) == 1) {
     updateColorSwatch(getControlValue(kFromColorSlider), kFromColorSwatch);
@@ -252,25 +241,18 @@ void PExposureController::setColorSwatch(int32_t value, int32_t swatchTag) {
 void PExposureController::updateColorSwatch(int32_t value, int32_t swatchTag) { setColorSwatch(value, swatchTag); }
 
 void PExposureController::setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target) {
-  const brightness_range::Sliders shown = brightness_range::Shown(dark, light, target);
-  setSliderAndText(kDarkLimitSlider, shown.dark);
-  setSliderAndText(kLightLimitSlider, shown.light);
-  setSliderAndText(kTargetSlider, shown.target);
+  setupBrightnessRange(kRangeSliders, dark, light, target);
 }
 
-// Moves only the sliders the rule changed, so that a field being typed into is left alone.
-void PExposureController::moveRangeSliders(RangeRule rule) {
-  const brightness_range::Sliders read{getControlValue(kDarkLimitSlider), getControlValue(kLightLimitSlider),
-                                       getControlValue(kTargetSlider)};
-  const brightness_range::Sliders shown = rule(read);
-  if (shown.dark != read.dark) setSliderAndText(kDarkLimitSlider, shown.dark);
-  if (shown.light != read.light) setSliderAndText(kLightLimitSlider, shown.light);
-  if (shown.target != read.target) setSliderAndText(kTargetSlider, shown.target);
+void PExposureController::doBrightnessDarkLimit() {
+  moveBrightnessRange(kRangeSliders, brightness_range::AfterDarkLimitMoved);
 }
 
-void PExposureController::doBrightnessDarkLimit() { moveRangeSliders(brightness_range::AfterDarkLimitMoved); }
-void PExposureController::doBrightnessLightLimit() { moveRangeSliders(brightness_range::AfterLightLimitMoved); }
-void PExposureController::doBrightnessTarget() { moveRangeSliders(brightness_range::AfterTargetMoved); }
+void PExposureController::doBrightnessLightLimit() {
+  moveBrightnessRange(kRangeSliders, brightness_range::AfterLightLimitMoved);
+}
+
+void PExposureController::doBrightnessTarget() { moveBrightnessRange(kRangeSliders, brightness_range::AfterTargetMoved); }
 
 void PExposureController::doResetCorrection() {
   for (int32_t i = 0; i < kZoneCount; ++i) setSliderAndText(kHighlightsSlider + i, 0);

@@ -24,11 +24,12 @@ inline constexpr int32_t kBlacksAlertCheckBox = 3201;
 inline constexpr int32_t kWhitesAlertCheckBox = 3202;
 inline constexpr int32_t kBlacksAlertSwatch = 3203;
 inline constexpr int32_t kWhitesAlertSwatch = 3204;
-inline constexpr int32_t kBrightnessRangeCheckBox = 5001;
 inline constexpr int32_t kBrightnessRangeHint = 5002;
 inline constexpr int32_t kDarkLimitSlider = 1350;
 inline constexpr int32_t kLightLimitSlider = 1351;
 inline constexpr int32_t kTargetSlider = 1353;
+inline constexpr tonal_dialog::BrightnessRangeSliders kRangeSliders{kDarkLimitSlider, kLightLimitSlider,
+                                                               kTargetSlider};
 inline constexpr int32_t kDarkLimitLabel = 4100;
 inline constexpr int32_t kLightLimitLabel = 4101;
 inline constexpr int32_t kTargetLabel = 4103;
@@ -60,7 +61,6 @@ public:
   void doResetExposure();
   void doUseBrightnessRange(QObject* checkBox);
   // The mask controls follow the brightness range as well as the hue range.
-  void doMaskOutOfRange();
   void doColorRange();
   void doBrightnessRange();
   void doSetColorSwatch(int32_t checkBoxTag, int32_t swatchTag);
@@ -78,6 +78,4 @@ private:
   void setHueRangeControls(const Parameters& p);
   void setGraduatedControls(const Parameters& p);
   void pairExposureSliderWithField(int32_t senderTag);
-  using RangeRule = brightness_range::Sliders (*)(brightness_range::Sliders);
-  void moveRangeSliders(RangeRule rule);
 };

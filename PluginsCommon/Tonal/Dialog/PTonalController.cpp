@@ -88,9 +88,12 @@ void PTonalController::doProxyImageClicked(QPointF point, int32_t dropperTag, in
 // ---- Colour range
 
 void PTonalController::doMaskOutOfRange() {
-  const bool rangeOn = getControlValue(kColorRangeCheckBox) == 1;
-  enableControl(kMaskCheckBox, rangeOn);
-  enableControl(kMaskSwatch, rangeOn && getControlValue(kMaskCheckBox) == 1);
+  const bool brightnessRangeOn =
+      viewWithTag(kBrightnessRangeCheckBox) && getControlValue(kBrightnessRangeCheckBox) == 1;
+  const brightness_range::MaskControls mask = brightness_range::MaskControlsFor(
+      getControlValue(kColorRangeCheckBox) == 1, brightnessRangeOn, getControlValue(kMaskCheckBox) == 1);
+  enableControl(kMaskCheckBox, mask.checkboxEnabled);
+  enableControl(kMaskSwatch, mask.swatchEnabled);
 }
 
 void PTonalController::doInvertColorRange(QObject*) {
@@ -111,6 +114,26 @@ void PTonalController::setColorSwatch(int32_t value, int32_t swatchTag) {
 void PTonalController::updateColorSwatch(int32_t value, int32_t swatchTag) {
   setColorSwatch(value, swatchTag);
   updateProxyItem();
+}
+
+// ---- Brightness range
+
+void PTonalController::setupBrightnessRange(const BrightnessRangeSliders& tags, int32_t dark, int32_t light,
+                                            int32_t target) {
+  const brightness_range::Sliders shown = brightness_range::Shown(dark, light, target);
+  setSliderAndText(tags.dark, shown.dark);
+  setSliderAndText(tags.light, shown.light);
+  setSliderAndText(tags.target, shown.target);
+}
+
+void PTonalController::moveBrightnessRange(const BrightnessRangeSliders& tags,
+                                           brightness_range::Sliders (*rule)(brightness_range::Sliders)) {
+  const brightness_range::Sliders read{getControlValue(tags.dark), getControlValue(tags.light),
+                                       getControlValue(tags.target)};
+  const brightness_range::Sliders shown = rule(read);
+  if (shown.dark != read.dark) setSliderAndText(tags.dark, shown.dark);
+  if (shown.light != read.light) setSliderAndText(tags.light, shown.light);
+  if (shown.target != read.target) setSliderAndText(tags.target, shown.target);
 }
 
 // ---- Histogram and read-out pane

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "PluginsCommon/Cocoa/PGUIControllerC.h"
+#include "PluginsCommon/Tonal/BrightnessRange.h"
 
 namespace tonal_dialog {
 
@@ -30,6 +31,18 @@ inline constexpr int32_t kToColorSwatch = 2302;
 inline constexpr int32_t kFirstReadoutField = 3404;
 inline constexpr int32_t kLastReadoutField = 3415;
 inline constexpr int32_t kSideBySidePreview = 4;
+inline constexpr int32_t kBrightnessRangeCheckBox = 5001;
+
+// The three sliders of a brightness range; the target's tag differs between dialogs.
+struct BrightnessRangeSliders {
+  int32_t dark;
+  int32_t light;
+  int32_t target;
+};
+
+// A checkbox's value as a record's flag: IsOn only when ticked, IsSet also when mixed (-1).
+inline Boolean IsOn(int32_t value) { return Boolean(value == 1); }
+inline Boolean IsSet(int32_t value) { return Boolean(value != 0); }
 
 // What the pane shows, from a filter's Parameters.
 struct HistogramPaneSettings {
@@ -66,6 +79,7 @@ public:
   void doProxyImageClicked(QPointF point, int32_t dropperTag, int32_t& outX, int32_t& outY);
 
   // ---- Colour range
+  // The mask is offered while the colour range, or a brightness range where the dialog has one, is on.
   void doMaskOutOfRange();
   void doInvertColorRange(QObject* sender) override;
   // A filter draws its swatches its own way; updateColorSwatch redraws through it.
@@ -90,6 +104,15 @@ public:
   int32_t j3 = 0;
 
 protected:
+  // ---- Brightness range
+  // The sliders as first shown for stored values, the target between the limits.
+  void setupBrightnessRange(const tonal_dialog::BrightnessRangeSliders& tags, int32_t dark, int32_t light,
+                            int32_t target);
+  // After one slider moved: `rule` answers the order to keep; only the sliders it moved are
+  // written, so that a field being typed into is left alone.
+  void moveBrightnessRange(const tonal_dialog::BrightnessRangeSliders& tags,
+                           brightness_range::Sliders (*rule)(brightness_range::Sliders));
+
   template <class P>
   void getDropper(P* p) const {
     p->dropperX = j0;
