@@ -118,6 +118,17 @@ void ForEachPixel(const TileCall& call, ColumnSpan columns, PixelStep step, RowP
   }
 }
 
+// A filter's pass functions as the transformer calls them. MakeTileData answers everything but the
+// control slots; `eightBit`, `bytesPerPixel` and `depthScale` come from the image mode
+// (GetImageStuff) with the pixel size widened to the pass's planes.
+template <class TileData, auto FillSlots, auto MakeData, auto TransformTile>
+struct PassFunctions {
+  using Data = TileData;
+  static constexpr auto FillControlSlots = FillSlots;
+  static constexpr auto MakeTileData = MakeData;
+  static constexpr auto Transform = TransformTile;
+};
+
 template <class Pass>
 class TonalTransformer : public MTileTransformer, private RandomSource, private RowProgress {
 public:

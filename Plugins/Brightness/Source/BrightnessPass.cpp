@@ -8,6 +8,8 @@
 #include "PluginsCommon/Tonal/ZoneGain.h"
 
 using tonal::ColumnSpan;
+using tonal::TileCall;
+using tonal::TransformerContext;
 using tonal::DepthFacts;
 using tonal::PackColor;
 using tonal::TileView;

@@ -29,22 +29,12 @@ struct TileData : tonal::TileFacts {
   int32_t rangeTo;
 };
 
-// Everything but the control slots; `eightBit`, `bytesPerPixel` and `depthScale` come from the
-// image mode (GetImageStuff) with the pixel size widened to the pass's planes.
 TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t* slots, bool eightBit,
                       int32_t bytesPerPixel, double depthScale);
 
-using tonal::RowProgress;
-using tonal::TileCall;
-using tonal::TransformerContext;
-
-void TransformBrightnessTile(const TileData& data, const int32_t* slots, const TileCall& call,
-                             TransformerContext& context);
+void TransformBrightnessTile(const TileData& data, const int32_t* slots, const tonal::TileCall& call,
+                             tonal::TransformerContext& context);
 
 // What the shared transformer calls.
-struct BrightnessPassFunctions {
-  using Data = TileData;
-  static constexpr auto FillControlSlots = ::FillControlSlots;
-  static constexpr auto MakeTileData = ::MakeTileData;
-  static constexpr auto Transform = TransformBrightnessTile;
-};
+using BrightnessPassFunctions =
+    tonal::PassFunctions<TileData, FillControlSlots, MakeTileData, TransformBrightnessTile>;

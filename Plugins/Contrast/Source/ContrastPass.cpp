@@ -8,6 +8,8 @@
 #include "PluginsCommon/Tonal/Overlays.h"
 
 using tonal::ColumnSpan;
+using tonal::TileCall;
+using tonal::TransformerContext;
 using tonal::TileView;
 
 void FillControlSlots(const Parameters& p, int32_t* slots) {
@@ -106,8 +108,8 @@ void FillLevelTables(ContrastTileData& d, const Parameters& params, int32_t maxV
 
 } // namespace
 
-ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, bool eightBit, int32_t bytesPerPixel,
-                              double depthScale) {
+ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
+                              int32_t bytesPerPixel, double depthScale) {
   ContrastTileData d{};
   static_cast<tonal::TileFacts&>(d) = tonal::TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);
   const uint32_t mask8 = EncodeSettingsColor(params.maskColor);

@@ -50,26 +50,13 @@ struct ContrastTileData : tonal::TileFacts {
   std::vector<double> spreadStrength;
 };
 
-// Everything but the control slots; `eightBit`, `bytesPerPixel` and `depthScale` come from the
-// image mode (GetImageStuff) with the pixel size widened to the pass's planes.
-ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, bool eightBit, int32_t bytesPerPixel,
-                              double depthScale);
+// The pass's facts come from the parameters alone.
+ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t* slots, bool eightBit,
+                              int32_t bytesPerPixel, double depthScale);
 
-using tonal::RowProgress;
-using tonal::TileCall;
-using tonal::TransformerContext;
-
-void TransformContrastTile(const ContrastTileData& data, const int32_t* slots, const TileCall& call,
-                           TransformerContext& context);
+void TransformContrastTile(const ContrastTileData& data, const int32_t* slots, const tonal::TileCall& call,
+                           tonal::TransformerContext& context);
 
 // What the shared transformer calls.
-struct ContrastPassFunctions {
-  using Data = ContrastTileData;
-  static constexpr auto FillControlSlots = ::FillControlSlots;
-  // The pass's facts come from the parameters alone.
-  static Data MakeTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
-                           int32_t bytesPerPixel, double depthScale) {
-    return ::MakeTileData(imageMode, params, eightBit, bytesPerPixel, depthScale);
-  }
-  static constexpr auto Transform = TransformContrastTile;
-};
+using ContrastPassFunctions =
+    tonal::PassFunctions<ContrastTileData, FillControlSlots, MakeTileData, TransformContrastTile>;

@@ -241,20 +241,6 @@ void PContrastController::setColorSwatch(int32_t value, int32_t swatchTag) {
 
 // ---- Brightness range, mask and tonal weights
 
-void PContrastController::setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target) {
-  setupBrightnessRange(kRangeSliders, dark, light, target);
-}
-
-void PContrastController::doBrightnessDarkLimit() {
-  moveBrightnessRange(kRangeSliders, brightness_range::AfterDarkLimitMoved);
-}
-
-void PContrastController::doBrightnessLightLimit() {
-  moveBrightnessRange(kRangeSliders, brightness_range::AfterLightLimitMoved);
-}
-
-void PContrastController::doBrightnessTarget() { moveBrightnessRange(kRangeSliders, brightness_range::AfterTargetMoved); }
-
 void PContrastController::doBrightnessRangeAll() {
   setSliderAndText(kDarkLimitSlider, 0);
   setSliderAndText(kLightLimitSlider, 255);

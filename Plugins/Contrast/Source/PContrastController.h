@@ -67,10 +67,7 @@ public:
   void setColorSwatch(int32_t value, int32_t swatchTag) override;
 
   // ---- Brightness range, mask and tonal weights
-  void setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target);
-  void doBrightnessDarkLimit();
-  void doBrightnessLightLimit();
-  void doBrightnessTarget();
+  tonal_dialog::BrightnessRangeSliders brightnessRangeSliders() const override { return contrast_dialog::kRangeSliders; }
   void doBrightnessRangeAll();
   void doUseBrightnessRange(QObject* sender);
   // Either range makes the mask usable, not only the colour range.

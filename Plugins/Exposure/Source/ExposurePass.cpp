@@ -9,6 +9,8 @@
 #include "PluginsCommon/Tonal/BrightnessRange.h"
 
 using tonal::ColumnSpan;
+using tonal::TileCall;
+using tonal::TransformerContext;
 using tonal::DepthFacts;
 using tonal::PackColor;
 using tonal::TileView;

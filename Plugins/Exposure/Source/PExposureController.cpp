@@ -240,20 +240,6 @@ void PExposureController::setColorSwatch(int32_t value, int32_t swatchTag) {
 
 void PExposureController::updateColorSwatch(int32_t value, int32_t swatchTag) { setColorSwatch(value, swatchTag); }
 
-void PExposureController::setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target) {
-  setupBrightnessRange(kRangeSliders, dark, light, target);
-}
-
-void PExposureController::doBrightnessDarkLimit() {
-  moveBrightnessRange(kRangeSliders, brightness_range::AfterDarkLimitMoved);
-}
-
-void PExposureController::doBrightnessLightLimit() {
-  moveBrightnessRange(kRangeSliders, brightness_range::AfterLightLimitMoved);
-}
-
-void PExposureController::doBrightnessTarget() { moveBrightnessRange(kRangeSliders, brightness_range::AfterTargetMoved); }
-
 void PExposureController::doResetCorrection() {
   for (int32_t i = 0; i < kZoneCount; ++i) setSliderAndText(kHighlightsSlider + i, 0);
 }

@@ -68,10 +68,7 @@ public:
   // The hue swatches show this filter's colour; neither redraws the preview.
   void setColorSwatch(int32_t value, int32_t swatchTag) override;
   void updateColorSwatch(int32_t value, int32_t swatchTag);
-  void setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target);
-  void doBrightnessDarkLimit();
-  void doBrightnessLightLimit();
-  void doBrightnessTarget();
+  tonal_dialog::BrightnessRangeSliders brightnessRangeSliders() const override { return exposure_dialog::kRangeSliders; }
   void doResetCorrection();
 
 private:

@@ -7,6 +7,9 @@
 
 namespace levels {
 
+using tonal::TileCall;
+using tonal::TransformerContext;
+
 void FillControlSlots(const Parameters& p, int32_t* slots) {
   const int32_t blocks[4][3] = {{p.redDark, p.redLight, p.redBalance},
                                 {p.greenDark, p.greenLight, p.greenBalance},
@@ -25,8 +28,8 @@ void FillControlSlots(const Parameters& p, int32_t* slots) {
   slots[slot::histogramChannel] = p.histogramChannel;
 }
 
-TileData MakeTileData(int32_t imageMode, const Parameters& params, bool eightBit, int32_t bytesPerPixel,
-                      double depthScale) {
+TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
+                      int32_t bytesPerPixel, double depthScale) {
   return tonal::TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);
 }
 

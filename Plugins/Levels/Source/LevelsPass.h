@@ -24,9 +24,9 @@ void FillControlSlots(const Parameters& params, int32_t* slots);
 // The image facts of one pass, shared read-only by every transformer while the bands run.
 using TileData = tonal::TileFacts;
 
-// `eightBit`, `bytesPerPixel` (widened for transparency) and `depthScale` come from the image mode.
-TileData MakeTileData(int32_t imageMode, const Parameters& params, bool eightBit, int32_t bytesPerPixel,
-                      double depthScale);
+// The pass's facts come from the parameters alone.
+TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t* slots, bool eightBit,
+                      int32_t bytesPerPixel, double depthScale);
 
 // The range of one pass: M, its integer part, and the balance curve's branch point P.
 struct Range {
@@ -56,23 +56,12 @@ inline int32_t Stage(double v, const Block& b, const Range& range) {
   return int32_t(v3);
 }
 
-using tonal::TileCall;
-using tonal::TransformerContext;
-
 // The context's generator and progress go unused: the pass draws nothing and reports no rows.
-void TransformLevelsTile(const TileData& data, const int32_t* slots, const TileCall& call,
-                         TransformerContext& context);
+void TransformLevelsTile(const TileData& data, const int32_t* slots, const tonal::TileCall& call,
+                         tonal::TransformerContext& context);
 
 } // namespace levels
 
 // What the shared transformer calls.
-struct LevelsPassFunctions {
-  using Data = levels::TileData;
-  static constexpr auto FillControlSlots = levels::FillControlSlots;
-  // The pass's facts come from the parameters alone.
-  static Data MakeTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
-                           int32_t bytesPerPixel, double depthScale) {
-    return levels::MakeTileData(imageMode, params, eightBit, bytesPerPixel, depthScale);
-  }
-  static constexpr auto Transform = levels::TransformLevelsTile;
-};
+using LevelsPassFunctions = tonal::PassFunctions<levels::TileData, levels::FillControlSlots, levels::MakeTileData,
+                                                 levels::TransformLevelsTile>;

@@ -74,9 +74,9 @@ struct Pass {
     int32_t slots[256] = {};
     levels::FillControlSlots(p, slots);
     const bool eightBit = src.eightBit;
-    const levels::TileData data = levels::MakeTileData(mode, p, eightBit, src.planes * (eightBit ? 1 : 2),
+    const levels::TileData data = levels::MakeTileData(mode, p, slots, eightBit, src.planes * (eightBit ? 1 : 2),
                                                        eightBit ? 1.0 : kScale16);
-    const levels::TileCall call{src.width, src.height, src.planes, 0, src.width, 0, src.height, src.View(),
+    const tonal::TileCall call{src.width, src.height, src.planes, 0, src.width, 0, src.height, src.View(),
                                 dst.View()};
     tonal::TransformerContext context{isPreview, filterCase, 1, random, pane, progress, readout};
     levels::TransformLevelsTile(data, slots, call, context);

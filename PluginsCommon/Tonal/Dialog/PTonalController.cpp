@@ -118,16 +118,16 @@ void PTonalController::updateColorSwatch(int32_t value, int32_t swatchTag) {
 
 // ---- Brightness range
 
-void PTonalController::setupBrightnessRange(const BrightnessRangeSliders& tags, int32_t dark, int32_t light,
-                                            int32_t target) {
+void PTonalController::setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target) {
+  const BrightnessRangeSliders tags = brightnessRangeSliders();
   const brightness_range::Sliders shown = brightness_range::Shown(dark, light, target);
   setSliderAndText(tags.dark, shown.dark);
   setSliderAndText(tags.light, shown.light);
   setSliderAndText(tags.target, shown.target);
 }
 
-void PTonalController::moveBrightnessRange(const BrightnessRangeSliders& tags,
-                                           brightness_range::Sliders (*rule)(brightness_range::Sliders)) {
+void PTonalController::moveBrightnessRange(brightness_range::Sliders (*rule)(brightness_range::Sliders)) {
+  const BrightnessRangeSliders tags = brightnessRangeSliders();
   const brightness_range::Sliders read{getControlValue(tags.dark), getControlValue(tags.light),
                                        getControlValue(tags.target)};
   const brightness_range::Sliders shown = rule(read);
@@ -135,6 +135,10 @@ void PTonalController::moveBrightnessRange(const BrightnessRangeSliders& tags,
   if (shown.light != read.light) setSliderAndText(tags.light, shown.light);
   if (shown.target != read.target) setSliderAndText(tags.target, shown.target);
 }
+
+void PTonalController::doBrightnessDarkLimit() { moveBrightnessRange(brightness_range::AfterDarkLimitMoved); }
+void PTonalController::doBrightnessLightLimit() { moveBrightnessRange(brightness_range::AfterLightLimitMoved); }
+void PTonalController::doBrightnessTarget() { moveBrightnessRange(brightness_range::AfterTargetMoved); }
 
 // ---- Histogram and read-out pane
 

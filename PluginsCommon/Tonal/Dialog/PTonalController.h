@@ -103,15 +103,17 @@ public:
   int32_t j2 = 0;
   int32_t j3 = 0;
 
-protected:
-  // ---- Brightness range
+  // ---- Brightness range, in a dialog that has one
   // The sliders as first shown for stored values, the target between the limits.
-  void setupBrightnessRange(const tonal_dialog::BrightnessRangeSliders& tags, int32_t dark, int32_t light,
-                            int32_t target);
-  // After one slider moved: `rule` answers the order to keep; only the sliders it moved are
-  // written, so that a field being typed into is left alone.
-  void moveBrightnessRange(const tonal_dialog::BrightnessRangeSliders& tags,
-                           brightness_range::Sliders (*rule)(brightness_range::Sliders));
+  void setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target);
+  // After one slider moved, the order kept; only the sliders the rule moved are written, so that
+  // a field being typed into is left alone.
+  void doBrightnessDarkLimit();
+  void doBrightnessLightLimit();
+  void doBrightnessTarget();
+  virtual tonal_dialog::BrightnessRangeSliders brightnessRangeSliders() const { return {}; }
+
+protected:
 
   template <class P>
   void getDropper(P* p) const {
@@ -122,6 +124,7 @@ protected:
   }
 
 private:
+  void moveBrightnessRange(brightness_range::Sliders (*rule)(brightness_range::Sliders));
   void showReadoutFields(bool all);
   void setReadoutLabels(std::initializer_list<std::pair<int32_t, const char*>> labels);
   void setHistogramMenu(QComboBox* menu, int32_t selected);
