@@ -12,6 +12,20 @@
 
 namespace testkit {
 
+// An image mode a tonal filter accepts, with its colour planes and depth.
+struct ModeCase {
+  int mode;
+  int planes;
+  bool eightBit;
+};
+
+inline constexpr ModeCase kTonalModes[] = {
+    {plugInModeRGBColor, 3, true},  {plugInModeRGB48, 3, false},    {plugInModeGrayScale, 1, true},
+    {plugInModeGray16, 1, false},   {plugInModeCMYKColor, 4, true}, {plugInModeCMYK64, 4, false},
+    {plugInModeLabColor, 3, true},  {plugInModeLab48, 3, false},    {plugInModeDuotone, 1, true},
+    {plugInModeDuotone16, 1, false},
+};
+
 template <class Params, class Pass>
 struct PassRunner {
   Params params = Defaults<Params>();

@@ -25,6 +25,7 @@ struct Tile {
             VRect{0, 0, height, width}};
   }
   int32_t Get(int32_t x, int32_t y, int32_t c) const { return View().Get(x, y, c); }
+  int32_t MaxValue() const { return eightBit ? 255 : 32768; }
   void Set(int32_t x, int32_t y, int32_t c, int32_t v) { View().Set(x, y, c, v); }
   void Fill(std::initializer_list<int32_t> pixel) {
     for (int32_t y = 0; y < height; ++y)
