@@ -11,7 +11,7 @@ void ShowDropper(const OverlaySettings& settings, const TileFacts& facts, const 
   if (facts.dropper[2] != 1) return;
   const PickedPoint point = PickedPointInArea(facts.dropper[0], facts.dropper[1], facts.dropper[3], context.scale,
                                               call.left, call.right, call.top, call.bottom);
-  context.readout = ShowPickedReadout(KindOf(facts), depth.M, call.src, call.dst, call.planes, point, context.pane);
+  context.readout = ShowPickedReadout(KindOf(facts), depth.top, call.src, call.dst, call.planes, point, context.pane);
   DrawDropperMarker(call.dst, point, call.left, call.right, call.top, call.bottom, settings.dropperChannels,
                     depth.maxValue);
 }

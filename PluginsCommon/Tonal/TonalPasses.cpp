@@ -71,20 +71,20 @@ double EdgeWeight(double sinceStart, double untilEnd, double e) {
 }
 
 double WrappedRampWidth(const HueRange& range, double D) {
-  const double F = range.from, T = range.to, M = range.depth.M, Mh = range.depth.Mh;
+  const double F = range.from, T = range.to, M = range.depth.top, Mh = range.depth.half;
   const double unit = 0.005 * range.softness;
   double e = unit * D;
   if (range.wrapRamp == WrapRamp::RangeWidth) return e;
   if (F >= Mh && T < M) e = unit * D;
   if (F <= Mh && T <= Mh) e = unit * D;
-  if (0 <= F && F <= 128 * range.depth.s && 128 * range.depth.s <= T) e = unit * (M - D);
+  if (0 <= F && F <= 128 * range.depth.scale && 128 * range.depth.scale <= T) e = unit * (M - D);
   return e;
 }
 
 } // namespace
 
 RangeWeight ColorRangeWeight(const HueRange& range, double hp) {
-  const double F = range.from, T = range.to, M = range.depth.M;
+  const double F = range.from, T = range.to, M = range.depth.top;
   if (F > T) {
     if (hp < T || hp > F) return {false, 0};
     const double e = 0.005 * range.softness * (F - T);
@@ -116,13 +116,13 @@ double GradientPosition(int32_t a, int32_t x, int32_t y, int32_t W, int32_t H) {
 }
 
 double GradientWeight(const Gradient& gradient, const DepthFacts& depth, double p, int32_t o, int32_t r) {
-  const double M = depth.M;
+  const double M = depth.top;
   const int32_t J = gradient.jitterHalfWidth;
   const int32_t jitter = r % (2 * J + 1) - J;
   double t = (jitter * 0.05 + p * M) / M + gradient.midpointShift;
   switch (gradient.photo) {
     case PhotoWeight::None: break;
-    case PhotoWeight::ByTone: t = o <= depth.Mh ? t * (M - o) / M : t * o / M; break;
+    case PhotoWeight::ByTone: t = o <= depth.half ? t * (M - o) / M : t * o / M; break;
     case PhotoWeight::Shadows: t = t * (M - o) / M; break;
     case PhotoWeight::Highlights: t = t * o / M; break;
   }
@@ -143,7 +143,7 @@ void ApplyGradient(const Gradient& gradient, const DepthFacts& depth, const Tile
         const int32_t source = TileView::ReadSample(o, c, src.is8Bit);
         const int32_t processed = TileView::ReadSample(q, c, dst.is8Bit);
         const double t = GradientWeight(gradient, depth, p, source, random.Next());
-        TileView::WriteSample(q, c, dst.is8Bit, StoreRounded(processed * t + source * (1 - t), depth.M));
+        TileView::WriteSample(q, c, dst.is8Bit, StoreRounded(processed * t + source * (1 - t), depth.top));
       }
     }
   }
@@ -246,7 +246,7 @@ void PaintColor(uint8_t* pixel, bool eightBit, const std::array<int32_t, 3>& col
 void ShowClipAlerts(const ClipAlerts& alerts, bool greyForm, const DepthFacts& depth, const TileView& dst,
                     int32_t firstColumn, int32_t lastColumn, int32_t top, int32_t bottom) {
   if (!alerts.blacks && !alerts.whites) return;
-  const double s = depth.s, M = depth.M;
+  const double s = depth.scale, M = depth.top;
   const int32_t blacksValue = Average(alerts.blacksColor), whitesValue = Average(alerts.whitesColor);
   for (int32_t y = top; y < bottom; ++y) {
     for (int32_t x = firstColumn; x < lastColumn; ++x) {

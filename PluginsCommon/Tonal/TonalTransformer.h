@@ -156,7 +156,7 @@ public:
              int) override {
     DialogPane pane;
     if (!src_image || !dest_image) left = right = top = bottom = -1;
-    ShowPointerReadout(KindOf(*tileData), DepthFactsFor(tileData->depthScale).M,
+    ShowPointerReadout(KindOf(*tileData), DepthFactsFor(tileData->depthScale).top,
                        BufferView(src_image, tile_left, tile_top, src_rowbytes),
                        BufferView(dest_image, tile_left, tile_top, dest_rowbytes), planes, left, right, top, bottom,
                        readout, pane);

@@ -62,12 +62,12 @@ void SaveSample(uint8_t* pixel, int32_t c, int32_t v) {
   TileView::WriteSample(pixel, c, sizeof(Sample) == 1, v);
 }
 
-// s, M and Mh of a pass: 8-bit samples run 0..255, 16-bit ones 0..32768.
+// The depth of a pass: 8-bit samples run 0..255, 16-bit ones 0..32768.
 struct DepthFacts {
-  double s;         // 1 or 32768 / 255
+  double scale;     // s: 1 or 32768 / 255
   int32_t maxValue; // 255 or 32768
-  double M;         // maxValue as a double
-  int32_t Mh;       // integer part of M / 2: 127 or 16384
+  double top;       // M: maxValue as a double
+  int32_t half;     // Mh: integer part of M / 2, 127 or 16384
 };
 
 inline DepthFacts DepthFactsFor(double depthScale) {

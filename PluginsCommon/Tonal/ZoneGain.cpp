@@ -3,8 +3,8 @@
 namespace tonal {
 
 FiveZoneGain::FiveZoneGain(const ZoneAmounts& amounts, const DepthFacts& depth)
-    : amounts_(amounts), M_(depth.M), Mh_(depth.Mh), dark_(60 * depth.s), middle_(depth.M / 2),
-      light_(200 * depth.s) {}
+    : amounts_(amounts), M_(depth.top), Mh_(depth.half), dark_(60 * depth.scale), middle_(depth.top / 2),
+      light_(200 * depth.scale) {}
 
 double FiveZoneGain::At(double Y) const {
   const ZoneAmounts& z = amounts_;

@@ -109,7 +109,7 @@ struct PassSetup {
 double Luminance(double R, double G, double B) { return 0.296875 * R + 0.5859375 * G + 0.11328125 * B; }
 
 double ChannelResult(double c, double g, double Yp, const PassSetup& ps) {
-  const double M = ps.depth.M;
+  const double M = ps.depth.top;
   const double moved = g >= 0 ? c + (M - c) * g : c + c * g;
   return moved * ps.k + Yp * (1 - ps.k) + ps.off;
 }
@@ -149,7 +149,7 @@ class MainPass {
   // Grey and duotone: the one channel. Lab: the lightness, a kept exactly, b left alone.
   template <class Sample>
   void Lightness(const uint8_t* o, uint8_t* q) {
-    const double M = setup_.depth.M;
+    const double M = setup_.depth.top;
     const double Y = tonal::LoadSample<Sample>(o, 0);
     const double g = gain_(Y);
     const double Yp = g >= 0 ? Y + (M - Y) * g : Y + Y * g;
@@ -159,7 +159,7 @@ class MainPass {
 
   template <class Sample>
   void Colour(const uint8_t* o, uint8_t* q) {
-    const double M = setup_.depth.M;
+    const double M = setup_.depth.top;
     const int32_t R = tonal::LoadSample<Sample>(o, 0), G = tonal::LoadSample<Sample>(o, 1), B = tonal::LoadSample<Sample>(o, 2);
     const double Y = Luminance(R, G, B);
     const double g = gain_(Y);
@@ -172,7 +172,7 @@ class MainPass {
 
   template <class Sample>
   void RangedColour(const uint8_t* o, uint8_t* q) {
-    const double M = setup_.depth.M;
+    const double M = setup_.depth.top;
     const int32_t c[3] = {tonal::LoadSample<Sample>(o, 0), tonal::LoadSample<Sample>(o, 1), tonal::LoadSample<Sample>(o, 2)};
     const tonal::HueRange range{data_.rangeFrom, data_.rangeTo, slots_[slot::softness], setup_.depth};
     const tonal::RangeWeight w = tonal::ColorRangeWeight(range, tonal::HuePosition(c[0], c[1], c[2], M));
@@ -237,7 +237,7 @@ void FramingSteps(const TileData& data, const int32_t* slots, const TileCall& ca
   overlays.showDirection = slots[slot::useGraduated] && slots[slot::showDirection];
   overlays.angle = angle;
   overlays.alerts = tonal::MakeClipAlerts(slots[slot::blacksAlert], slots[slot::whitesAlert],
-                                          slots[slot::blacksAlertColor], slots[slot::whitesAlertColor], depth.s);
+                                          slots[slot::blacksAlertColor], slots[slot::whitesAlertColor], depth.scale);
   overlays.greyAlerts = data.IsGreyOrDuotone();
   overlays.dropperChannels = n;
   overlays.histogramChannel = slots[slot::histogramChannel];

@@ -125,13 +125,13 @@ ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, const
 
 namespace {
 
-// M, Mi, Hc and k2 of one call.
+// M, Mi, Hc, k2 and s of one call.
 struct WorkingDepth {
-  double M;   // largest value
-  int32_t Mi; // its integer
-  double Hc;  // centre of the shift and the general contrast
-  double k2;
-  double s;
+  double top;       // M, the largest value
+  int32_t topInt;   // Mi, its integer
+  double centre;    // Hc, of the shift and the general contrast
+  double perCentre; // k2, about 1 / Hc
+  double scale;     // s, the depth scale
 };
 
 WorkingDepth WorkingDepthOf(const ContrastTileData& d) {
@@ -158,7 +158,7 @@ bool OneChannelForm(const ContrastTileData& data, const TileCall& call, const Tr
 class Tone {
  public:
   Tone(const ContrastTileData& d, const int32_t* slots, const WorkingDepth& w)
-      : M_(w.M), Hc_(w.Hc), k2_(w.k2), shiftOn_(slots[slot::shift] != 128), sh_(w.Hc - slots[slot::shift] * w.s),
+      : M_(w.top), Hc_(w.centre), k2_(w.perCentre), shiftOn_(slots[slot::shift] != 128), sh_(w.centre - slots[slot::shift] * w.scale),
         b_(slots[slot::bwContrast]), b100_(b_ / 100), P_(d.pivot), Lo_(d.bandLow), Hi_(d.bandHigh),
         A_(d.lowerBound), U_(d.upperBound), lowSpan_(d.lowSpan), highSpan_(d.highSpan),
         Gp_(slots[slot::generalContrast] / 3.0 + 100), Gn_(100 - Gp_), ew_(slots[slot::expandWhite] / 100.0),
@@ -207,9 +207,9 @@ class Tone {
 };
 
 struct Hsl {
-  double h; // 0..1, 0 red
-  double s;
-  double l;
+  double hue; // 0..1, 0 red
+  double saturation;
+  double lightness;
 };
 
 Hsl ToHsl(double r, double g, double b) {
@@ -388,7 +388,7 @@ class ContrastPass {
     } else {
       v = tone_.Luminance(tone_.Shift(v));
       v = tone_.Expand(tone_.General(v, tone_.Softening(50)));
-      Write(q, 0, StoreRounded(v, w_.Mi));
+      Write(q, 0, StoreRounded(v, w_.topInt));
     }
     CopyFurther(o, q, 1);
   }
@@ -398,9 +398,9 @@ class ContrastPass {
     if (masking_) {
       for (int32_t ch = 0; ch < 3; ++ch) Write(q, ch, data_.maskColor[ch]);
     } else {
-      Write(q, 0, Store(c.R, w_.Mi));
-      Write(q, 1, Store(c.G, w_.Mi));
-      Write(q, 2, Store(c.B, w_.Mi));
+      Write(q, 0, Store(c.R, w_.topInt));
+      Write(q, 1, Store(c.G, w_.topInt));
+      Write(q, 2, Store(c.B, w_.topInt));
     }
     CopyFurther(o, q, 3);
   }
@@ -414,7 +414,7 @@ class ContrastPass {
 
   // k: the share of the effect by the source's saturation.
   double Strength(double R, double G, double B) const {
-    const double sp = (std::max({R, G, B}) - std::min({R, G, B})) * 100 / w_.M;
+    const double sp = (std::max({R, G, B}) - std::min({R, G, B})) * 100 / w_.top;
     return ((100 - sp) * unsaturated_ + sp * saturated_) / 10000;
   }
   double Strength(int32_t R, int32_t G, int32_t B) const {
@@ -423,39 +423,39 @@ class ContrastPass {
 
   // A table index for a sample; one above the depth's top level (never written by the host) reads
   // the top entry.
-  size_t Level(int32_t v) const { return size_t(std::min(v, w_.Mi)); }
+  size_t Level(int32_t v) const { return size_t(std::min(v, w_.topInt)); }
 
   void ColourPixel(const uint8_t* o, uint8_t* q) {
-    const double M = w_.M;
+    const double M = w_.top;
     const int32_t r0 = Read(o, 0), g0 = Read(o, 1), b0 = Read(o, 2);
     const double R0 = r0, G0 = g0, B0 = b0;
     const Colour c1{data_.contrasted[0][Level(r0)], data_.contrasted[1][Level(g0)], data_.contrasted[2][Level(b0)]};
     const Hsl hsl = ToHsl(data_.contrastedFraction[0][Level(r0)], data_.contrastedFraction[1][Level(g0)],
                           data_.contrastedFraction[2][Level(b0)]);
-    double Hq = 32768 * hsl.h, Sq = 32768 * hsl.s;
+    double Hq = 32768 * hsl.hue, Sq = 32768 * hsl.saturation;
     hues_.Apply(Hq, Sq);
     if (noiseOn_) {
       const double n = (context_.random.Next() % 64001 - 32000) * noise_;
       Hq += n;
       Sq += n;
     }
-    if (OutsideBrightness(M * hsl.l)) {
+    if (OutsideBrightness(M * hsl.lightness)) {
       OutOfRange(o, q, c1);
       return;
     }
-    const std::array<double, 3> c2 = FromHsl(hsl.l, Sq / 32768, Hq / 32768);
+    const std::array<double, 3> c2 = FromHsl(hsl.lightness, Sq / 32768, Hq / 32768);
     const double R2 = c2[0] * M, G2 = c2[1] * M, B2 = c2[2] * M;
     const double Y = 0.299 * R2 + 0.587 * G2 + 0.114 * B2;
     const Colour c4 = ToneColour(R2, B2, Y, tone_.Softening(50));
     const double k = Strength(r0, g0, b0);
-    Write(q, 0, StoreRounded(c4.R * k + R0 * (1 - k), w_.Mi));
-    Write(q, 1, StoreRounded(c4.G * k + G0 * (1 - k), w_.Mi));
-    Write(q, 2, StoreRounded(c4.B * k + B0 * (1 - k), w_.Mi));
+    Write(q, 0, StoreRounded(c4.R * k + R0 * (1 - k), w_.topInt));
+    Write(q, 1, StoreRounded(c4.G * k + G0 * (1 - k), w_.topInt));
+    Write(q, 2, StoreRounded(c4.B * k + B0 * (1 - k), w_.topInt));
     CopyFurther(o, q, 3);
   }
 
   void ColourRange(const uint8_t* o, uint8_t* q) {
-    const double M = w_.M;
+    const double M = w_.top;
     const int32_t r0 = Read(o, 0), g0 = Read(o, 1), b0 = Read(o, 2);
     const double R0 = r0, G0 = g0, B0 = b0;
     const tonal::RangeWeight w = tonal::ColorRangeWeight(range_, tonal::HuePosition(R0, G0, B0, M));
@@ -471,15 +471,15 @@ class ContrastPass {
     }
     const Colour c2 = ToneColour(c1.R, c1.B, Y, tone_.Softening(100));
     const Hsl hsl = ToHsl(std::clamp(c2.R, 0.0, M) / M, std::clamp(c2.G, 0.0, M) / M, std::clamp(c2.B, 0.0, M) / M);
-    double Sq = 32768 * hsl.s;
-    const double Hq = 32768 * hsl.h;
+    double Sq = 32768 * hsl.saturation;
+    const double Hq = 32768 * hsl.hue;
     hues_.Apply(Hq, Sq);
-    const std::array<double, 3> c5 = FromHsl(hsl.l, Sq / 32768, Hq / 32768);
+    const std::array<double, 3> c5 = FromHsl(hsl.lightness, Sq / 32768, Hq / 32768);
     const double k = noiseOn_ ? Strength(c1.R, c1.G, c1.B) : Strength(r0, g0, b0);
     const double wt = w.weight;
-    Write(q, 0, StoreRounded((c1.R * (1 - wt) + c5[0] * M * wt) * k + R0 * (1 - k), w_.Mi));
-    Write(q, 1, StoreRounded((c1.G * (1 - wt) + c5[1] * M * wt) * k + G0 * (1 - k), w_.Mi));
-    Write(q, 2, StoreRounded((c1.B * (1 - wt) + c5[2] * M * wt) * k + B0 * (1 - k), w_.Mi));
+    Write(q, 0, StoreRounded((c1.R * (1 - wt) + c5[0] * M * wt) * k + R0 * (1 - k), w_.topInt));
+    Write(q, 1, StoreRounded((c1.G * (1 - wt) + c5[1] * M * wt) * k + G0 * (1 - k), w_.topInt));
+    Write(q, 2, StoreRounded((c1.B * (1 - wt) + c5[2] * M * wt) * k + B0 * (1 - k), w_.topInt));
     CopyFurther(o, q, 3);
   }
 
@@ -535,8 +535,8 @@ class TonalWeights {
   }
 
   double Weight(double Ys) const {
-    if (Ys < w_.Hc) return Ys * (midtones_ - darks_) * w_.k2 + darks_;
-    return (w_.M - Ys) * (midtones_ - lights_) * w_.k2 + lights_;
+    if (Ys < w_.centre) return Ys * (midtones_ - darks_) * w_.perCentre + darks_;
+    return (w_.top - Ys) * (midtones_ - lights_) * w_.perCentre + lights_;
   }
 
   // In 8-bit images the interpolation overshoots just above the centre ((M - Hc) x k2 = 1.0039),
@@ -549,21 +549,21 @@ class TonalWeights {
     std::array<double, 3> v{};
     for (int32_t c = 0; c < 3; ++c) v[c] = Blend(read(q, c), read(o, c), wt);
     const double Yd = (76 * v[0] + 150 * v[1] + 29 * v[2]) / 255;
-    if (alerts_.blacks && Yd < w_.s)
+    if (alerts_.blacks && Yd < w_.scale)
       v = alerts_.blacksColour;
-    else if (alerts_.whites && Yd > w_.M - w_.s)
+    else if (alerts_.whites && Yd > w_.top - w_.scale)
       v = alerts_.whitesColour;
-    for (int32_t c = 0; c < 3; ++c) TileView::WriteSample(q, c, eightBit, StoreRounded(v[c], w_.Mi));
+    for (int32_t c = 0; c < 3; ++c) TileView::WriteSample(q, c, eightBit, StoreRounded(v[c], w_.topInt));
   }
 
   void OneChannel(const uint8_t* o, uint8_t* q, bool eightBit) const {
     const int32_t source = TileView::ReadSample(o, 0, eightBit);
     double v = Blend(TileView::ReadSample(q, 0, eightBit), source, Weight(source));
-    if (alerts_.blacks && v < w_.s)
+    if (alerts_.blacks && v < w_.scale)
       v = alerts_.blacksValue;
-    else if (alerts_.whites && v > w_.M - w_.s)
+    else if (alerts_.whites && v > w_.top - w_.scale)
       v = alerts_.whitesValue;
-    TileView::WriteSample(q, 0, eightBit, StoreRounded(v, w_.Mi));
+    TileView::WriteSample(q, 0, eightBit, StoreRounded(v, w_.topInt));
   }
 
  private:
@@ -627,7 +627,7 @@ void TransformContrastTile(const ContrastTileData& data, const int32_t* slots, c
   if (!sourceOnly) {
     ContrastPass(data, slots, call, context, columns).Run();
     const WorkingDepth w = WorkingDepthOf(data);
-    const AlertColours alerts = MakeAlertColours(slots, preview, w.s);
+    const AlertColours alerts = MakeAlertColours(slots, preview, w.scale);
     if (TonalWeights::Wanted(slots, alerts))
       ApplyTonalWeights(TonalWeights(slots, w, alerts), OneChannelForm(data, call, context), call, columns);
     if (slots[slot::useGraduated]) ApplyGraduatedEffect(data, slots, call, context, columns, channels);

@@ -90,8 +90,8 @@ tonal::ZoneAmounts ZoneAmountsOf(const int32_t* slots) {
 class Tone {
  public:
   Tone(const int32_t* slots, const DepthFacts& depth) : zones_(ZoneAmountsOf(slots), depth) {
-    const double s = depth.s;
-    top = depth.M;
+    const double s = depth.scale;
+    top = depth.top;
     dynamicsShift = std::fabs(zones_.base()) * 100 / 60 / 1000;
     offset = slots[slot::offset] * s;
     // A black point at white or above would divide by zero (or turn the curve over).
@@ -153,7 +153,7 @@ class TonePass {
         ranged_(useColorRange_ || slots[slot::useBrightnessRange] != 0),
         masking_(slots[slot::maskOutOfRange] != 0 && context.isPreview),
         noise_(slots[slot::antiPosterize] != 0) {
-    const double F = data.rangeFrom, T = data.rangeTo, half = depth_.M / 2;
+    const double F = data.rangeFrom, T = data.rangeTo, half = depth_.top / 2;
     fromEndOutside_ = F <= T && 0 <= F && F <= half && half <= T;
   }
 
@@ -373,7 +373,7 @@ void FramingSteps(const TileData& data, int32_t* slots, const TileCall& call, Tr
   overlays.showDirection = graduated && slots[slot::showDirection];
   overlays.angle = angle;
   overlays.alerts = tonal::MakeClipAlerts(slots[slot::blacksAlert], slots[slot::whitesAlert],
-                                          slots[slot::blacksAlertColor], slots[slot::whitesAlertColor], depth.s);
+                                          slots[slot::blacksAlertColor], slots[slot::whitesAlertColor], depth.scale);
   overlays.greyAlerts = data.isGreyLike;
   // Only with the graduated effect on does the marker spare a layer's transparency.
   overlays.dropperChannels = graduated ? n : call.planes;

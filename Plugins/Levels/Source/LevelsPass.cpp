@@ -63,8 +63,8 @@ Alerts MakeAlerts(const int32_t* slots, const Range& range, double s, bool isPre
   a.blacks = slots[slot::blacksAlert] != 0;
   a.whites = slots[slot::whitesAlert] != 0;
   const double p = slots[slot::alertThreshold] / 10.0;
-  a.lowClip = p * range.M / 100;
-  a.highClip = range.M * (100 - p) / 100;
+  a.lowClip = p * range.top / 100;
+  a.highClip = range.top * (100 - p) / 100;
   a.blacksColor = UnpackAtDepth(slots[slot::blacksAlertColor], s);
   a.whitesColor = UnpackAtDepth(slots[slot::whitesAlertColor], s);
   return a;

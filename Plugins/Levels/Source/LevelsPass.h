@@ -30,29 +30,29 @@ TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t
 
 // The range of one pass: M, its integer part, and the balance curve's branch point P.
 struct Range {
-  double M;
+  double top; // M
   int32_t maxValInt;
-  double P; // 128 in 8-bit images, M / 2 in 16-bit ones
+  double branchPoint; // P: 128 in 8-bit images, M / 2 in 16-bit ones
 };
 
 Range RangeFor(bool eightBit);
 
 // Dark and light at working depth (8-bit steps times the depth scale) and the balance.
 struct Block {
-  double D;
-  double L;
-  int32_t B;
-  bool Active() const { return D != 0 || L != 0 || B != 128; }
+  double dark;     // D
+  double light;    // L
+  int32_t balance; // B
+  bool Active() const { return dark != 0 || light != 0 || balance != 128; }
 };
 
 // The stage curve: lifts towards white by L, pulls towards black by D, bends about P by B;
 // truncated toward zero. Every product is formed before its division.
 inline int32_t Stage(double v, const Block& b, const Range& range) {
-  const double M = range.M;
-  const double v1 = b.L * v / M + v;
-  const double v2 = v1 - (M - v1) * b.D / M;
-  const double bend = 128 - b.B;
-  const double v3 = v2 < range.P ? v2 - bend * v2 / 128 : v2 - (M - v2) * bend / 128;
+  const double M = range.top;
+  const double v1 = b.light * v / M + v;
+  const double v2 = v1 - (M - v1) * b.dark / M;
+  const double bend = 128 - b.balance;
+  const double v3 = v2 < range.branchPoint ? v2 - bend * v2 / 128 : v2 - (M - v2) * bend / 128;
   return int32_t(v3);
 }
 

@@ -50,7 +50,7 @@ TEST(LevelsStage, BalanceZeroBlacksTheLowerHalfAndStretchesTheUpper) {
 // place, within the one-step rounding of the two depths.
 TEST(LevelsStage, SixteenBitsFollowEightBits) {
   const Range r8 = levels::RangeFor(true), r16 = levels::RangeFor(false);
-  EXPECT_EQ(r16.P, r16.M / 2);
+  EXPECT_EQ(r16.branchPoint, r16.top / 2);
   const int32_t settings[][3] = {{0, 0, 0}, {0, 0, 40}, {0, 0, 255}, {30, 0, 128}, {0, 30, 128}, {20, 40, 90}};
   for (const auto& s : settings) {
     const Block b8{double(s[0]), double(s[1]), s[2]};

@@ -18,9 +18,9 @@ const DepthFacts k16 = DepthFactsFor(kSixteenBitScale);
 
 TEST(DepthFacts, EightAndSixteenBit) {
   EXPECT_EQ(k8.maxValue, 255);
-  EXPECT_EQ(k8.Mh, 127);
+  EXPECT_EQ(k8.half, 127);
   EXPECT_EQ(k16.maxValue, 32768);
-  EXPECT_EQ(k16.Mh, 16384);
+  EXPECT_EQ(k16.half, 16384);
 }
 
 TEST(SplitPreview, ColumnsPerMode) {
