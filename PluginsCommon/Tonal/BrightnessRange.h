@@ -2,7 +2,7 @@
 // target on a 0..255 scale) and the mask controls that depend on a range being in use. Dialog
 // controllers of the filters that limit their effect to a brightness range call these with the
 // values their sliders read and show the answers; the logic is the same whichever tag the
-// target slider has (1313 here, 1353 in the Exposure dialog).
+// target slider has in the dialog.
 #pragma once
 
 #include <cstdint>

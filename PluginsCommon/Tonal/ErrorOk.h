@@ -1,6 +1,6 @@
 // Two small services that the filters' own code calls: the notice through which a transformer
 // reports a failure the user ought to acknowledge, and the image-mode query without the depth
-// scale. Later filters link them through the LevelsShared library.
+// scale.
 #pragma once
 
 // Shows nothing (no dialog); the message goes to the host's log. Always answers 1: the notice

@@ -1,6 +1,6 @@
 // Types shared by the tonal tile steps and the pixel read-out: a view of interleaved tile pixels,
 // the depth facts of a pass, the image kinds, and what the steps ask of the dialog and of the
-// transformer. Filters other than Brightness link these through the BrightnessShared library.
+// transformer.
 #pragma once
 
 #include <cstddef>

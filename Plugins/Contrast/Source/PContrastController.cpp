@@ -235,7 +235,7 @@ void PContrastController::doInvertColorRange(QObject* sender) {
 
 // The swatch's title carries the hue number: the hue sliders have no number field.
 void PContrastController::setColorSwatch(int32_t value, int32_t swatchTag) {
-  setSwatchColorPS(swatchTag, CalculateColor(value, 0, 255));
+  setSwatchColorPS(swatchTag, hueSwatchColor(value));
   if (auto* swatch = dynamic_cast<CColorSwatch*>(viewWithTag(swatchTag))) swatch->setTitle(value);
 }
 

@@ -1,6 +1,6 @@
 // The Contrast plug-in's dialog: moves the Parameters record to and from the layout's controls and
-// answers the controls' actions. The dropper, read-out and histogram pane come from PTonalController;
-// the order of the brightness-range sliders from brightness_range.
+// answers the controls' actions. The dropper, read-out, histogram pane, mask and brightness-range
+// sliders come from PTonalController.
 #pragma once
 
 #include "PluginsCommon/Tonal/Dialog/PTonalController.h"
@@ -64,6 +64,7 @@ public:
   void doResetBWContrast();
   void doResetColorContrast();
   void doColorRange();
+  RGBColor hueSwatchColor(int32_t value) const override { return CalculateColor(value, 0, 255); }
   void setColorSwatch(int32_t value, int32_t swatchTag) override;
 
   // ---- Brightness range, mask and tonal weights

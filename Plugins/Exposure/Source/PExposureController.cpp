@@ -233,11 +233,6 @@ void PExposureController::doSetColorSwatch(int32_t checkBoxTag, int32_t swatchTa
   enableDisableColorSwatch(checkBoxTag, swatchTag);
 }
 
-void PExposureController::setColorSwatch(int32_t value, int32_t swatchTag) {
-  setTextFieldSwatchColorAndTextPS(swatchTag, CalculateColor(value, 0, 255),
-                                   QString::asprintf("%d", int(value)));
-}
-
 void PExposureController::updateColorSwatch(int32_t value, int32_t swatchTag) { setColorSwatch(value, swatchTag); }
 
 void PExposureController::doResetCorrection() {

@@ -1,6 +1,6 @@
 // The Exposure plug-in's dialog: moves the Parameters record to and from the layout's controls and
-// answers their actions. The dropper, preview-click and pane methods come from PTonalController;
-// the hue swatches and the brightness-range order from ExposureShared and ContrastShared.
+// answers their actions. The dropper, preview-click, pane, mask and brightness-range methods come
+// from PTonalController.
 #pragma once
 
 #include "PluginsCommon/Tonal/Dialog/PTonalController.h"
@@ -66,7 +66,7 @@ public:
   void doSetColorSwatch(int32_t checkBoxTag, int32_t swatchTag);
 
   // The hue swatches show this filter's colour; neither redraws the preview.
-  void setColorSwatch(int32_t value, int32_t swatchTag) override;
+  RGBColor hueSwatchColor(int32_t value) const override { return CalculateColor(value, 0, 255); }
   void updateColorSwatch(int32_t value, int32_t swatchTag);
   tonal_dialog::BrightnessRangeSliders brightnessRangeSliders() const override { return exposure_dialog::kRangeSliders; }
   void doResetCorrection();

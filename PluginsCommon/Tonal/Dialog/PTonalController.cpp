@@ -107,8 +107,10 @@ void PTonalController::doInvertColorRange(QObject*) {
   setTextFieldSwatchColorAndTextPS(kToColorSwatch, fromColor, Number(getControlValue(kToColorSlider)));
 }
 
+RGBColor PTonalController::hueSwatchColor(int32_t value) const { return Unpack(CalculateRGBColor(value)); }
+
 void PTonalController::setColorSwatch(int32_t value, int32_t swatchTag) {
-  setTextFieldSwatchColorAndTextPS(swatchTag, Unpack(CalculateRGBColor(value)), Number(value));
+  setTextFieldSwatchColorAndTextPS(swatchTag, hueSwatchColor(value), Number(value));
 }
 
 void PTonalController::updateColorSwatch(int32_t value, int32_t swatchTag) {

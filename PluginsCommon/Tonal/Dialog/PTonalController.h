@@ -14,6 +14,7 @@
 
 #include "PluginsCommon/Cocoa/PGUIControllerC.h"
 #include "PluginsCommon/Tonal/BrightnessRange.h"
+#include "PluginsCommon/Tonal/HueColor.h"
 
 namespace tonal_dialog {
 
@@ -82,7 +83,11 @@ public:
   // The mask is offered while the colour range, or a brightness range where the dialog has one, is on.
   void doMaskOutOfRange();
   void doInvertColorRange(QObject* sender) override;
-  // A filter draws its swatches its own way; updateColorSwatch redraws through it.
+  // The hue swatch's colour for a slider value: the fixed-level circle unless the filter shows
+  // another form.
+  virtual RGBColor hueSwatchColor(int32_t value) const;
+  // The swatch text field gets the colour and the value; a filter with another kind of swatch draws
+  // its own. updateColorSwatch redraws through it.
   virtual void setColorSwatch(int32_t value, int32_t swatchTag);
   void updateColorSwatch(int32_t value, int32_t swatchTag);
 
