@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <stdexcept>
@@ -24,6 +25,32 @@ uint16_t Original(int channel, int32_t x, int32_t y, int depth) {
   const uint32_t v = uint32_t(x * 31 + y * 17 + channel * 101);
   return uint16_t(depth == 8 ? v % 256 : (v * 97) % 32769);
 }
+
+// The tiles written, in the order of their first write, with the samples written into each: the
+// bands write their own rows, so a tile takes several writes per channel.
+struct TileWrite {
+  VRect tile;
+  int64_t samples = 0;
+};
+
+std::vector<TileWrite> TilesWritten(const TestHost& host) {
+  const int32_t width = host.record.outTileWidth, height = host.record.outTileHeight;
+  const Rect filter = host.record.filterRect;
+  std::vector<TileWrite> tiles;
+  for (const VRect& w : host.writes) {
+    VRect tile;
+    tile.top = filter.top + (w.top - filter.top) / height * height;
+    tile.left = filter.left + (w.left - filter.left) / width * width;
+    tile.bottom = std::min(tile.top + height, int32_t(filter.bottom));
+    tile.right = std::min(tile.left + width, int32_t(filter.right));
+    const bool same = !tiles.empty() && tiles.back().tile.top == tile.top && tiles.back().tile.left == tile.left;
+    if (!same) tiles.push_back({tile, 0});
+    tiles.back().samples += int64_t(w.bottom - w.top) * (w.right - w.left);
+  }
+  return tiles;
+}
+
+int64_t Area(const VRect& r) { return int64_t(r.bottom - r.top) * (r.right - r.left); }
 
 // A host document with the pattern, and the pass run through DoFilter.
 class ApplyPass : public ::testing::Test {
@@ -103,14 +130,16 @@ TEST_F(ApplyPass, WalksTheFilterRectangleTileByTileWithProgress) {
   MakeHost(1000, 700, 8, false);
   Run(4);
   ASSERT_EQ(host->result, 0);
-  ASSERT_EQ(host->writes.size(), 12u * 3);
+  const std::vector<TileWrite> tiles = TilesWritten(*host);
+  ASSERT_EQ(tiles.size(), 12u);
+  for (const TileWrite& t : tiles) EXPECT_EQ(t.samples, 3 * Area(t.tile));
   std::vector<std::pair<int32_t, int32_t>> expectedProgress;
   for (int i = 1; i <= 12; ++i) expectedProgress.emplace_back(i, 12);
   EXPECT_EQ(host->progress, expectedProgress);
-  const VRect last = host->writes.back();
+  const VRect last = tiles.back().tile;
   EXPECT_EQ(last.right - last.left, 232);
   EXPECT_EQ(last.bottom - last.top, 188);
-  const VRect fifth = host->writes[4 * 3]; // row-major: the second row's first tile
+  const VRect fifth = tiles[4].tile; // row-major: the second row's first tile
   EXPECT_EQ(fifth.top, 256);
   EXPECT_EQ(fifth.left, 0);
   ExpectFiltered("1000 x 700");
@@ -121,9 +150,11 @@ TEST_F(ApplyPass, ACancelAfterTheFirstTileLeavesOneTileWritten) {
   host->faults.tilesBeforeAbort = 1;
   Run(4);
   EXPECT_EQ(host->result, -128);
-  ASSERT_EQ(host->writes.size(), 3u);
-  EXPECT_EQ(host->writes[0].bottom, 256);
-  EXPECT_EQ(host->writes[0].right, 256);
+  const std::vector<TileWrite> tiles = TilesWritten(*host);
+  ASSERT_EQ(tiles.size(), 1u);
+  EXPECT_EQ(tiles[0].tile.bottom, 256);
+  EXPECT_EQ(tiles[0].tile.right, 256);
+  EXPECT_EQ(tiles[0].samples, 3 * Area(tiles[0].tile));
   ExpectNothingLeft();
 }
 
@@ -163,7 +194,15 @@ TEST_F(ApplyPass, AThrowingWorkerFailsThePassCleanly) {
   MPSetProcessorCount(0);
   EXPECT_EQ(host->result, -108);
   EXPECT_EQ(host->progress.size(), 2u);
-  EXPECT_EQ(host->writes.size(), 2u * 4); // two whole tiles, nothing of the failed one
+  // Two whole tiles; of the failed one at most the other bands' rows.
+  const std::vector<TileWrite> tiles = TilesWritten(*host);
+  ASSERT_GE(tiles.size(), 2u);
+  ASSERT_LE(tiles.size(), 3u);
+  EXPECT_EQ(tiles[0].samples, 4 * Area(tiles[0].tile));
+  EXPECT_EQ(tiles[1].samples, 4 * Area(tiles[1].tile));
+  if (tiles.size() == 3) {
+    EXPECT_LT(tiles[2].samples, 4 * Area(tiles[2].tile));
+  }
   ExpectNothingLeft();
 }
 
@@ -221,7 +260,10 @@ TEST_F(ApplyPass, PartlyTargetedImagesGetWholePixelsAndOnlyTheTargetedChannelsWr
     EXPECT_GT(bands.load(), 0) << c.name;
     EXPECT_EQ(otherCases.load(), 0) << c.name;
     ExpectFiltered(c.name);
-    EXPECT_EQ(host->writes.size(), 4 * (4 - c.untargeted.size())) << c.name; // four tiles
+    const std::vector<TileWrite> tiles = TilesWritten(*host);
+    EXPECT_EQ(tiles.size(), 4u) << c.name;
+    for (const TileWrite& t : tiles)
+      EXPECT_EQ(t.samples, int64_t(4 - c.untargeted.size()) * Area(t.tile)) << c.name;
     ExpectNothingLeft();
   }
 }
