@@ -242,7 +242,8 @@ struct TileWalk {
 class MTilesManager::BandPass final : public MBandJob {
 public:
   BandPass(MTilesManager& manager, const TileWalk& walk, uint8_t* src, uint8_t* dst)
-      : manager_(manager), walk_(walk), src_(src), dst_(dst), bands_(manager.transformers.size()) {
+      : manager_(manager), walk_(walk), src_(src), dst_(dst), bands_(manager.transformers.size()),
+        pending_(int64_t(bands_.size())) {
     const MTileTransformer& first = *manager.transformers.front();
     // The whole-tile form's CopySourceToDest copies only on the transformer that owns the buffer.
     copies_ = first.own_dest && src && dst;
@@ -267,7 +268,9 @@ public:
       }
       std::lock_guard lock(mutex_);
       polled_ = t + 1;
-      changed_.notify_all();
+      pending_ = 0;
+      for (const Band& band : bands_) pending_ += band.ended ? 0 : 1;
+      gate_.notify_all();
     }
     StopAt(polled_); // after a cancel or a failure, no band goes past the last reported tile
     for (int k = 0; k < own; ++k) manager_.doneSemaphore->TryAcquire(kDurationForever);
@@ -316,8 +319,7 @@ private:
     const int32_t bandRows = rows / int32_t(bands_.size());
     const int32_t first = band * bandRows;
     const int32_t last = band == int(bands_.size()) - 1 ? rows : first + bandRows;
-    if (t > 0 && rows != walk_.Tile(t - 1).bottom - walk_.Tile(t - 1).top &&
-        !WaitFor(t, [&] { return AllWrittenOrEnded(t); }))
+    if (t > 0 && rows != walk_.Tile(t - 1).bottom - walk_.Tile(t - 1).top && !WaitForGate(t))
       return false;
     const Rect mine{tile.top + first, tile.left, tile.top + last, tile.right};
     const ptrdiff_t offset = ptrdiff_t(first) * walk_.stride;
@@ -337,7 +339,7 @@ private:
     transformer.TransformTile(walk_.width, walk_.height, walk_.planes, tile.left, tile.right, mine.top,
                               mine.bottom, src, dst, walk_.stride, walk_.stride);
     // A cancel after tile t - 1 must find nothing of tile t written.
-    if (!WaitFor(t, [&] { return polled_ >= t; })) return false;
+    if (!WaitForGate(t)) return false;
     if (moves) {
       WriteTileBuffer(mine, dst, walk_.rowBits, walk_.pixelBits, walk_.bytesPerChannel, &result);
       if (transparency_)
@@ -347,37 +349,41 @@ private:
     }
     std::lock_guard lock(mutex_);
     bands_[size_t(band)].written = t + 1;
-    changed_.notify_all();
+    // Every band writes tile t while polled_ is t, so one count of the bands still to write it
+    // lets the calling thread sleep until the last one.
+    if (--pending_ == 0) tileWritten_.notify_one();
     return true;
   }
 
-  // Waits for `ready` (checked under the lock) on behalf of tile t; false when the pass stopped
-  // before t first.
-  template <class Ready> bool WaitFor(int64_t t, Ready ready) {
+  // Waits until the calling thread has reported every tile before t, which also means every band
+  // is done with its rows of them; false when the pass stops before t.
+  bool WaitForGate(int64_t t) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return t >= stopAt_ || ready(); });
+    gate_.wait(lock, [&] { return t >= stopAt_ || polled_ >= t; });
     return t < stopAt_;
   }
 
   void StopAt(int64_t t) {
     std::lock_guard lock(mutex_);
     stopAt_ = std::min(stopAt_, t);
-    changed_.notify_all();
-  }
-
-  bool AllWrittenOrEnded(int64_t tiles) const {
-    for (const Band& band : bands_)
-      if (band.written < tiles && !band.ended) return false;
-    return true;
+    gate_.notify_all();
   }
 
   // The calling thread's wait for a whole tile; false when a band ended without writing it.
   bool WaitUntilWritten(int64_t tiles) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return AllWrittenOrEnded(tiles); });
+    tileWritten_.wait(lock, [&] { return pending_ == 0; });
     for (const Band& band : bands_)
       if (band.written < tiles) return false;
     return true;
+  }
+
+  // Under the lock: a band that ends without having written the current tile no longer holds the
+  // calling thread up.
+  void MarkEnded(Band& band) {
+    if (band.ended) return;
+    band.ended = true;
+    if (band.written <= polled_ && --pending_ == 0) tileWritten_.notify_one();
   }
 
   bool Ended(int band) {
@@ -387,8 +393,7 @@ private:
 
   void End(int band) {
     std::lock_guard lock(mutex_);
-    bands_[size_t(band)].ended = true;
-    changed_.notify_all();
+    MarkEnded(bands_[size_t(band)]);
   }
 
   bool Fail(int band, int64_t t, int32_t failure) {
@@ -396,10 +401,10 @@ private:
     Band& b = bands_[size_t(band)];
     b.failure = failure;
     b.failedTile = t;
-    b.ended = true;
+    MarkEnded(b);
     // The tiles before t still go through, so that the pass ends as the whole-tile form does.
     stopAt_ = std::min(stopAt_, t);
-    changed_.notify_all();
+    gate_.notify_all();
     return false;
   }
 
@@ -410,9 +415,11 @@ private:
   bool copies_ = false;
   const ReadChannelDesc* transparency_ = nullptr;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable gate_;        // polled_ or stopAt_ moved
+  std::condition_variable tileWritten_; // pending_ reached 0
   std::vector<Band> bands_;
-  int64_t polled_ = 0; // tiles the calling thread reported without a cancel
+  int64_t polled_ = 0;  // tiles the calling thread reported without a cancel
+  int64_t pending_ = 0; // bands that have neither written tile polled_ nor ended
   int64_t stopAt_ = INT64_MAX; // no band starts or writes this tile or a later one
 };
 

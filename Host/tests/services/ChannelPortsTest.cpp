@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Host/ChannelPorts.h"
@@ -279,6 +281,31 @@ TEST(ChannelPortsSuite, ReadsAnswerStopAfterTheInjectedCountOrAnInterrupt) {
   PSScaling scaling{rect, rect};
   EXPECT_EQ(suite->ReadScaledPixels(&port, &rect, &scaling, &desc), kHostStopCode);
   EXPECT_EQ(suite->ReadPixelsFromLevel(nullptr, 0, &rect, &desc), kSPBadParameterError);
+}
+
+// The apply pass's bands read at once: every read counts once, and exactly the reads past the
+// limit answer STOP.
+TEST(ChannelPortsSuite, ReadsFromManyThreadsCountOnceEach) {
+  Plane plane = Ramp(16, 16, 8);
+  HostChannelPort port{&plane};
+  HostContext host;
+  host.faults.stopAfterChannelReads = 100;
+  ActiveHostScope scope(&host);
+  const PSChannelPortsSuite1* suite = ChannelPortsSuite();
+  std::atomic<int> passed{0}, stopped{0};
+  std::vector<std::thread> bands;
+  for (int band = 0; band < 8; ++band)
+    bands.emplace_back([&, band] {
+      uint8_t out[16];
+      PixelMemoryDesc desc{out, 128, 8, 0, 8};
+      const VRect rect{band * 2, 0, band * 2 + 1, 16};
+      for (int i = 0; i < 50; ++i)
+        (suite->ReadPixelsFromLevel(&port, 0, &rect, &desc) == noErr ? passed : stopped)++;
+    });
+  for (std::thread& band : bands) band.join();
+  EXPECT_EQ(passed.load(), 100);
+  EXPECT_EQ(stopped.load(), 300);
+  EXPECT_EQ(host.channelReads.load(), 400);
 }
 
 } // namespace

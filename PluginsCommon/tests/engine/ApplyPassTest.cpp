@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineTestHost.h"
@@ -14,6 +17,7 @@
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/ProxyBuffer.h"
+#include "PluginsCommon/tests/support/TestPlugin.h"
 
 using namespace enginetest;
 
@@ -203,6 +207,79 @@ TEST_F(ApplyPass, AThrowingWorkerFailsThePassCleanly) {
   if (tiles.size() == 3) {
     EXPECT_LT(tiles[2].samples, 4 * Area(tiles[2].tile));
   }
+  ExpectNothingLeft();
+}
+
+namespace {
+
+// Padding keeps the pass in its whole-tile form.
+class WholeTileManager : public MTilesManager {
+public:
+  using MTilesManager::MTilesManager;
+  int32_t TilePaddingSize(const Parameters*) override { return 1; }
+};
+
+struct WholeTileForm {
+  WholeTileForm() {
+    testplugin::state().buildTilesManager = [](bool isPreview) { return new WholeTileManager(isPreview); };
+  }
+  ~WholeTileForm() { testplugin::state().buildTilesManager = nullptr; }
+};
+
+} // namespace
+
+// The bands that move their own rows give every transformer exactly the calls of the whole-tile
+// form, partial last tiles, uneven bands and empty ones included.
+TEST_F(ApplyPass, BothFormsGiveEveryTransformerTheSameBands) {
+  struct Tiles {
+    int32_t width, height;
+  };
+  for (int depth : {8, 16})
+    for (const Tiles tiles : {Tiles{17, 64}, Tiles{256, 37}, Tiles{45, 300}})
+      for (int processors : {2, 4, 7, 25}) {
+        const std::string what = std::to_string(depth) + "-bit, tiles " + std::to_string(tiles.width) +
+                                 "x" + std::to_string(tiles.height) + ", " + std::to_string(processors) +
+                                 " processors";
+        // Each transformer's calls, by its index; the transformers are gone after the pass.
+        std::vector<Bands> forms[2] = {std::vector<Bands>(32), std::vector<Bands>(32)};
+        for (int form = 0; form < 2; ++form) {
+          std::optional<WholeTileForm> wholeTiles;
+          if (form == 1) wholeTiles.emplace();
+          MakeHost(45, 301, depth, true, tiles.width, tiles.height);
+          Bands* seen = forms[form].data();
+          Run(processors, [seen](PatternTransformer& t) {
+            t.beforeTile = [calls = &seen[made.size()]](PatternTransformer& self) {
+              calls->push_back(self.bands.back());
+            };
+          });
+          ASSERT_EQ(host->result, 0) << what;
+          ExpectFiltered(what);
+          ExpectNothingLeft();
+        }
+        EXPECT_EQ(forms[0], forms[1]) << what;
+      }
+}
+
+// A slow band holds the others up only where they need its rows: the next band starts its second
+// tile while the first is still in its first.
+TEST_F(ApplyPass, BandsRunAheadOfASlowBand) {
+  MakeHost(64, 600, 8, false, 64, 100);
+  std::atomic<bool> secondTileStarted{false}, sawRunAhead{false};
+  Run(4, [&](PatternTransformer& t) {
+    const size_t index = made.size();
+    t.beforeTile = [&, index](PatternTransformer& self) {
+      if (index == 1 && self.bands.size() == 2) secondTileStarted = true;
+      if (index == 0 && self.bands.size() == 1) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!secondTileStarted && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sawRunAhead = secondTileStarted.load();
+      }
+    };
+  });
+  ASSERT_EQ(host->result, 0);
+  EXPECT_TRUE(sawRunAhead);
+  ExpectFiltered("a slow first band");
   ExpectNothingLeft();
 }
 
