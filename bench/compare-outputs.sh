@@ -44,7 +44,7 @@ run() { # build output args...
   QL_PLUGIN_PATH=$build/plug-ins "$build/Host/qlhost" apply "$@" -o "$out" >/dev/null 2>&1 || echo "failed" >"$out"
 }
 
-cases=0 differ=0
+cases=0 differ=0 refused=0
 for input in "${inputs[@]}"; do
   for setting in "${settings[@]}"; do
     for mode in "${modes[@]}"; do
@@ -54,6 +54,7 @@ for input in "${inputs[@]}"; do
         # shellcheck disable=SC2086
         run "$candidate" "$work/b.tif" ${setting%% *} "$input" ${setting#* } $mode $options
         cases=$((cases + 1))
+        [[ $(head -c 7 "$work/a.tif") == failed ]] && refused=$((refused + 1))
         if ! cmp -s "$work/a.tif" "$work/b.tif"; then
           differ=$((differ + 1))
           echo "differs: $(basename "$input") $setting $mode $options"
@@ -62,5 +63,5 @@ for input in "${inputs[@]}"; do
     done
   done
 done
-echo "$cases cases, $differ differ"
+echo "$cases cases, $differ differ ($refused refused by both builds, e.g. a mode the input cannot take)"
 ((differ == 0))

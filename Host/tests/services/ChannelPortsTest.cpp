@@ -259,13 +259,22 @@ TEST(ScaledRead, SixteenBitIntoInterleavedMemoryMatchesTheBoxFilter) {
   }
 }
 
-TEST(ChannelPortsSuite, ReadsAnswerStopAfterTheInjectedCountOrAnInterrupt) {
-  Plane plane = Ramp(4, 4, 8);
-  HostChannelPort port{&plane};
+// A square 8-bit plane behind a port, read through a host whose reads answer STOP past `limit`.
+struct LimitedReads {
+  LimitedReads(int32_t size, int limit) : plane(Ramp(size, size, 8)), port{&plane} {
+    host.faults.stopAfterChannelReads = limit;
+  }
+  Plane plane;
+  HostChannelPort port;
   HostContext host;
-  host.faults.stopAfterChannelReads = 2;
-  ActiveHostScope scope(&host);
+  ActiveHostScope scope{&host};
   const PSChannelPortsSuite1* suite = ChannelPortsSuite();
+};
+
+TEST(ChannelPortsSuite, ReadsAnswerStopAfterTheInjectedCountOrAnInterrupt) {
+  LimitedReads reads(4, 2);
+  HostChannelPort& port = reads.port;
+  const PSChannelPortsSuite1* suite = reads.suite;
   uint8_t out[16];
   PixelMemoryDesc desc{out, 32, 8, 0, 8};
   const VRect rect{0, 0, 4, 4};
@@ -286,12 +295,7 @@ TEST(ChannelPortsSuite, ReadsAnswerStopAfterTheInjectedCountOrAnInterrupt) {
 // The apply pass's bands read at once: every read counts once, and exactly the reads past the
 // limit answer STOP.
 TEST(ChannelPortsSuite, ReadsFromManyThreadsCountOnceEach) {
-  Plane plane = Ramp(16, 16, 8);
-  HostChannelPort port{&plane};
-  HostContext host;
-  host.faults.stopAfterChannelReads = 100;
-  ActiveHostScope scope(&host);
-  const PSChannelPortsSuite1* suite = ChannelPortsSuite();
+  LimitedReads reads(16, 100);
   std::atomic<int> passed{0}, stopped{0};
   std::vector<std::thread> bands;
   for (int band = 0; band < 8; ++band)
@@ -300,12 +304,12 @@ TEST(ChannelPortsSuite, ReadsFromManyThreadsCountOnceEach) {
       PixelMemoryDesc desc{out, 128, 8, 0, 8};
       const VRect rect{band * 2, 0, band * 2 + 1, 16};
       for (int i = 0; i < 50; ++i)
-        (suite->ReadPixelsFromLevel(&port, 0, &rect, &desc) == noErr ? passed : stopped)++;
+        (reads.suite->ReadPixelsFromLevel(&reads.port, 0, &rect, &desc) == noErr ? passed : stopped)++;
     });
   for (std::thread& band : bands) band.join();
   EXPECT_EQ(passed.load(), 100);
   EXPECT_EQ(stopped.load(), 300);
-  EXPECT_EQ(host.channelReads.load(), 400);
+  EXPECT_EQ(reads.host.channelReads.load(), 400);
 }
 
 } // namespace
