@@ -1,6 +1,7 @@
 // Worker tasks of the apply pass. A task waits at its start gate until Run(), then runs Execute();
-// the semaphores are the only synchronisation: plain fields written before a signal are seen by
-// the task after the wait that consumes it.
+// the hand-off of a job is ordered by the semaphores alone: plain fields written before a signal
+// are seen by the task after the wait that consumes it. A band job (MBandJob) brings its own lock
+// for what its bands share while they run.
 #pragma once
 
 #include <cstdint>
