@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Byte-for-byte comparison of two qlhost builds: every filter over a matrix of image modes, depths,
-# transparency, thread counts, tile sizes and seeds; prints each differing case and ends non-zero
-# when any differs.
+# transparency, targeted channels, thread counts, tile sizes and seeds; prints each differing case
+# and ends non-zero when any differs.
 #
 #   bench/compare-outputs.sh REFERENCE_BUILD CANDIDATE_BUILD
 #
@@ -36,7 +36,8 @@ settings=(
 # Noise follows the clock unless seeded, so every run takes a seed.
 runs=("--threads 1 --seed 1" "--threads 3 --tile 64x37 --seed 2" "--threads 8 --tile 1000x17 --seed 3"
       "--threads 15 --seed 4" "--threads 6 --tile 100x300 --seed 7" "--seed 7")
-modes=("" "--mode cmyk" "--mode lab" "--mode grey")
+# Each input takes the conversions and channel choices it can: the rest are refused alike.
+modes=("" "--mode cmyk" "--mode rgb" "--channels G,B" "--channels R,A")
 
 run() { # build output args...
   local build=$1 out=$2
@@ -54,7 +55,7 @@ for input in "${inputs[@]}"; do
         # shellcheck disable=SC2086
         run "$candidate" "$work/b.tif" ${setting%% *} "$input" ${setting#* } $mode $options
         cases=$((cases + 1))
-        [[ $(head -c 7 "$work/a.tif") == failed ]] && refused=$((refused + 1))
+        [[ $(head -c 6 "$work/a.tif" | tr -d '\0') == failed ]] && refused=$((refused + 1))
         if ! cmp -s "$work/a.tif" "$work/b.tif"; then
           differ=$((differ + 1))
           echo "differs: $(basename "$input") $setting $mode $options"
