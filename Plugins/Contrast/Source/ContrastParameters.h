@@ -1,10 +1,11 @@
-// The Contrast plug-in's settings: one record, described to the framework by the tables in
-// ContrastParameters.cpp. Defaults are InitParameters'; valid ranges are the Ranges table's.
+// The Contrast plug-in's settings: one record, described to the framework by its rows below.
 #pragma once
 
 #include <cstdint>
 
 #include "Platform/HostAPI/HostAPI.h"
+#include "PluginsCommon/ParameterRows.h"
+#include "Plugins/Brightness/Source/ImageModes.h"
 
 struct Parameters {
   Boolean liveUpdate;        // the preview follows every change, 1; stored nowhere
@@ -68,11 +69,123 @@ struct Parameters {
   Boolean isLab;      // 9, 12
 };
 
+// One row per field, in settings-file order: the framework's tables, the clamp ranges, the defaults
+// and the dialog's plain controls all follow from these.
+inline constexpr ParamRow kParameterRows[] = {
+    {.field = QL_FIELD(generalContrast), .name = "General-----", .key = "GenC", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 6, .announced = 2, .tag = 1001, .label = "Contrast"},
+    {.field = QL_FIELD(bwContrast), .name = "BWContrast--", .key = "BWCo", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 7, .announced = 3, .tag = 1002, .label = "Luminance contrast"},
+    {.field = QL_FIELD(midtoneWidth), .name = "Midtones----", .key = "Pres", .min = 0, .max = 100, .value = 50,
+      .store = kFiled | kScripted | kSaved, .saved = 8, .announced = 4, .tag = 1003, .label = "Midtone width"},
+    // Shift and the five colour contrasts are scripted and filed but not kept in the registry:
+    // every host session starts them from their defaults.
+    {.field = QL_FIELD(shift), .name = "Shift-------", .key = "ShBW", .min = 0, .max = 255, .value = 128,
+      .store = kFiled | kScripted, .announced = 5, .tag = 1004, .label = "Shift"},
+    {.field = QL_FIELD(expandBlack), .name = "ExpandBlack-", .key = "BlPt", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 9, .announced = 6, .tag = 1005, .label = "Expand blacks"},
+    {.field = QL_FIELD(expandWhite), .name = "ExpandWhite-", .key = "WhPt", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 10, .announced = 7, .tag = 1006, .label = "Expand whites"},
+    {.field = QL_FIELD(useBrightnessRange), .name = "UseRange----", .key = "UTrg", .type = kParamBoolean,
+      .store = kFiled | kScripted | kSaved, .saved = 28, .announced = 13, .tag = 5001,
+      .label = "Limit to a brightness range"},
+    // The pixel formulas assume limits, target and hues in 0..255 and weights no higher than 100.
+    {.field = QL_FIELD(darkLimit), .name = "DarkLimit---", .key = "DkLm", .min = 0, .max = 255,
+      .store = kFiled | kScripted | kSaved, .saved = 11, .announced = 14,
+      .recordedWhile = QL_FIELD(useBrightnessRange), .tag = 1350, .label = "Dark limit"},
+    {.field = QL_FIELD(lightLimit), .name = "LightLimit--", .key = "LtLm", .min = 0, .max = 255, .value = 255,
+      .store = kFiled | kScripted | kSaved, .saved = 12, .announced = 15,
+      .recordedWhile = QL_FIELD(useBrightnessRange), .tag = 1351, .label = "Light limit"},
+    {.field = QL_FIELD(target), .name = "Target------", .key = "Targ", .min = 0, .max = 255, .value = 128,
+      .store = kFiled | kScripted | kSaved, .saved = 13, .announced = 16,
+      .recordedWhile = QL_FIELD(useBrightnessRange), .tag = 1313, .label = "Target"},
+    {.field = QL_FIELD(maskOutOfRange), .name = "Mask--------", .key = "MOOR", .type = kParamBoolean,
+      .store = kFiled | kSaved, .saved = 29, .tag = 3304},
+    {.field = QL_FIELD(useColorRange), .name = "UseColRange-", .key = "Colr", .type = kParamBoolean,
+      .store = kFiled | kScripted | kSaved, .saved = 30, .announced = 17, .tag = 3301,
+      .label = "Limit to a color range"},
+    {.field = QL_FIELD(fromColor), .name = "FromCol-----", .key = "FrCl", .min = 0, .max = 255,
+      .store = kFiled | kScripted | kSaved, .saved = 14, .announced = 18, .recordedWhile = QL_FIELD(useColorRange),
+      .tag = 1301, .label = "From"},
+    {.field = QL_FIELD(toColor), .name = "ToCol-------", .key = "ToCl", .min = 0, .max = 255, .value = 255,
+      .store = kFiled | kScripted | kSaved, .saved = 15, .announced = 19, .recordedWhile = QL_FIELD(useColorRange),
+      .tag = 1302, .label = "To"},
+    {.field = QL_FIELD(softness), .name = "SoftCol-----", .key = "Soft", .min = 0, .max = 200, .value = 50,
+      .store = kFiled | kScripted | kSaved, .saved = 16, .announced = 20, .recordedWhile = QL_FIELD(useColorRange),
+      .tag = 1303, .label = "Softness"},
+    {.field = QL_FIELD(lights), .name = "Lights------", .key = "Lite", .min = 0, .max = 100, .value = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 17, .announced = 21, .tag = 1202, .label = "Lights"},
+    {.field = QL_FIELD(midtones), .name = "MidtonesRang", .key = "MidT", .min = 0, .max = 100, .value = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 18, .announced = 22, .tag = 1203, .label = "Midtones"},
+    {.field = QL_FIELD(darks), .name = "Darks-------", .key = "Dark", .min = 0, .max = 100, .value = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 19, .announced = 23, .tag = 1204, .label = "Darks"},
+    {.field = QL_FIELD(saturatedColors), .name = "SaturatedCol", .key = "SatC", .min = 0, .max = 200, .value = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 23, .announced = 0, .tag = 1206, .label = "Saturated colors"},
+    {.field = QL_FIELD(unsaturatedColors), .name = "UnsaturatedC", .key = "UnSC", .min = 0, .max = 200, .value = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 24, .announced = 1, .tag = 1207, .label = "Unsaturated colors"},
+    {.field = QL_FIELD(warmContrast), .name = "warmContrast", .key = "WrmC", .min = -100, .max = 100,
+      .store = kFiled | kScripted, .announced = 8, .tag = 1008, .label = "Warm colors"},
+    {.field = QL_FIELD(coldContrast), .name = "coldContrast", .key = "CldC", .min = -100, .max = 100,
+      .store = kFiled | kScripted, .announced = 9, .tag = 1009, .label = "Cold colors"},
+    {.field = QL_FIELD(redContrast), .name = "redContrast-", .key = "RedC", .min = -100, .max = 100,
+      .store = kFiled | kScripted, .announced = 10, .tag = 1010, .label = "Red"},
+    // These two cross on purpose: the green field is scripted under YelC and the yellow field
+    // under GrnC, and recorded descriptors read back into the same fields.
+    {.field = QL_FIELD(greenContrast), .name = "greenContras", .key = "YelC", .min = -100, .max = 100,
+      .store = kFiled | kScripted, .announced = 11, .tag = 1011, .label = "Green"},
+    {.field = QL_FIELD(yellowContrast), .name = "yellowContra", .key = "GrnC", .min = -100, .max = 100,
+      .store = kFiled | kScripted, .announced = 12, .tag = 1012, .label = "Yellow"},
+    {.field = QL_FIELD(useGraduated), .name = "useGraduated", .key = "GRDu", .type = kParamBoolean,
+      .store = kFiled | kScripted | kSaved, .saved = 36, .announced = 24, .tag = 3101, .label = "Graduated effect"},
+    {.field = QL_FIELD(gradDirection), .name = "direction---", .key = "GRDi", .min = -180, .max = 180,
+      .store = kFiled | kScripted | kSaved, .saved = 33, .announced = 25, .recordedWhile = QL_FIELD(useGraduated),
+      .tag = 1101, .label = "Direction"},
+    // Recorded without being announced, as the host has always been told.
+    {.field = QL_FIELD(showDirection), .name = "showDirectio", .key = "GRDs", .type = kParamBoolean, .value = 1,
+      .store = kFiled | kScripted | kSaved, .saved = 37, .recordedWhile = QL_FIELD(useGraduated), .tag = 3102,
+      .label = "Show direction in the preview"},
+    {.field = QL_FIELD(gradMidpoint), .name = "midpoint----", .key = "GRDm", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 34, .announced = 26, .recordedWhile = QL_FIELD(useGraduated),
+      .tag = 1102, .label = "Midpoint"},
+    {.field = QL_FIELD(gradContrast), .name = "contrast----", .key = "GRDc", .min = 0, .max = 100, .value = 25,
+      .store = kFiled | kScripted | kSaved, .saved = 35, .announced = 27, .recordedWhile = QL_FIELD(useGraduated),
+      .tag = 1103, .label = "Contrast"},
+    {.field = QL_FIELD(photoMode), .name = "photographic", .key = "GRDp", .type = kParamBoolean, .value = 1,
+      .store = kFiled | kScripted | kSaved, .saved = 38, .announced = 29, .recordedWhile = QL_FIELD(useGraduated),
+      .tag = 3103, .label = "Photo mode"},
+    {.field = QL_FIELD(antiPosterize), .name = "antiposteriz", .key = "HsAP", .min = 0, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 20, .announced = 30, .tag = 1401, .label = "Anti-posterize"},
+    {.field = QL_FIELD(liveUpdate), .value = 1},
+    {.field = QL_FIELD(windowPosition), .key = "WinP", .value = -1, .store = kSavedDialog, .saved = 0},
+    {.field = QL_FIELD(windowSize), .key = "WinS", .value = -1, .store = kSavedDialog, .saved = 1},
+    {.field = QL_FIELD(previewMode), .key = "PrvM", .min = 0, .max = 4, .value = 1,
+      .store = kSavedDialog, .saved = 3},
+    {.field = QL_FIELD(estimateTime), .key = "EPTm", .type = kParamBoolean, .value = 1,
+      .store = kSavedDialog, .saved = 2},
+    {.field = QL_FIELD(tabIndex), .key = "Tab1", .min = 0, .max = 3, .value = 1, .store = kSavedDialog, .saved = 4},
+    {.field = QL_FIELD(tabIndex2), .key = "Tab2", .min = 0, .max = 3, .value = 1, .store = kSavedDialog, .saved = 5},
+    {.field = QL_FIELD(histogramChannel), .key = "HTpP", .min = 0, .max = 4,
+      .store = kSaved, .saved = 21, .tag = 3401},
+    {.field = QL_FIELD(histogramScale), .key = "HsZm", .min = 1, .max = 10, .value = 1,
+      .store = kSaved, .saved = 22, .tag = 1402},
+    {.field = QL_FIELD(maskColor), .key = "Mask", .type = kParamColor, .color = {25700, 0, 8224},
+      .store = kSaved, .saved = 25},
+    {.field = QL_FIELD(whitesAlertColor), .key = "WhCl", .type = kParamColor, .color = {32768, 0, 0},
+      .store = kSaved, .saved = 27},
+    {.field = QL_FIELD(blacksAlertColor), .key = "BlCl", .type = kParamColor, .color = {32768, 32768, 0},
+      .store = kSaved, .saved = 26},
+    {.field = QL_FIELD(whitesAlert), .key = "WhAl", .type = kParamBoolean, .store = kSaved, .saved = 32, .tag = 3201},
+    {.field = QL_FIELD(blacksAlert), .key = "BlAl", .type = kParamBoolean, .store = kSaved, .saved = 31, .tag = 3202},
+    // Announced though it names no field, as the host has always been told.
+    {.key = "GRDd", .store = kAnnouncedOnly, .announced = 28},
+};
+
 // The histogram pane's control number, handed to the histogram glue.
 inline constexpr int32_t ctlHistogram = 116;
 
 // The image-mode flags InitParameters derives from a host image mode.
 void SetImageModeFlags(Parameters* params, int32_t imageMode);
 
-// Whether the pixel path handles the mode: grey, duotone, RGB, CMYK and Lab at 8 and 16 bits.
-bool AcceptsImageMode(int32_t imageMode);
+// The modes the pixel path handles, as Info.json lists them: grey, duotone, RGB, CMYK and Lab at 8
+// and 16 bits.
+inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kTonalModes};

@@ -1,6 +1,7 @@
 // The Levels record's defaults, the image fields it takes from the host, and its settings file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,7 +69,7 @@ TEST(LevelsParameters, ImageFieldsFollowTheHostMode) {
 TEST(LevelsParameters, OnlyTheThreeColourModesAtBothDepthsRun) {
   for (int32_t mode = -1; mode <= 16; ++mode) {
     const bool accepted = mode == 3 || mode == 4 || mode == 9 || mode == 11 || mode == 12 || mode == 13;
-    EXPECT_EQ(AcceptsImageMode(mode), accepted) << "mode " << mode;
+    EXPECT_EQ(std::count(std::begin(kAcceptedModes), std::end(kAcceptedModes), mode) == 1, accepted) << "mode " << mode;
   }
   EXPECT_TRUE(kPluginTraits.enumeratedScriptValues);
   EXPECT_NE(kPluginTraits.FilterCanRun, nullptr);
