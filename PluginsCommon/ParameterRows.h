@@ -2,7 +2,7 @@
 // framework's tables (ParameterTables.h) are derived from those rows at compile time.
 //
 //   constexpr ParamRow kParameterRows[] = {
-//     {.field = QL_FIELD(brightness), .name = "Brightness__", .key = "BrtP", .min = -100, .max = 100,
+//     {QL_FIELD(brightness), .name = "Brightness__", .key = "BrtP", .min = -100, .max = 100,
 //      .store = kFiled | kScripted | kSaved, .saved = 5, .announced = 0, .tag = 1001, .label = "Brightness"},
 //     ...};
 //   using Tables = DerivedTables<kParameterRows>;   // Tables::Controls, ::ParamsToSave, ...
@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 #include "PluginsCommon/ParameterTables.h"
 
@@ -31,13 +32,33 @@ enum : uint32_t {
   kNoTextField = 1u << 6, // the plain slider has no text field beside it
 };
 
-#define QL_FIELD(name) int32_t(offsetof(Parameters, name))
+// A row's field: its offset, and its row type from the field's C++ type, so the two cannot disagree.
+#define QL_FIELD(name) \
+  .field = int32_t(offsetof(Parameters, name)), .type = param_rows::TypeOf<decltype(Parameters::name)>()
+
+// An offset for the rows that name another field.
+#define QL_OFFSET(name) int32_t(offsetof(Parameters, name))
+
+namespace param_rows {
+
+template <class T>
+consteval int32_t TypeOf() {
+  if constexpr (std::is_same_v<T, Boolean>) return kParamBoolean;
+  else if constexpr (std::is_same_v<T, RGBColor>) return kParamColor;
+  else {
+    static_assert(sizeof(T) == sizeof(int32_t), "a row's field is a 32-bit integer, a Boolean or an RGBColor");
+    return kParamInteger;
+  }
+}
+
+} // namespace param_rows
 
 struct ParamRow {
   int32_t field = -1;       // offset in Parameters; -1 for an announced-only key
+  int32_t type = kParamInteger; // kParamInteger, kParamBoolean or kParamColor, from the field
   char name[16] = {};       // settings-file name, twelve characters (kFiled rows)
   char key[5] = {};         // scripting and registry key, four characters
-  int32_t type = kParamInteger; // kParamInteger, kParamBoolean, kParamColor or an enumeration's code
+  char enumType[5] = {};    // an enumerated field's type code; its values are in `enumValues`
   int32_t min = 0, max = -1; // the clamp range; min > max: none
   int32_t value = 0;        // default of an integer, boolean or enumeration
   RGBColor color = {};      // default of a colour
@@ -55,6 +76,13 @@ struct ParamRow {
            FourCC(uint8_t(key[3]));
   }
   constexpr bool Ranged() const { return min <= max; }
+  constexpr bool Enumerated() const { return enumType[0] != 0; }
+  // The type the framework's tables give the row: an enumeration's code stands for its type.
+  constexpr int32_t TableType() const {
+    return Enumerated() ? int32_t((FourCC(uint8_t(enumType[0])) << 24) | (FourCC(uint8_t(enumType[1])) << 16) |
+                                  (FourCC(uint8_t(enumType[2])) << 8) | FourCC(uint8_t(enumType[3])))
+                        : type;
+  }
 };
 
 namespace param_rows {
@@ -122,7 +150,7 @@ constexpr std::array<ControlDesc, N> ControlsOf(std::span<const ParamRow> rows) 
     ControlDesc& d = out[i++];
     std::copy(row.name, row.name + 16, d.name);
     d.offset = row.field;
-    d.type = row.type;
+    d.type = row.TableType();
     d.key = row.Has(kScripted) ? row.Key() : 0;
   }
   return out;
@@ -133,7 +161,7 @@ constexpr std::array<SavedParamDesc, N> ParamsToSaveOf(std::span<const ParamRow>
   std::array<SavedParamDesc, N> out{};
   for (size_t i = 0; i < N; ++i) {
     const ParamRow& row = *AtPlace(rows, &ParamRow::saved, int32_t(i));
-    out[i] = {row.field, row.type | (row.Has(kSavedDialog) ? kDialogState : 0), row.Key()};
+    out[i] = {row.field, row.TableType() | (row.Has(kSavedDialog) ? kDialogState : 0), row.Key()};
   }
   return out;
 }

@@ -1,8 +1,9 @@
 // Writes a filter's built Info.json: its source Info.json with the "keys" its parameter rows list,
 // after checking that the "modes" there are the modes its pixel path accepts. Built once per filter
-// with QL_FILTER_PARAMETERS naming the filter's Parameters header.
+// with QL_FILTER_PARAMETERS naming the filter's Parameters header. With a third path, also writes
+// every row with its field's place in the record, for the tests that check a bundle against its rows.
 //
-//   <Name>KeyList <source Info.json> <bundle Info.json>
+//   <Name>KeyList <source Info.json> <bundle Info.json> [<rows.json>]
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -42,6 +43,14 @@ Json KeyOf(const ParamRow& row) {
   key["key"] = KeyText(row);
   key["name"] = std::string(row.name, kSettingsNameLength);
   key["label"] = row.label ? std::string(row.label) : ReadableName(row);
+  if (row.Enumerated()) {
+    const std::vector<std::string> values = EnumValues(row);
+    key["type"] = "enum";
+    key["enumType"] = std::string(row.enumType, 4);
+    key["values"] = values;
+    if (row.value >= 0 && size_t(row.value) < values.size()) key["default"] = values[size_t(row.value)];
+    return key;
+  }
   switch (row.type) {
   case kParamInteger:
     key["type"] = "integer";
@@ -59,18 +68,34 @@ Json KeyOf(const ParamRow& row) {
     key["type"] = "color";
     key["default"] = {row.color.red, row.color.green, row.color.blue};
     break;
-  default: {
-    const FourCC type = FourCC(row.type);
-    const char code[4] = {char(type >> 24), char(type >> 16), char(type >> 8), char(type)};
-    const std::vector<std::string> values = EnumValues(row);
-    key["type"] = "enum";
-    key["enumType"] = std::string(code, 4);
-    key["values"] = values;
-    if (row.value >= 0 && size_t(row.value) < values.size()) key["default"] = values[size_t(row.value)];
-    break;
-  }
   }
   return key;
+}
+
+// Everything a row says, with the offset and size of its field.
+Json RowFacts(const ParamRow& row) {
+  Json facts = KeyOf(row);
+  facts["field"] = row.field;
+  facts["size"] = row.field < 0 ? 0 : row.type == kParamBoolean ? 1 : row.type == kParamColor ? 6 : 4;
+  facts["filed"] = row.Has(kFiled);
+  facts["scripted"] = row.Has(kScripted);
+  facts["saved"] = row.saved;
+  facts["dialogState"] = row.Has(kSavedDialog);
+  facts["announced"] = row.announced;
+  facts["recordedWhile"] = row.recordedWhile;
+  facts["tag"] = row.tag;
+  if (!row.Has(kFiled)) facts.erase("name");
+  if (!row.Ranged() && row.type == kParamInteger) facts["min"] = facts["max"] = nullptr;
+  return facts;
+}
+
+bool WriteIfChanged(const char* path, const std::string& text) {
+  std::ifstream existing(path);
+  const std::string before{std::istreambuf_iterator<char>(existing), {}};
+  if (before == text) return true; // unchanged: the file keeps its time stamp
+  std::ofstream out(path, std::ios::trunc);
+  out << text;
+  return bool(out);
 }
 
 // The modes Info.json names, in the host's numbering; false on a name the host does not know.
@@ -92,8 +117,8 @@ bool ModesOf(const Json& info, std::vector<int32_t>& modes) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: " << argv[0] << " SOURCE_INFO_JSON BUNDLE_INFO_JSON\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: " << argv[0] << " SOURCE_INFO_JSON BUNDLE_INFO_JSON [ROWS_JSON]\n";
     return 2;
   }
   std::ifstream in(argv[1]);
@@ -123,11 +148,11 @@ int main(int argc, char** argv) {
     if (ListsKey(row)) keys.push_back(KeyOf(row));
   info["keys"] = keys;
 
-  const std::string text = info.dump(2) + "\n";
-  std::ifstream existing(argv[2]);
-  const std::string before{std::istreambuf_iterator<char>(existing), {}};
-  if (before == text) return 0; // unchanged: the bundle keeps its time stamp
-  std::ofstream out(argv[2], std::ios::trunc);
-  out << text;
-  return out ? 0 : 1;
+  if (!WriteIfChanged(argv[2], info.dump(2) + "\n")) return 1;
+  if (argc == 4) {
+    Json rows = Json::array();
+    for (const ParamRow& row : kParameterRows) rows.push_back(RowFacts(row));
+    if (!WriteIfChanged(argv[3], rows.dump(2) + "\n")) return 1;
+  }
+  return 0;
 }

@@ -1,0 +1,48 @@
+// One row per filter: what the contract suite needs to know of a filter beyond its bundle and the
+// rows its build exports (keys, fields, ranges, defaults, registry order, dialog tags).
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace contract {
+
+// A scripting value; booleans are sent as booleans when the key's row says so.
+using Setting = std::pair<const char*, int32_t>;
+
+// A fixed photo at fixed settings and the fingerprint of the output users get.
+struct Regression {
+  const char* photo; // in samples/photos
+  std::vector<Setting> settings;
+  uint32_t seed = 0; // nonzero: this seed and one thread, for filters that draw random numbers
+  uint64_t fingerprint;
+};
+
+struct FilterContract {
+  const char* bundle;
+  const char* registryKey;
+  // The settings file's signature: its 12-character head, the plug-in's 8-character ID, its version.
+  const char* magichead;
+  const char* pluginID;
+  uint32_t pluginVersion;
+  std::vector<int16_t> modes; // the accepted modes, as Info.json must list them
+  bool neutralDefaults;       // the defaults leave every accepted image unchanged
+  bool keepsTransparency;     // the transparency plane comes out as it went in
+  // Settings that touch every block of the pass, for the layout and mode runs.
+  std::vector<Setting> busySettings;
+  std::vector<Regression> regressions;
+  // A dialog slider moved for the dialog runs (a tag on tab `page`), and where it starts.
+  int page;
+  int sliderTag;
+  int sliderFrom;
+};
+
+const std::vector<FilterContract>& Filters();
+
+// Names a test by its filter.
+inline void PrintTo(const FilterContract* filter, std::ostream* os) { *os << filter->bundle; }
+
+} // namespace contract
