@@ -113,7 +113,8 @@ TEST_P(Contract, RefusesOtherModesWithTheNotice) {
   std::vector<Document> refused;
   for (int16_t mode : kCandidateModes)
     if (!Accepts(filter, mode)) refused.push_back(Pattern(mode, 16, 16, false));
-  for (int32_t depth : {8, 16}) refused.push_back(qlhost::MakeMultichannelDocument(depth, 16, 16, 3, 90));
+  for (int32_t channels : {1, 2, 3, 4}) refused.push_back(qlhost::MakeMultichannelDocument(8, 16, 16, channels, 90));
+  refused.push_back(qlhost::MakeMultichannelDocument(16, 16, 16, 3, 90));
   for (Document& doc : refused) {
     const Document original = doc;
     ::testing::internal::CaptureStderr();
@@ -152,7 +153,9 @@ TEST_P(Contract, AFirstRunStartsFromTheRowsDefaults) {
 }
 
 TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
-  const std::vector<uint8_t> defaults = DefaultRecord();
+  Document base = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
+  ASSERT_EQ(Run(base, Options()), noErr);
+  const std::vector<uint8_t> defaults = KeptBytes();
   for (const RowFacts& row : rows) {
     if (!row.scripted && !(row.announced >= 0 && row.field < 0)) continue;
     const bool named = row.field >= 0;
@@ -169,6 +172,9 @@ TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
     }
     if (named) {
       EXPECT_EQ(contract::FieldValue(after, row), value) << row.key;
+    }
+    if (named && filter.everyKeyChangesTheImage) {
+      EXPECT_NE(doc, base) << row.key << " left the image as it was";
     }
     KeepBytes(defaults.data(), defaults.size()); // the next key starts again from the defaults
   }
@@ -278,20 +284,22 @@ class CommandContract : public testkit::CommandFixture, public ::testing::WithPa
 
 TEST_P(CommandContract, SetAndActionGiveTheInProcessResult) {
   std::string set;
-  for (const auto& [key, value] : filter.busySettings) {
+  for (const auto& [key, value] : filter.commandSettings) {
     const RowFacts* row = contract::FindRow(rows, key);
     set += " --set " + std::string(key) + "=" +
            (row && row->type == "boolean" ? std::string(value ? "true" : "false") : std::to_string(value));
   }
-  const fs::path scripted = dir_ / "scripted.png", replayed = dir_ / "replayed.png";
-  ASSERT_EQ(Apply(set, photo_, scripted), 0) << Log();
-  const Descriptor settings = contract::DescriptorOf(rows, filter.busySettings);
+  const Descriptor settings = contract::DescriptorOf(rows, filter.commandSettings);
   std::ofstream(dir_ / "action.json") << settings.ToText();
-  ASSERT_EQ(Apply("--action '" + (dir_ / "action.json").string() + "'", photo_, replayed), 0) << Log();
-
-  const Document expected = AppliedInProcess(photo_, settings);
-  ExpectOutput(scripted, expected, photo_);
-  ExpectOutput(replayed, expected, photo_);
+  for (const char* name : filter.commandPhotos) {
+    const fs::path photo = photos_ / name;
+    const fs::path scripted = dir_ / ("scripted-" + std::string(name)), replayed = dir_ / ("replayed-" + std::string(name));
+    ASSERT_EQ(Apply(set, photo, scripted), 0) << Log();
+    ASSERT_EQ(Apply("--action '" + (dir_ / "action.json").string() + "'", photo, replayed), 0) << Log();
+    const Document expected = AppliedInProcess(photo, settings);
+    ExpectOutput(scripted, expected, photo);
+    ExpectOutput(replayed, expected, photo);
+  }
 }
 
 TEST_P(CommandContract, ARepeatWithNothingStoredLeavesThePhotoUnchanged) {

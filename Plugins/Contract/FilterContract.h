@@ -31,13 +31,19 @@ struct FilterContract {
   std::vector<int16_t> modes; // the accepted modes, as Info.json must list them
   bool neutralDefaults;       // the defaults leave every accepted image unchanged
   bool keepsTransparency;     // the transparency plane comes out as it went in
+  bool everyKeyChangesTheImage; // each scripted key alone changes a flat image
   // Settings that touch every block of the pass, for the layout and mode runs.
   std::vector<Setting> busySettings;
   std::vector<Regression> regressions;
+  // What the qlhost command is run with, by --set and by --action, on each of the photos.
+  std::vector<Setting> commandSettings;
+  std::vector<const char*> commandPhotos;
   // A dialog slider moved for the dialog runs (a tag on tab `page`), and where it starts.
   int page;
   int sliderTag;
   int sliderFrom;
+  // The tab a cancelled dialog keeps as its state; -1: a dialog without tabs keeps its preview mode.
+  int statePage;
 };
 
 const std::vector<FilterContract>& Filters();
