@@ -111,6 +111,14 @@ void BundleDialog::ExpectTidyDialog(const std::function<bool(QDialog*)>& morePag
                           dialog, ScreenshotDir() + QStringLiteral("/%1-page%2.png").arg(name).arg(i));
                     }
                   }
+                  // A second tab view (inside one of the pages) as well.
+                  if (auto* inner = dialog->findChild<QTabWidget*>(QStringLiteral("tabView2"))) {
+                    for (int i = 0; i < inner->count(); ++i) {
+                      inner->setCurrentIndex(i);
+                      shot &= Toolkit::GrabWidgetToPng(
+                          dialog, ScreenshotDir() + QStringLiteral("/%1-inner%2.png").arg(name).arg(i));
+                    }
+                  }
                   if (morePages) shot &= morePages(dialog);
                   Press(dialog, "cancelButton");
                 }),
