@@ -30,7 +30,7 @@ enum : uint32_t {
   kAnnouncedOnly = 1u << 4, // a key announced to the host that names no field
   kOwnControl = 1u << 5,  // the controller moves this field itself (not a plain slider, box or popup)
   kNoTextField = 1u << 6, // the plain slider has no text field beside it
-  kPaneSets = 1u << 7,    // the histogram pane shows the value; only reading it back is plain
+  kShownByRule = 1u << 7, // the controller shows the value by a rule of its own; reading it back is plain
 };
 
 // A row's field: its offset, and its row type from the field's C++ type, so the two cannot disagree.

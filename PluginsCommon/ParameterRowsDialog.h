@@ -23,7 +23,7 @@ void GetPlainControls(Controller& c, std::span<const ParamRow> rows, Parameters*
 template <class Controller>
 void SetPlainControls(Controller& c, std::span<const ParamRow> rows, const Parameters* p) {
   for (const ParamRow& row : rows) {
-    if (row.tag == 0 || row.Has(kOwnControl) || row.Has(kPaneSets)) continue;
+    if (row.tag == 0 || row.Has(kOwnControl) || row.Has(kShownByRule)) continue;
     if (row.type == kParamBoolean)
       c.setControlValue(row.tag, GetByteField(p, row.field));
     else if (row.Has(kNoTextField))

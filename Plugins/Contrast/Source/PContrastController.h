@@ -79,9 +79,6 @@ public:
 private:
   brightness_range::Sliders readBrightnessRange();
   void showBrightnessRange(const brightness_range::Sliders& read, const brightness_range::Sliders& shown);
-  void setContrastSliders(const Parameters& p);
-  void setAlertsAndWeights(const Parameters& p);
-  void setGraduatedAndMask(const Parameters& p);
   void setColorControls(const Parameters& p);
   void enableColorSliders(bool enable);
 };

@@ -76,7 +76,6 @@ public:
 
 private:
   void setHueRangeControls(const Parameters& p);
-  void setGraduatedControls(const Parameters& p);
   void pairExposureSliderWithField(int32_t senderTag);
   using RangeRule = brightness_range::Sliders (*)(brightness_range::Sliders);
   void moveRangeSliders(RangeRule rule);

@@ -92,10 +92,10 @@ inline constexpr ParamRow kParameterRows[] = {
     {QL_FIELD(whitesAlertColor), .key = "WhCl", .color = {32768, 0, 0},
       .store = kSaved, .saved = 19},
     {QL_FIELD(histogramChannel), .key = "HTpP", .min = 0, .max = 4,
-      .store = kSaved | kPaneSets, .saved = 16, .tag = 3401},
+      .store = kSaved | kShownByRule, .saved = 16, .tag = 3401},
     // The histogram rescaling divides by the scale.
     {QL_FIELD(histogramScale), .key = "HsZm", .min = 1, .max = 10, .value = 1,
-      .store = kSaved | kPaneSets, .saved = 17, .tag = 1402},
+      .store = kSaved | kShownByRule, .saved = 17, .tag = 1402},
     {QL_FIELD(blacksAlert), .key = "BlAl", .store = kSaved, .saved = 20, .tag = 3202},
     {QL_FIELD(whitesAlert), .key = "WhAl", .store = kSaved, .saved = 21, .tag = 3201},
     {QL_FIELD(is8Bit), .value = 1},
