@@ -29,14 +29,6 @@ using namespace testkit;
 
 namespace fs = std::filesystem;
 
-std::vector<const FilterContract*> AllFilters() {
-  std::vector<const FilterContract*> all;
-  for (const FilterContract& f : contract::Filters()) all.push_back(&f);
-  return all;
-}
-
-std::string FilterName(const ::testing::TestParamInfo<const FilterContract*>& info) { return info.param->bundle; }
-
 // Presses `button` and answers the file sheet it opens with `path`.
 void ChooseFile(QDialog* dialog, const char* button, const fs::path& path) {
   Press(dialog, button);
@@ -204,7 +196,7 @@ TEST_P(DialogContract, SlidersSpanTheirRowsRanges) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Filters, DialogContract, ::testing::ValuesIn(AllFilters()), FilterName);
+INSTANTIATE_TEST_SUITE_P(Filters, DialogContract, ::testing::ValuesIn(contract::AllFilters()), contract::FilterName());
 
 // The qlhost command with a state folder of the test's own.
 class QlhostDialogContract : public QlhostDialog, public ::testing::WithParamInterface<const FilterContract*> {
@@ -223,6 +215,6 @@ TEST_P(QlhostDialogContract, RecordOfTheDialogRunReplaysToTheSameOutput) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Filters, QlhostDialogContract, ::testing::ValuesIn(AllFilters()), FilterName);
+INSTANTIATE_TEST_SUITE_P(Filters, QlhostDialogContract, ::testing::ValuesIn(contract::AllFilters()), contract::FilterName());
 
 } // namespace

@@ -123,4 +123,10 @@ const std::vector<FilterContract>& Filters() {
   return filters;
 }
 
+std::vector<const FilterContract*> AllFilters() {
+  std::vector<const FilterContract*> all;
+  for (const FilterContract& f : Filters()) all.push_back(&f);
+  return all;
+}
+
 } // namespace contract

@@ -33,14 +33,6 @@ using testkit::Pattern;
 
 namespace fs = std::filesystem;
 
-std::vector<const FilterContract*> AllFilters() {
-  std::vector<const FilterContract*> all;
-  for (const FilterContract& f : contract::Filters()) all.push_back(&f);
-  return all;
-}
-
-std::string FilterName(const ::testing::TestParamInfo<const FilterContract*>& info) { return info.param->bundle; }
-
 // The grey, colour and multichannel modes at both depths that a pattern document can take.
 constexpr int16_t kCandidateModes[] = {plugInModeGrayScale, plugInModeDuotone,   plugInModeRGBColor,
                                        plugInModeCMYKColor, plugInModeLabColor,  plugInModeGray16,
@@ -269,7 +261,7 @@ TEST_P(Contract, RegressionOfFixedPhotos) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Filters, Contract, ::testing::ValuesIn(AllFilters()), FilterName);
+INSTANTIATE_TEST_SUITE_P(Filters, Contract, ::testing::ValuesIn(contract::AllFilters()), contract::FilterName());
 
 // The qlhost command as users run it.
 class CommandContract : public testkit::CommandFixture, public ::testing::WithParamInterface<const FilterContract*> {
@@ -324,6 +316,6 @@ TEST_P(CommandContract, ARefusedModeGivesTheNoticeAndNoOutput) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Filters, CommandContract, ::testing::ValuesIn(AllFilters()), FilterName);
+INSTANTIATE_TEST_SUITE_P(Filters, CommandContract, ::testing::ValuesIn(contract::AllFilters()), contract::FilterName());
 
 } // namespace

@@ -48,6 +48,15 @@ struct FilterContract {
 
 const std::vector<FilterContract>& Filters();
 
+// The rows as a parameterised suite walks them, and each test named by its filter.
+std::vector<const FilterContract*> AllFilters();
+struct FilterName {
+  template <class ParamInfo>
+  std::string operator()(const ParamInfo& info) const {
+    return info.param->bundle;
+  }
+};
+
 // Names a test by its filter.
 inline void PrintTo(const FilterContract* filter, std::ostream* os) { *os << filter->bundle; }
 
