@@ -183,12 +183,15 @@ TEST_P(DialogContract, OutOfRangeValuesFromASettingsFileAreClamped) {
   }
 }
 
-// The rows' dialog tags name sliders that span the rows' ranges.
+// Each row's dialog tag names a control of the layout, and a slider spans its row's range.
 TEST_P(DialogContract, SlidersSpanTheirRowsRanges) {
   Run(photo, [&](QDialog* dialog) {
     for (const RowFacts& row : rows) {
-      auto* slider = qobject_cast<QSlider*>(Toolkit::ViewWithTag(dialog, row.tag));
-      if (!row.tag || !slider || !row.min) continue;
+      if (!row.tag) continue;
+      QObject* control = Toolkit::ViewWithTag(dialog, row.tag);
+      EXPECT_NE(control, nullptr) << row.key << " tag " << row.tag;
+      auto* slider = qobject_cast<QSlider*>(control);
+      if (!slider || !row.min) continue;
       EXPECT_EQ(slider->minimum(), *row.min) << row.key << " tag " << row.tag;
       EXPECT_EQ(slider->maximum(), *row.max) << row.key << " tag " << row.tag;
     }
