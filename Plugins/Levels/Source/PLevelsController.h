@@ -16,10 +16,16 @@ inline constexpr int32_t kAlertThresholdSlider = 1013;
 inline constexpr int32_t kAlertThresholdText = 2013;
 inline constexpr int32_t kWhitesAlertCheckBox = 3201;
 inline constexpr int32_t kBlacksAlertCheckBox = 3202;
-inline constexpr int32_t kBlacksAlertSwatch = 3203;
-inline constexpr int32_t kWhitesAlertSwatch = 3204;
 inline constexpr int32_t kResetAllButton = 4000;
 inline constexpr int32_t kAutoLevel1Button = 4001; // then strengths 2, 3 and Ps
+
+inline constexpr tonal_dialog::DialogLayout kLayout{
+    .nib = "Levels",
+    .aboutName = "QL Levels Plug-in 1.2",
+    .alerts = {kBlacksAlertCheckBox, kWhitesAlertCheckBox},
+    .graduated = false,
+    .colorRange = false,
+};
 
 } // namespace levels_dialog
 
@@ -27,14 +33,11 @@ class PLevelsController : public PTonalController {
 public:
   // Also takes the channel boxes and gives the threshold text its one-decimal formatter.
   void awakeFromNib() override;
-  QString nibName() override;
-  QString pluginAboutName() override;
-  int32_t flags() override;
+  const tonal_dialog::DialogLayout& layout() const override { return levels_dialog::kLayout; }
   void getParameters(Parameters* params) override;
   void setParameters(Parameters* params) override;
   void controlChanged(QObject* sender) override;
 
-  void setParametersHistogram(const Parameters& params);
   void setupForCMYK();
   void doResetAll();
   void doAutoLevel1() { doAutoLevel(0); }
