@@ -5,19 +5,9 @@
 using namespace brightness_dialog;
 using namespace tonal_dialog;
 
-void PBrightnessController::getParameters(Parameters* p) { getTonalParameters(p, kParameterRows); }
-
-void PBrightnessController::setParameters(Parameters* p) {
-  setDrawing(false);
-  setTonalParameters(p, kParameterRows);
-  setColorRangeControls(*p);
-  showTonalPanes(p);
-  setDrawing(true);
-}
-
 // Grey images have no hues and keep every colour: the colour range goes off and the colours stay.
 // The range's own values are shown either way, so that OK on a grey image keeps the stored range.
-void PBrightnessController::setColorRangeControls(const Parameters& p) {
+void PBrightnessController::setOwnParameters(const Parameters& p) {
   setColorSwatch(p.fromColor, kFromColorSwatch);
   setColorSwatch(p.toColor, kToColorSwatch);
   if (p.isGreyLike) {

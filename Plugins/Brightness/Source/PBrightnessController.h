@@ -23,15 +23,11 @@ inline constexpr tonal_dialog::DialogLayout kLayout{
 
 } // namespace brightness_dialog
 
-class PBrightnessController : public PTonalController {
+class PBrightnessController : public TonalControllerFor<brightness_dialog::kLayout, kParameterRows> {
 public:
-  const tonal_dialog::DialogLayout& layout() const override { return brightness_dialog::kLayout; }
-  void getParameters(Parameters* params) override;
-  void setParameters(Parameters* params) override;
   void controlChanged(QObject* sender) override;
-
   void doResetBrightness();
 
 private:
-  void setColorRangeControls(const Parameters& p);
+  void setOwnParameters(const Parameters& p) override;
 };

@@ -18,28 +18,23 @@ constexpr int32_t kFullWeight = 100;
 } // namespace
 
 
-void PContrastController::getParameters(Parameters* p) {
-  getTonalParameters(p, kParameterRows);
+void PContrastController::getOwnParameters(Parameters* p) {
   if (tabView2()) p->tabIndex2 = tabView2()->currentIndex();
 }
 
-void PContrastController::setParameters(Parameters* p) {
-  setDrawing(false);
-  setTonalParameters(p, kParameterRows);
+void PContrastController::setOwnParameters(const Parameters& p) {
   // The limits and target are shown in order first and then set again with the stored values;
   // the limit methods at the end bring them back into order.
-  setupBrightnessRangeSliders(p->darkLimit, p->lightLimit, p->target);
-  setSliderAndText(kDarkLimitSlider, p->darkLimit);
-  setSliderAndText(kLightLimitSlider, p->lightLimit);
-  setSliderAndText(kTargetSlider, p->target);
-  setColorControls(*p);
-  setControlValue(kFromColorSlider, p->fromColor);
-  setControlValue(kToColorSlider, p->toColor);
-  setColorSwatch(p->fromColor, kFromHueSwatch);
-  setColorSwatch(p->toColor, kToHueSwatch);
-  if (tabView2()) tabView2()->setCurrentIndex(p->tabIndex2);
-  showTonalPanes(p);
-  setDrawing(true);
+  setupBrightnessRangeSliders(p.darkLimit, p.lightLimit, p.target);
+  setSliderAndText(kDarkLimitSlider, p.darkLimit);
+  setSliderAndText(kLightLimitSlider, p.lightLimit);
+  setSliderAndText(kTargetSlider, p.target);
+  setColorControls(p);
+  setControlValue(kFromColorSlider, p.fromColor);
+  setControlValue(kToColorSlider, p.toColor);
+  setColorSwatch(p.fromColor, kFromHueSwatch);
+  setColorSwatch(p.toColor, kToHueSwatch);
+  if (tabView2()) tabView2()->setCurrentIndex(p.tabIndex2);
 }
 
 // Grey images have no hues: the colour range goes off and the colour controls stand still. The

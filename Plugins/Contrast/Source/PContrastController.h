@@ -38,11 +38,8 @@ inline constexpr tonal_dialog::DialogLayout kLayout{
 
 } // namespace contrast_dialog
 
-class PContrastController : public PTonalController {
+class PContrastController : public TonalControllerFor<contrast_dialog::kLayout, kParameterRows> {
 public:
-  const tonal_dialog::DialogLayout& layout() const override { return contrast_dialog::kLayout; }
-  void getParameters(Parameters* params) override;
-  void setParameters(Parameters* params) override;
   void controlChanged(QObject* sender) override;
   // This dialog's hue swatches are colour swatches, not the text-field swatches of the base.
   void doInvertColorRange(QObject* sender) override;
@@ -57,6 +54,8 @@ public:
   void doResetCorrection() override;
 
 private:
+  void getOwnParameters(Parameters* p) override;
+  void setOwnParameters(const Parameters& p) override;
   void setColorControls(const Parameters& p);
   void enableColorSliders(bool enable);
 };

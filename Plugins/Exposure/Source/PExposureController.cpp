@@ -21,19 +21,12 @@ void PExposureController::awakeFromNib() {
   }
 }
 
-void PExposureController::getParameters(Parameters* p) { getTonalParameters(p, kParameterRows); }
-
-// Drawing stays off throughout, so that no half-set state redraws the preview.
-void PExposureController::setParameters(Parameters* p) {
-  setDrawing(false);
-  setTonalParameters(p, kParameterRows);
-  setupBrightnessRangeSliders(p->darkLimit, p->lightLimit, p->target);
-  setFloatText(kExposureField, p->exposure / kHundredthsPerStop);
-  setHueRangeControls(*p);
-  setColorSwatch(p->fromColor, kFromColorSwatch);
-  setColorSwatch(p->toColor, kToColorSwatch);
-  showTonalPanes(p);
-  setDrawing(true);
+void PExposureController::setOwnParameters(const Parameters& p) {
+  setupBrightnessRangeSliders(p.darkLimit, p.lightLimit, p.target);
+  setFloatText(kExposureField, p.exposure / kHundredthsPerStop);
+  setHueRangeControls(p);
+  setColorSwatch(p.fromColor, kFromColorSwatch);
+  setColorSwatch(p.toColor, kToColorSwatch);
 }
 
 // Grey-like images have no hues to pick nor colour differences to scale: the hue range and the

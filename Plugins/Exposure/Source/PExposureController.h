@@ -32,19 +32,17 @@ inline constexpr tonal_dialog::DialogLayout kLayout{
 
 } // namespace exposure_dialog
 
-class PExposureController : public PTonalController {
+class PExposureController : public TonalControllerFor<exposure_dialog::kLayout, kParameterRows> {
 public:
-  const tonal_dialog::DialogLayout& layout() const override { return exposure_dialog::kLayout; }
   // Also gives the exposure field its two-decimal formatter.
   void awakeFromNib() override;
-  void getParameters(Parameters* params) override;
-  void setParameters(Parameters* params) override;
   void controlChanged(QObject* sender) override;
 
   void doResetExposure();
   RGBColor hueSwatchColor(int32_t value) const override { return CalculateColor(value, 0, 255); }
 
 private:
+  void setOwnParameters(const Parameters& p) override;
   void setHueRangeControls(const Parameters& p);
   void pairExposureSliderWithField(int32_t senderTag);
 };

@@ -29,8 +29,7 @@ void PLevelsController::awakeFromNib() {
   }
 }
 
-void PLevelsController::getParameters(Parameters* p) {
-  getTonalParameters(p, kParameterRows);
+void PLevelsController::getOwnParameters(Parameters* p) {
   // The toolkit's sliders hold whole numbers, so the tenths live in the text, which every change
   // of either half keeps in step. Typed text may lie outside the slider's range.
   const float percent = float(getControlFloatValue(kAlertThresholdText));
@@ -38,13 +37,9 @@ void PLevelsController::getParameters(Parameters* p) {
   bit16 = p->depthScale;
 }
 
-void PLevelsController::setParameters(Parameters* p) {
-  setDrawing(false);
-  setTonalParameters(p, kParameterRows);
-  setSliderAndFloatText(kAlertThresholdSlider, double(float(p->alertThreshold) / 10.0f));
-  showTonalPanes(p);
-  if (p->isCMYK) setupForCMYK();
-  setDrawing(true);
+void PLevelsController::setOwnParameters(const Parameters& p) {
+  setSliderAndFloatText(kAlertThresholdSlider, double(float(p.alertThreshold) / 10.0f));
+  if (p.isCMYK) setupForCMYK();
 }
 
 void PLevelsController::setupForCMYK() {

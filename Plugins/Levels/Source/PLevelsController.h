@@ -29,13 +29,10 @@ inline constexpr tonal_dialog::DialogLayout kLayout{
 
 } // namespace levels_dialog
 
-class PLevelsController : public PTonalController {
+class PLevelsController : public TonalControllerFor<levels_dialog::kLayout, kParameterRows> {
 public:
   // Also takes the channel boxes and gives the threshold text its one-decimal formatter.
   void awakeFromNib() override;
-  const tonal_dialog::DialogLayout& layout() const override { return levels_dialog::kLayout; }
-  void getParameters(Parameters* params) override;
-  void setParameters(Parameters* params) override;
   void controlChanged(QObject* sender) override;
 
   void setupForCMYK();
@@ -57,6 +54,8 @@ public:
   double bit16 = 1.0;
 
 private:
+  void getOwnParameters(Parameters* p) override;
+  void setOwnParameters(const Parameters& p) override;
   void doAutoLevel(int32_t strength);
 
   QGroupBox* mRedBox = nullptr;

@@ -244,3 +244,30 @@ private:
   QComboBox* mCMYKMenu = nullptr;
   QComboBox* mSingleChannelMenu = nullptr;
 };
+
+// A filter's controller from its dialog layout and parameter rows: the record moves to and from the
+// controls here, with drawing off throughout so that no half-set state redraws the preview; the
+// filter writes only the fields and rules that are its own.
+template <const tonal_dialog::DialogLayout& Layout, const auto& Rows>
+class TonalControllerFor : public PTonalController {
+public:
+  const tonal_dialog::DialogLayout& layout() const final { return Layout; }
+
+  void getParameters(Parameters* p) override {
+    this->getTonalParameters(p, Rows);
+    this->getOwnParameters(p);
+  }
+
+  void setParameters(Parameters* p) override {
+    setDrawing(false);
+    this->setTonalParameters(p, Rows);
+    this->setOwnParameters(*p);
+    this->showTonalPanes(p);
+    setDrawing(true);
+  }
+
+protected:
+  virtual void getOwnParameters(Parameters*) {}
+  // Between the shared fields and the panes' enabling.
+  virtual void setOwnParameters(const Parameters&) {}
+};
