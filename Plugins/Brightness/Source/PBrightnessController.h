@@ -12,14 +12,9 @@ inline constexpr int32_t kOffsetSlider = 1002;
 inline constexpr int32_t kPreserveColorsSlider = 1003;
 inline constexpr int32_t kPreserveColorsLabel = 4003;
 inline constexpr int32_t kResetBrightnessButton = 900;
-inline constexpr int32_t kWhitesAlertCheckBox = 3201;
-inline constexpr int32_t kBlacksAlertCheckBox = 3202;
 
 inline constexpr tonal_dialog::DialogLayout kLayout{
-    .nib = "Brightness",
-    .aboutName = "QL Brightness Plug-in 4.3",
-    .alerts = {kBlacksAlertCheckBox, kWhitesAlertCheckBox},
-};
+    .nib = "Brightness", .aboutName = "QL Brightness Plug-in 4.3", .alerts = tonal_dialog::kWhitesFirstAlerts};
 
 } // namespace brightness_dialog
 

@@ -22,17 +22,13 @@ inline constexpr int32_t kTargetSlider = 1313;
 inline constexpr int32_t kFromHueSwatch = 3309;
 inline constexpr int32_t kToHueSwatch = 3310;
 inline constexpr int32_t kLightsSlider = 1202; // then midtones, darks
-inline constexpr int32_t kWhitesAlertCheckBox = 3201;
-inline constexpr int32_t kBlacksAlertCheckBox = 3202;
 
 inline constexpr tonal_dialog::DialogLayout kLayout{
-    .nib = "Contrast",
-    .aboutName = "QL Contrast Plug-in 6.5",
-    .alerts = {kBlacksAlertCheckBox, kWhitesAlertCheckBox},
+    .nib = "Contrast", .aboutName = "QL Contrast Plug-in 6.5", .alerts = tonal_dialog::kWhitesFirstAlerts,
     .fromHueSwatch = kFromHueSwatch,
     .toHueSwatch = kToHueSwatch,
     .rangeSwitchesHueSwatches = false,
-    .brightnessRange = {tonal_dialog::kDarkLimitSlider, tonal_dialog::kLightLimitSlider, kTargetSlider},
+    .brightnessTargetSlider = kTargetSlider,
     .wholeRangeButton = kWholeRangeButton,
 };
 

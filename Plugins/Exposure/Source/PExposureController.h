@@ -17,17 +17,13 @@ inline constexpr int32_t kSaturationSlider = 1000;
 inline constexpr int32_t kSaturationLabel = 4003;
 inline constexpr int32_t kPreserveDynamicsCheckBox = 3300;
 inline constexpr int32_t kResetExposureButton = 900;
-inline constexpr int32_t kBlacksAlertCheckBox = 3201;
-inline constexpr int32_t kWhitesAlertCheckBox = 3202;
 inline constexpr int32_t kTargetSlider = 1353;
 
 // The hue swatches show this filter's colour; neither redraws the preview.
 inline constexpr tonal_dialog::DialogLayout kLayout{
-    .nib = "Exposure",
-    .aboutName = "QL Exposure Plug-in 7.5",
-    .alerts = {kBlacksAlertCheckBox, kWhitesAlertCheckBox},
+    .nib = "Exposure", .aboutName = "QL Exposure Plug-in 7.5", .alerts = tonal_dialog::kBlacksFirstAlerts,
     .swatchRedrawsPreview = false,
-    .brightnessRange = {tonal_dialog::kDarkLimitSlider, tonal_dialog::kLightLimitSlider, kTargetSlider},
+    .brightnessTargetSlider = kTargetSlider,
 };
 
 } // namespace exposure_dialog

@@ -20,11 +20,8 @@ inline constexpr int32_t kResetAllButton = 4000;
 inline constexpr int32_t kAutoLevel1Button = 4001; // then strengths 2, 3 and Ps
 
 inline constexpr tonal_dialog::DialogLayout kLayout{
-    .nib = "Levels",
-    .aboutName = "QL Levels Plug-in 1.2",
-    .alerts = {kBlacksAlertCheckBox, kWhitesAlertCheckBox},
-    .graduated = false,
-    .colorRange = false,
+    .nib = "Levels", .aboutName = "QL Levels Plug-in 1.2", .alerts = {kBlacksAlertCheckBox, kWhitesAlertCheckBox},
+    .graduated = false, .colorRange = false,
 };
 
 } // namespace levels_dialog

@@ -45,15 +45,14 @@ void PTonalController::controlChanged(QObject* sender) {
     }
   }
   if (hasBrightnessRange()) {
+    const BrightnessRangeSliders range = brightnessRange();
     if (tag == kBrightnessRangeCheckBox) doUseBrightnessRange(sender);
-    if (tag == d.brightnessRange.dark) doBrightnessDarkLimit();
-    if (tag == d.brightnessRange.light) doBrightnessLightLimit();
-    if (tag == d.brightnessRange.target) doBrightnessTarget();
-    if (tag == d.brightnessRange.dark || tag == d.brightnessRange.light || tag == d.brightnessRange.target) {
-      doColorRange();
-    }
+    if (tag == range.dark) doBrightnessDarkLimit();
+    if (tag == range.light) doBrightnessLightLimit();
+    if (tag == range.target) doBrightnessTarget();
+    if (tag == range.dark || tag == range.light || tag == range.target) doColorRange();
     // The slider may still be tracking the pointer: settle the order once more after it let go.
-    if (tag == d.brightnessRange.target) {
+    if (tag == range.target) {
       if (QWidget* owner = window()) Toolkit::PerformLater(owner, [this] { doBrightnessTarget(); });
     }
   }
@@ -204,7 +203,7 @@ void PTonalController::updateColorSwatch(int32_t value, int32_t swatchTag) {
 // ---- Brightness range
 
 void PTonalController::setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target) {
-  const BrightnessRangeSliders tags = layout().brightnessRange;
+  const BrightnessRangeSliders tags = brightnessRange();
   const brightness_range::Sliders shown = brightness_range::Shown(dark, light, target);
   setSliderAndText(tags.dark, shown.dark);
   setSliderAndText(tags.light, shown.light);
@@ -212,7 +211,7 @@ void PTonalController::setupBrightnessRangeSliders(int32_t dark, int32_t light, 
 }
 
 void PTonalController::moveBrightnessRange(brightness_range::Sliders (*rule)(brightness_range::Sliders)) {
-  const BrightnessRangeSliders tags = layout().brightnessRange;
+  const BrightnessRangeSliders tags = brightnessRange();
   const brightness_range::Sliders read{getControlValue(tags.dark), getControlValue(tags.light),
                                        getControlValue(tags.target)};
   const brightness_range::Sliders shown = rule(read);
@@ -222,7 +221,7 @@ void PTonalController::moveBrightnessRange(brightness_range::Sliders (*rule)(bri
 }
 
 void PTonalController::doUseBrightnessRange(QObject* sender) {
-  const BrightnessRangeSliders tags = layout().brightnessRange;
+  const BrightnessRangeSliders tags = brightnessRange();
   const bool on = sender && ControlValue::Int(sender) == 1;
   for (const int32_t tag : {tags.dark, tags.light, tags.dark + kFieldOffset, tags.light + kFieldOffset,
                             kBrightnessRangeHint}) {

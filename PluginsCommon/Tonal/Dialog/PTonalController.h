@@ -71,6 +71,8 @@ struct AlertCheckBoxes {
   int32_t blacks;
   int32_t whites;
 };
+inline constexpr AlertCheckBoxes kWhitesFirstAlerts{.blacks = 3202, .whites = 3201};
+inline constexpr AlertCheckBoxes kBlacksFirstAlerts{.blacks = 3201, .whites = 3202};
 
 // Where a filter's dialog differs in the panes the tonal filters share.
 struct DialogLayout {
@@ -83,7 +85,7 @@ struct DialogLayout {
   int32_t toHueSwatch = kToColorSwatch;
   bool rangeSwitchesHueSwatches = true; // the range's check box enables the hue swatches too
   bool swatchRedrawsPreview = true;     // a hue swatch's update also redraws the preview
-  BrightnessRangeSliders brightnessRange{}; // all zero in a dialog without one
+  int32_t brightnessTargetSlider = 0;       // 0 in a dialog without a brightness range
   int32_t wholeRangeButton = 0;             // a brightness-range button the range's check box enables
 };
 
@@ -234,7 +236,10 @@ protected:
 
 private:
   void showPanesEnabled();
-  bool hasBrightnessRange() const { return layout().brightnessRange.target != 0; }
+  bool hasBrightnessRange() const { return layout().brightnessTargetSlider != 0; }
+  tonal_dialog::BrightnessRangeSliders brightnessRange() const {
+    return {tonal_dialog::kDarkLimitSlider, tonal_dialog::kLightLimitSlider, layout().brightnessTargetSlider};
+  }
   void moveBrightnessRange(brightness_range::Sliders (*rule)(brightness_range::Sliders));
   void showReadoutFields(bool all);
   void setReadoutLabels(std::initializer_list<std::pair<int32_t, const char*>> labels);
