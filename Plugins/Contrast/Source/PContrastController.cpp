@@ -17,7 +17,6 @@ constexpr int32_t kFullWeight = 100;
 
 } // namespace
 
-
 void PContrastController::getOwnParameters(Parameters* p) {
   if (tabView2()) p->tabIndex2 = tabView2()->currentIndex();
 }

@@ -79,14 +79,14 @@ struct DialogLayout {
   const char* nib;
   const char* aboutName;
   AlertCheckBoxes alerts;
-  bool graduated = true;   // the graduated-effect tab
-  bool colorRange = true;  // the colour range with its mask
+  bool graduated = true;                // the graduated-effect tab
+  bool colorRange = true;               // the colour range with its mask
   int32_t fromHueSwatch = kFromColorSwatch;
   int32_t toHueSwatch = kToColorSwatch;
   bool rangeSwitchesHueSwatches = true; // the range's check box enables the hue swatches too
   bool swatchRedrawsPreview = true;     // a hue swatch's update also redraws the preview
-  int32_t brightnessTargetSlider = 0;       // 0 in a dialog without a brightness range
-  int32_t wholeRangeButton = 0;             // a brightness-range button the range's check box enables
+  int32_t brightnessTargetSlider = 0;   // 0 in a dialog without a brightness range
+  int32_t wholeRangeButton = 0;         // a brightness-range button the range's check box enables
 };
 
 // A checkbox's value as a record's flag: IsOn only when ticked, IsSet also when mixed (-1).
@@ -148,11 +148,11 @@ public:
   // another form.
   virtual RGBColor hueSwatchColor(int32_t value) const;
   // The swatch text field gets the colour and the value; a filter with another kind of swatch draws
-  // its own. updateColorSwatch redraws through it.
+  // its own. updateColorSwatch draws through it, and redraws the preview where the layout says so.
   virtual void setColorSwatch(int32_t value, int32_t swatchTag);
   void updateColorSwatch(int32_t value, int32_t swatchTag);
 
-  // The zone sliders back to neutral; a dialog whose button resets other sliders says which.
+  // The zone sliders back to neutral; a dialog whose zone button resets other sliders overrides it.
   virtual void doResetCorrection();
 
   // ---- Histogram and read-out pane
