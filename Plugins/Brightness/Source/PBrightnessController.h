@@ -7,9 +7,9 @@
 
 namespace brightness_dialog {
 
-inline constexpr int32_t kBrightnessSlider = 1001;
-inline constexpr int32_t kOffsetSlider = 1002;
-inline constexpr int32_t kPreserveColorsSlider = 1003;
+inline constexpr int32_t kBrightnessSlider = tonal_dialog::RowTag(kParameterRows, "BrtP");
+inline constexpr int32_t kOffsetSlider = tonal_dialog::RowTag(kParameterRows, "BrtO");
+inline constexpr int32_t kPreserveColorsSlider = tonal_dialog::RowTag(kParameterRows, "Pres");
 inline constexpr int32_t kPreserveColorsLabel = 4003;
 inline constexpr int32_t kResetBrightnessButton = 900;
 

@@ -8,20 +8,23 @@
 
 namespace contrast_dialog {
 
-inline constexpr int32_t kGeneralContrastSlider = 1001;
+inline constexpr int32_t kGeneralContrastSlider = tonal_dialog::RowTag(kParameterRows, "GenC");
 inline constexpr int32_t kResetGeneralButton = 900;
-inline constexpr int32_t kBWContrastSlider = 1002; // then midtones, shift, expand black, expand white
-inline constexpr int32_t kShiftSlider = 1004;
+// The first of five, then midtones, shift, expand black, expand white.
+inline constexpr int32_t kBWContrastSlider = tonal_dialog::RowTag(kParameterRows, "BWCo");
+inline constexpr int32_t kShiftSlider = tonal_dialog::RowTag(kParameterRows, "ShBW");
 inline constexpr int32_t kResetBWButton = 902;
-inline constexpr int32_t kWarmContrastSlider = 1008; // then cold, red, green, yellow
+// The first of five, then cold, red, green, yellow.
+inline constexpr int32_t kWarmContrastSlider = tonal_dialog::RowTag(kParameterRows, "WrmC");
 inline constexpr int32_t kResetColorButton = 901;
-inline constexpr int32_t kSaturatedSlider = 1206;
-inline constexpr int32_t kUnsaturatedSlider = 1207;
+inline constexpr int32_t kSaturatedSlider = tonal_dialog::RowTag(kParameterRows, "SatC");
+inline constexpr int32_t kUnsaturatedSlider = tonal_dialog::RowTag(kParameterRows, "UnSC");
 inline constexpr int32_t kWholeRangeButton = 5013;
-inline constexpr int32_t kTargetSlider = 1313;
+inline constexpr int32_t kTargetSlider = tonal_dialog::RowTag(kParameterRows, "Targ");
 inline constexpr int32_t kFromHueSwatch = 3309;
 inline constexpr int32_t kToHueSwatch = 3310;
-inline constexpr int32_t kLightsSlider = 1202; // then midtones, darks
+// The first of three, then midtones, darks.
+inline constexpr int32_t kLightsSlider = tonal_dialog::RowTag(kParameterRows, "Lite");
 
 inline constexpr tonal_dialog::DialogLayout kLayout{
     .nib = "Contrast", .aboutName = "QL Contrast Plug-in 6.5", .alerts = tonal_dialog::kWhitesFirstAlerts,

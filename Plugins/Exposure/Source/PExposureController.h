@@ -9,15 +9,15 @@
 namespace exposure_dialog {
 
 // The exposure slider counts hundredths of a stop (sliders hold integers); its field shows stops.
-inline constexpr int32_t kExposureSlider = 1001;
+inline constexpr int32_t kExposureSlider = tonal_dialog::RowTag(kParameterRows, "ExSt");
 inline constexpr int32_t kExposureField = 2001;
-inline constexpr int32_t kOffsetSlider = 1002;
-inline constexpr int32_t kShadowDepthSlider = 1003;
-inline constexpr int32_t kSaturationSlider = 1000;
+inline constexpr int32_t kOffsetSlider = tonal_dialog::RowTag(kParameterRows, "OffV");
+inline constexpr int32_t kShadowDepthSlider = tonal_dialog::RowTag(kParameterRows, "Shad");
+inline constexpr int32_t kSaturationSlider = tonal_dialog::RowTag(kParameterRows, "SatP");
 inline constexpr int32_t kSaturationLabel = 4003;
-inline constexpr int32_t kPreserveDynamicsCheckBox = 3300;
+inline constexpr int32_t kPreserveDynamicsCheckBox = tonal_dialog::RowTag(kParameterRows, "Expr");
 inline constexpr int32_t kResetExposureButton = 900;
-inline constexpr int32_t kTargetSlider = 1353;
+inline constexpr int32_t kTargetSlider = tonal_dialog::RowTag(kParameterRows, "Targ");
 
 // The hue swatches show this filter's colour; neither redraws the preview.
 inline constexpr tonal_dialog::DialogLayout kLayout{

@@ -10,12 +10,13 @@
 
 namespace levels_dialog {
 
-inline constexpr int32_t kRedDarkSlider = 1001; // then light, balance; green, blue, luminance likewise
+// The first of twelve, then light, balance; green, blue, luminance likewise.
+inline constexpr int32_t kRedDarkSlider = tonal_dialog::RowTag(kParameterRows, "RDar");
 inline constexpr int32_t kBlockCount = 4;
 inline constexpr int32_t kAlertThresholdSlider = 1013;
 inline constexpr int32_t kAlertThresholdText = 2013;
-inline constexpr int32_t kWhitesAlertCheckBox = 3201;
-inline constexpr int32_t kBlacksAlertCheckBox = 3202;
+inline constexpr int32_t kWhitesAlertCheckBox = tonal_dialog::RowTag(kParameterRows, "WhAl");
+inline constexpr int32_t kBlacksAlertCheckBox = tonal_dialog::RowTag(kParameterRows, "BlAl");
 inline constexpr int32_t kResetAllButton = 4000;
 inline constexpr int32_t kAutoLevel1Button = 4001; // then strengths 2, 3 and Ps
 

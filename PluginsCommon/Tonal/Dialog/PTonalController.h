@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <initializer_list>
 #include <utility>
 
@@ -58,6 +59,15 @@ inline constexpr int32_t kDarkLimitLabel = 4100;
 inline constexpr int32_t kLightLimitLabel = 4101;
 inline constexpr int32_t kTargetLabel = 4103;
 inline constexpr int32_t kBrightnessRangeHint = 5002;
+
+// A control's tag as its parameter row gives it, found by the row's key, so that a dialog's name
+// for a plain control states no tag a second time. An unknown key does not compile.
+consteval int32_t RowTag(std::span<const ParamRow> rows, std::string_view key) {
+  for (const ParamRow& row : rows) {
+    if (std::string_view(row.key) == key && row.tag != 0) return row.tag;
+  }
+  throw "no parameter row with this key shows a control";
+}
 
 // The three sliders of a brightness range; the target's tag differs between dialogs.
 struct BrightnessRangeSliders {
