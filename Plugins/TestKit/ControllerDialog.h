@@ -2,11 +2,18 @@
 // layout, and each test drives the filter's controller from inside its modal loop.
 #pragma once
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QPoint>
+#include <QSlider>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,8 +22,13 @@
 #include "Host/tests/support/TempDir.h"
 #include "Platform/Toolkit/Application.h"
 #include "Platform/Toolkit/EventLoop.h"
+#include "PluginsCommon/Cocoa/CColorSwatch.h"
 #include "PluginsCommon/Cocoa/PGUIControllerC.h"
 #include "PluginsCommon/PluginEntry.h"
+
+inline bool operator==(const RGBColor& a, const RGBColor& b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
 
 namespace testkit {
 
@@ -38,6 +50,15 @@ protected:
   void SetUp() override {
     options.showDialog = true;
     options.registryDir = temp / "registry";
+    options.colorPicker = PickFixedColor;
+  }
+
+  // A uniform document: each channel of `values` holds its value (8-bit), the others stay as made.
+  void Uniform(int16_t mode, const std::vector<uint16_t>& values) {
+    document = qlhost::MakeDocument(mode, 200, 150);
+    for (size_t ch = 0; ch < values.size(); ++ch) {
+      document.channels[ch].plane.Generate([v = values[ch]](int32_t, int32_t) { return v; });
+    }
   }
 
   // `script` runs once the dialog is up and idle and must end it; a dialog left open is cancelled.
@@ -85,5 +106,103 @@ inline QString Text(PGUIControllerC& c, int32_t tag) {
 }
 
 inline bool Enabled(PGUIControllerC& c, int32_t tag) { return Control<QWidget>(c, tag)->isEnabled(); }
+
+// Brings the control's pages (of either tab view) into view: a field keeps up with its slider only
+// on the page in view.
+inline void ShowPageOf(PGUIControllerC& c, QWidget* control) {
+  for (QTabWidget* tabs : {c.tabView1(), c.tabView2()}) {
+    for (int i = 0; tabs && i < tabs->count(); ++i) {
+      if (tabs->widget(i)->isAncestorOf(control)) tabs->setCurrentIndex(i);
+    }
+  }
+}
+
+// A view point on the drawn image, some way in from its top-left corner.
+inline QPoint InImage(PGUIControllerC& c, int dx, int dy) {
+  for (int x = 0; x < c.proxyView()->width(); ++x) {
+    for (int y = 0; y < c.proxyView()->height(); ++y) {
+      if (c.proxyView()->pointIsInImage(QPointF(x, y))) return {x + dx, y + dy};
+    }
+  }
+  ADD_FAILURE() << "no image in the preview";
+  return {};
+}
+
+// Picks an item of a pop-up menu as the user does: its action follows.
+inline void ChooseItem(PGUIControllerC& c, QComboBox* popup, int index) {
+  ShowPageOf(c, popup);
+  popup->setCurrentIndex(index);
+  emit popup->activated(index);
+}
+
+// One page up from the slider's minimum, as a user moves it: the preview's refresh reads the
+// controls into the run's record, so `field` (poisoned first) must take the slider's value, and
+// the number field at tag + 1000, where `hasField`, must show it.
+inline void ExpectSliderMovesItsField(PGUIControllerC& c, int32_t tag, int32_t& field, bool hasField) {
+  auto* slider = Control<QSlider>(c, tag);
+  ShowPageOf(c, slider);
+  ASSERT_TRUE(slider->isEnabled()) << tag;
+  slider->setValue(slider->minimum());
+  field = -12345;
+  slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_GT(slider->value(), slider->minimum()) << tag;
+  EXPECT_EQ(field, slider->value()) << tag;
+  if (hasField) {
+    EXPECT_EQ(Text(c, tag + 1000).toInt(), slider->value()) << tag;
+  }
+}
+
+// A click on the enabled check box `tag` flips `field`.
+inline void ExpectCheckBoxFlipsItsField(PGUIControllerC& c, int32_t tag, const Boolean& field) {
+  auto* box = Control<QAbstractButton>(c, tag);
+  ShowPageOf(c, box);
+  ASSERT_TRUE(box->isEnabled()) << tag;
+  const Boolean before = field;
+  box->click();
+  EXPECT_NE(field, before) << tag;
+}
+
+// A click on the swatch `tag` asks the host's picker (PickFixedColor) and stores its colour in
+// `field` and the swatch.
+inline void ExpectSwatchTakesThePickedColour(PGUIControllerC& c, int32_t tag, RGBColor& field) {
+  auto* swatch = Control<CColorSwatch>(c, tag);
+  ShowPageOf(c, swatch);
+  swatch->setEnabled(true);
+  field = RGBColor{1, 2, 3};
+  swatch->click();
+  EXPECT_TRUE(field == c.getSwatchColorPS(tag)) << tag;
+  EXPECT_GT(field.green, field.red) << tag;
+}
+
+// The mask swatch and the two alert swatches of a tonal dialog, each with its colour field.
+template <class Params>
+void ExpectMaskAndAlertSwatchesTakeThePickedColour(PGUIControllerC& c, Params& record, int32_t mask, int32_t whites,
+                                                   int32_t blacks) {
+  ExpectSwatchTakesThePickedColour(c, mask, record.maskColor);
+  ExpectSwatchTakesThePickedColour(c, whites, record.whitesAlertColor);
+  ExpectSwatchTakesThePickedColour(c, blacks, record.blacksAlertColor);
+}
+
+// The zones' own reset button takes the five zone sliders (1201..1205, left at `before` by the
+// filter's other reset) and their fields back to 0.
+inline void ExpectZonesReset(PGUIControllerC& c, int32_t button, int32_t before) {
+  EXPECT_EQ(c.getControlValue(1201), before) << "the zones have their own reset";
+  Control<QAbstractButton>(c, button)->click();
+  for (int32_t tag = 1201; tag <= 1205; ++tag) {
+    EXPECT_EQ(c.getControlValue(tag), 0) << tag;
+    EXPECT_EQ(Text(c, tag + 1000), QStringLiteral("0")) << tag;
+  }
+}
+
+// Arming the dropper `button` redraws nothing (`field`, poisoned first, is not read back from the
+// controls) and makes the preview report the next click.
+inline void ExpectArmingTheDropperRefreshesNothing(PGUIControllerC& c, int32_t button, int32_t& field) {
+  auto* dropper = Control<QAbstractButton>(c, button);
+  ShowPageOf(c, dropper);
+  field = -12345;
+  QTest::mouseClick(dropper, Qt::LeftButton);
+  EXPECT_EQ(field, -12345) << "arming the dropper does not refresh the preview";
+  EXPECT_TRUE(c.proxyView()->reportsLeftClicks());
+}
 
 } // namespace testkit

@@ -34,29 +34,10 @@ using namespace contrast_dialog;
 using namespace tonal_dialog;
 using namespace testkit;
 
-bool operator==(const RGBColor& a, const RGBColor& b) {
-  return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
-
 class ContrastDialog : public ControllerDialog<PContrastController> {
 protected:
   ContrastDialog() : ControllerDialog("Contrast") {}
-
-  void SetUp() override {
-    ControllerDialog::SetUp();
-    options.colorPicker = PickFixedColor;
-  }
 };
-
-// Brings the control's tab pages (both tab views) into view: a field keeps up with its slider only
-// on the page in view.
-void ShowPageOf(PGUIControllerC& c, QWidget* control) {
-  for (QTabWidget* tabs : {c.tabView1(), c.tabView2()}) {
-    for (int i = 0; i < tabs->count(); ++i) {
-      if (tabs->widget(i)->isAncestorOf(control)) tabs->setCurrentIndex(i);
-    }
-  }
-}
 
 using IntField = int32_t Parameters::*;
 using BoolField = Boolean Parameters::*;
@@ -141,19 +122,7 @@ TEST_F(ContrastDialog, EverySliderChangesItsFieldAndRefreshesThePreview) {
     }
     c.setSliderAndText(kDarkLimitSlider, 0);
     c.setSliderAndText(kLightLimitSlider, 255);
-    for (const SliderCase& s : kSliders) {
-      auto* slider = Control<QSlider>(c, s.tag);
-      ShowPageOf(c, slider);
-      ASSERT_TRUE(slider->isEnabled()) << s.tag;
-      slider->setValue(slider->minimum());
-      gParams->*s.field = -12345; // the refresh reads the controls into the run's record
-      slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      EXPECT_GT(slider->value(), slider->minimum()) << s.tag;
-      EXPECT_EQ(gParams->*s.field, slider->value()) << s.tag;
-      if (s.hasField) {
-        EXPECT_EQ(Text(c, s.tag + 1000).toInt(), slider->value()) << s.tag;
-      }
-    }
+    for (const SliderCase& s : kSliders) ExpectSliderMovesItsField(c, s.tag, gParams->*s.field, s.hasField);
     Cancel(c);
   });
 }
@@ -170,45 +139,23 @@ const ToggleCase kToggles[] = {
 
 TEST_F(ContrastDialog, EveryCheckBoxAndSwatchChangesItsField) {
   Run([](PContrastController& c) {
-    for (const ToggleCase& t : kToggles) {
-      auto* box = Control<QAbstractButton>(c, t.tag);
-      ShowPageOf(c, box);
-      ASSERT_TRUE(box->isEnabled()) << t.tag;
-      const Boolean before = gParams->*t.field;
-      box->click();
-      EXPECT_NE(gParams->*t.field, before) << t.tag;
-    }
+    for (const ToggleCase& t : kToggles) ExpectCheckBoxFlipsItsField(c, t.tag, gParams->*t.field);
     EXPECT_TRUE(Enabled(c, 1301));
     EXPECT_TRUE(Enabled(c, 1350));
     EXPECT_TRUE(Enabled(c, 1101));
     EXPECT_TRUE(Enabled(c, kMaskSwatch));
     EXPECT_EQ(Enabled(c, kWhitesAlertSwatch), gParams->whitesAlert != 0);
     EXPECT_EQ(Enabled(c, kBlacksAlertSwatch), gParams->blacksAlert != 0);
-    for (const auto& [tag, field] : {std::pair{kMaskSwatch, &Parameters::maskColor},
-                                    std::pair{kWhitesAlertSwatch, &Parameters::whitesAlertColor},
-                                    std::pair{kBlacksAlertSwatch, &Parameters::blacksAlertColor}}) {
-      auto* swatch = Control<CColorSwatch>(c, tag);
-      ShowPageOf(c, swatch);
-      swatch->setEnabled(true);
-      gParams->*field = RGBColor{1, 2, 3};
-      swatch->click();
-      EXPECT_TRUE(gParams->*field == c.getSwatchColorPS(tag)) << tag;
-      EXPECT_GT((gParams->*field).green, (gParams->*field).red) << tag;
-    }
+    ExpectMaskAndAlertSwatchesTakeThePickedColour(c, *gParams, kMaskSwatch, kWhitesAlertSwatch, kBlacksAlertSwatch);
     Cancel(c);
   });
 }
 
 TEST_F(ContrastDialog, PopUpsAndTabsChangeTheirFields) {
   Run([](PContrastController& c) {
-    auto pick = [&](QComboBox* popup, int index) {
-      ShowPageOf(c, popup);
-      popup->setCurrentIndex(index);
-      emit popup->activated(index);
-    };
-    pick(Control<QComboBox>(c, kHistogramPopup), 4);
+    ChooseItem(c, Control<QComboBox>(c, kHistogramPopup), 4);
     EXPECT_EQ(gParams->histogramChannel, 4);
-    pick(c.previewPopup(), 2);
+    ChooseItem(c, c.previewPopup(), 2);
     EXPECT_EQ(gParams->previewMode, 2);
     c.tabView1()->setCurrentIndex(3);
     c.tabView2()->setCurrentIndex(2);
@@ -412,12 +359,7 @@ TEST_F(ContrastDialog, GreyLikeImagesDisableTheColorControls) {
 
 TEST_F(ContrastDialog, DropperButtonDoesNotRefreshThePreview) {
   Run([](PContrastController& c) {
-    auto* dropper = Control<QAbstractButton>(c, kDropperButton);
-    ShowPageOf(c, dropper);
-    gParams->generalContrast = -12345;
-    QTest::mouseClick(dropper, Qt::LeftButton);
-    EXPECT_EQ(gParams->generalContrast, -12345);
-    EXPECT_TRUE(c.proxyView()->reportsLeftClicks());
+    ExpectArmingTheDropperRefreshesNothing(c, kDropperButton, gParams->generalContrast);
     Cancel(c);
   });
 }

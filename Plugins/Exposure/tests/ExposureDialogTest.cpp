@@ -33,24 +33,7 @@ using namespace testkit;
 class ExposureDialog : public ControllerDialog<PExposureController> {
 protected:
   ExposureDialog() : ControllerDialog("Exposure") {}
-
-  void SetUp() override {
-    ControllerDialog::SetUp();
-    options.colorPicker = PickFixedColor;
-  }
 };
-
-// Selects the control's tab page first: a field keeps up with its slider on the page in view.
-void ShowPageOf(PGUIControllerC& c, QWidget* control) {
-  QTabWidget* tabs = c.tabView1();
-  for (int i = 0; i < tabs->count(); ++i) {
-    if (tabs->widget(i)->isAncestorOf(control)) tabs->setCurrentIndex(i);
-  }
-}
-
-bool operator==(const RGBColor& a, const RGBColor& b) {
-  return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
 
 using IntField = int32_t Parameters::*;
 using BoolField = Boolean Parameters::*;
@@ -157,6 +140,7 @@ TEST_F(ExposureDialog, ExposureFieldAndSliderShowStopsWithTwoDecimals) {
 struct SliderCase {
   int32_t tag;
   IntField field;
+  bool hasField = true; // a number field at tag + 1000
 };
 // The exposure slider is left out: its field shows stops (the test above).
 const SliderCase kSliders[] = {
@@ -165,24 +149,13 @@ const SliderCase kSliders[] = {
     {1204, &Parameters::darks},         {1205, &Parameters::blacks},       {1301, &Parameters::fromColor},
     {1302, &Parameters::toColor},       {1303, &Parameters::softness},     {1101, &Parameters::gradDirection},
     {1102, &Parameters::gradMidpoint},  {1103, &Parameters::gradContrast}, {1401, &Parameters::antiPosterize},
-    {1402, &Parameters::histogramScale},
+    {1402, &Parameters::histogramScale, false},
 };
 
 TEST_F(ExposureDialog, EverySliderMovesItsFieldAndRefreshesThePreview) {
   Run([](PExposureController& c) {
     for (const int32_t box : {kColorRangeCheckBox, kGraduatedCheckBox}) Control<QAbstractButton>(c, box)->click();
-    for (const SliderCase& s : kSliders) {
-      auto* slider = Control<QSlider>(c, s.tag);
-      ShowPageOf(c, slider);
-      slider->setValue(slider->minimum());
-      gParams->*s.field = -12345; // the refresh reads the controls into the run's record
-      slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      EXPECT_EQ(gParams->*s.field, slider->value()) << s.tag;
-      EXPECT_GT(slider->value(), slider->minimum()) << s.tag;
-      if (c.viewWithTag(s.tag + 1000)) {
-        EXPECT_EQ(Text(c, s.tag + 1000).toInt(), slider->value()) << s.tag;
-      }
-    }
+    for (const SliderCase& s : kSliders) ExpectSliderMovesItsField(c, s.tag, gParams->*s.field, s.hasField);
     Cancel(c);
   });
 }
@@ -201,29 +174,13 @@ const ToggleCase kToggles[] = {
 
 TEST_F(ExposureDialog, EveryCheckBoxAndSwatchChangesItsField) {
   Run([](PExposureController& c) {
-    for (const ToggleCase& t : kToggles) {
-      auto* box = Control<QAbstractButton>(c, t.tag);
-      ShowPageOf(c, box);
-      const Boolean before = gParams->*t.field;
-      box->click();
-      EXPECT_NE(gParams->*t.field, before) << t.tag;
-    }
+    for (const ToggleCase& t : kToggles) ExpectCheckBoxFlipsItsField(c, t.tag, gParams->*t.field);
     for (const int32_t tag : {1350, 2351, 1353, 2353, 4103, 1301, 2302, 3311, 1101}) {
       EXPECT_TRUE(Enabled(c, tag)) << tag << ": enabled by its check box";
     }
     EXPECT_EQ(Enabled(c, kBlacksAlertSwatch), gParams->blacksAlert != 0);
     EXPECT_EQ(Enabled(c, kWhitesAlertSwatch), gParams->whitesAlert != 0);
-    for (const auto& [tag, field] : {std::pair{kMaskSwatch, &Parameters::maskColor},
-                                    std::pair{kWhitesAlertSwatch, &Parameters::whitesAlertColor},
-                                    std::pair{kBlacksAlertSwatch, &Parameters::blacksAlertColor}}) {
-      auto* swatch = Control<CColorSwatch>(c, tag);
-      ShowPageOf(c, swatch);
-      swatch->setEnabled(true);
-      gParams->*field = RGBColor{1, 2, 3};
-      swatch->click();
-      EXPECT_TRUE(gParams->*field == c.getSwatchColorPS(tag)) << tag;
-      EXPECT_GT((gParams->*field).green, (gParams->*field).red) << tag;
-    }
+    ExpectMaskAndAlertSwatchesTakeThePickedColour(c, *gParams, kMaskSwatch, kWhitesAlertSwatch, kBlacksAlertSwatch);
     Cancel(c);
   });
 }
@@ -236,12 +193,7 @@ TEST_F(ExposureDialog, ResetsRestoreNeutralValues) {
     for (int32_t tag : {1001, 1002, 1003, 1000}) EXPECT_EQ(c.getControlValue(tag), 0) << tag;
     EXPECT_EQ(Text(c, kExposureField), QStringLiteral("0.00"));
     EXPECT_EQ(gParams->exposure, 0);
-    EXPECT_EQ(c.getControlValue(1201), 42) << "the zones have their own reset";
-    Control<QAbstractButton>(c, kResetZonesButton)->click();
-    for (int32_t tag = 1201; tag <= 1205; ++tag) {
-      EXPECT_EQ(c.getControlValue(tag), 0) << tag;
-      EXPECT_EQ(Text(c, tag + 1000), QStringLiteral("0")) << tag;
-    }
+    ExpectZonesReset(c, kResetZonesButton, 42);
     EXPECT_EQ(gParams->blacks, 0);
     Cancel(c);
   });
@@ -368,9 +320,7 @@ TEST_F(ExposureDialog, GreyImagesForceSaturationAndHueRangeOff) {
 
 TEST_F(ExposureDialog, DropperButtonRedrawsNothing) {
   Run([](PExposureController& c) {
-    gParams->offset = -12345; // a refresh would read the controls back into the run's record
-    Control<QAbstractButton>(c, kDropperButton)->click();
-    EXPECT_EQ(gParams->offset, -12345);
+    ExpectArmingTheDropperRefreshesNothing(c, kDropperButton, gParams->offset);
     Cancel(c);
   });
 }

@@ -44,13 +44,6 @@ protected:
       document.channels[ch].plane.Generate([=](int32_t x, int32_t) { return x < 100 ? low : high; });
     }
   }
-
-  void Uniform(int16_t mode, const std::vector<uint16_t>& values) {
-    document = qlhost::MakeDocument(mode, 200, 150);
-    for (size_t ch = 0; ch < values.size(); ++ch) {
-      document.channels[ch].plane.Generate([v = values[ch]](int32_t, int32_t) { return v; });
-    }
-  }
 };
 
 using IntField = int32_t Parameters::*;
@@ -70,10 +63,6 @@ const SliderCase kLevelsSliders[] = {
     {1009, &Parameters::blueBalance, 199},   {1010, &Parameters::luminanceDark, 100},
     {1011, &Parameters::luminanceLight, 111}, {1012, &Parameters::luminanceBalance, 222},
 };
-
-bool operator==(const RGBColor& a, const RGBColor& b) {
-  return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
 
 TEST_F(LevelsDialog, SetThenGetRoundTripsEveryField) {
   Run([](PLevelsController& c) {
@@ -163,22 +152,12 @@ TEST_F(LevelsDialog, ThresholdTextAndSliderFollowEachOther) {
 
 TEST_F(LevelsDialog, EverySliderMovesItsFieldAndRefreshesThePreview) {
   Run([](PLevelsController& c) {
-    for (const SliderCase& s : kLevelsSliders) {
-      auto* slider = Control<QSlider>(c, s.tag);
-      slider->setValue(slider->minimum());
-      gParams->*s.field = -12345; // the refresh reads the controls into the run's record
-      slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      EXPECT_GT(slider->value(), slider->minimum()) << s.tag;
-      EXPECT_EQ(gParams->*s.field, slider->value()) << s.tag;
-      EXPECT_EQ(Text(c, s.tag + 1000).toInt(), slider->value()) << s.tag;
-    }
+    for (const SliderCase& s : kLevelsSliders) ExpectSliderMovesItsField(c, s.tag, gParams->*s.field, true);
     auto* scale = Control<QSlider>(c, kHistogramScale);
     scale->setValue(1);
     scale->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(gParams->histogramScale, 10);
-    auto* popup = Control<QComboBox>(c, kHistogramPopup);
-    popup->setCurrentIndex(3);
-    emit popup->activated(3);
+    ChooseItem(c, Control<QComboBox>(c, kHistogramPopup), 3);
     EXPECT_EQ(gParams->histogramChannel, 3);
     Cancel(c);
   });
@@ -239,24 +218,10 @@ TEST_F(LevelsDialog, ResetAllRestoresTheLevelsOnly) {
   });
 }
 
-// A view point on the drawn image, some way in from its top-left corner.
-QPoint InImage(PLevelsController& c, int dx, int dy) {
-  for (int x = 0; x < c.proxyView()->width(); ++x) {
-    for (int y = 0; y < c.proxyView()->height(); ++y) {
-      if (c.proxyView()->pointIsInImage(QPointF(x, y))) return {x + dx, y + dy};
-    }
-  }
-  ADD_FAILURE() << "no image in the preview";
-  return {};
-}
-
 TEST_F(LevelsDialog, DropperPicksAPointIntoTheRecordAndShowsItsValues) {
   Uniform(plugInModeRGBColor, {100, 150, 200});
   Run([](PLevelsController& c) {
-    auto* dropper = Control<QAbstractButton>(c, kDropperButton);
-    gParams->redDark = -12345;
-    QTest::mouseClick(dropper, Qt::LeftButton);
-    EXPECT_EQ(gParams->redDark, -12345) << "arming the dropper does not refresh the preview";
+    ExpectArmingTheDropperRefreshesNothing(c, kDropperButton, gParams->redDark);
     const QPoint at = InImage(c, 40, 30);
     QTest::mouseClick(c.proxyView(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(gParams->dropperSet, 1);
