@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -94,6 +96,46 @@ private:
   const char* mPlugin;
 };
 
+// The fields a trip through the controls (setParameters:, then getParameters: into a fresh record)
+// must carry: integers set to their value, flags turned over, colours set to theirs.
+template <class Params>
+struct IntCase {
+  const char* name;
+  int32_t Params::*field;
+  int32_t value;
+};
+template <class Params>
+using FlagCase = std::pair<const char*, Boolean Params::*>;
+template <class Params>
+using ColourCase = std::pair<RGBColor Params::*, RGBColor>;
+
+template <class Params>
+struct CarriedFields {
+  std::span<const IntCase<Params>> ints;
+  std::span<const FlagCase<Params>> flags;
+  std::span<const ColourCase<Params>> colours;
+
+  void Set(Params& p) const {
+    for (const IntCase<Params>& f : ints) p.*f.field = f.value;
+    for (const auto& [name, field] : flags) p.*field = !(p.*field);
+    for (const auto& [field, colour] : colours) p.*field = colour;
+  }
+  // `q` came back from the controls that `p` (after Set) went into.
+  void ExpectCarried(const Params& q, const Params& p) const {
+    for (const IntCase<Params>& f : ints) EXPECT_EQ(q.*f.field, f.value) << f.name;
+    for (const auto& [name, field] : flags) EXPECT_EQ(q.*field, p.*field) << name;
+    for (const auto& [field, colour] : colours) EXPECT_TRUE(q.*field == colour);
+  }
+};
+
+// The mask and alert colours of a tonal record, each away from its default.
+template <class Params>
+inline const ColourCase<Params> kMaskAndAlertColours[] = {
+    {&Params::maskColor, {8224, 25700, 0}},
+    {&Params::whitesAlertColor, {0, 32768, 32768}},
+    {&Params::blacksAlertColor, {16448, 0, 32768}},
+};
+
 template <class T>
 T* Control(PGUIControllerC& c, int32_t tag) {
   T* control = dynamic_cast<T*>(c.viewWithTag(tag));
@@ -152,6 +194,21 @@ inline void ExpectSliderMovesItsField(PGUIControllerC& c, int32_t tag, int32_t& 
   }
 }
 
+// A slider, the field it edits, whether it has a number field at tag + 1000, and a value for it
+// away from the default where a round trip uses one.
+template <class Params>
+struct SliderCase {
+  int32_t tag;
+  int32_t Params::*field;
+  bool hasField = true;
+  int32_t value = 0;
+};
+
+template <class Params>
+void ExpectEverySliderMovesItsField(PGUIControllerC& c, std::span<const SliderCase<Params>> sliders, Params& record) {
+  for (const SliderCase<Params>& s : sliders) ExpectSliderMovesItsField(c, s.tag, record.*s.field, s.hasField);
+}
+
 // A click on the enabled check box `tag` flips `field`.
 inline void ExpectCheckBoxFlipsItsField(PGUIControllerC& c, int32_t tag, const Boolean& field) {
   auto* box = Control<QAbstractButton>(c, tag);
@@ -160,6 +217,18 @@ inline void ExpectCheckBoxFlipsItsField(PGUIControllerC& c, int32_t tag, const B
   const Boolean before = field;
   box->click();
   EXPECT_NE(field, before) << tag;
+}
+
+// A check box and its flag.
+template <class Params>
+struct ToggleCase {
+  int32_t tag;
+  Boolean Params::*field;
+};
+
+template <class Params>
+void ExpectEveryCheckBoxFlipsItsField(PGUIControllerC& c, std::span<const ToggleCase<Params>> boxes, Params& record) {
+  for (const ToggleCase<Params>& t : boxes) ExpectCheckBoxFlipsItsField(c, t.tag, record.*t.field);
 }
 
 // A click on the swatch `tag` asks the host's picker (PickFixedColor) and stores its colour in

@@ -42,16 +42,7 @@ protected:
 };
 
 // Every field the dialog edits, as the controller's tables list them.
-using IntField = int32_t Parameters::*;
-using BoolField = Boolean Parameters::*;
-using ColorField = RGBColor Parameters::*;
-
-struct IntCase {
-  const char* name;
-  IntField field;
-  int32_t value;
-};
-const IntCase kIntFields[] = {
+const IntCase<Parameters> kIntFields[] = {
     {"brightness", &Parameters::brightness, 37},     {"offset", &Parameters::offset, -120},
     {"preserveColors", &Parameters::preserveColors, 64}, {"fromColor", &Parameters::fromColor, 40},
     {"toColor", &Parameters::toColor, 200},          {"softness", &Parameters::softness, 150},
@@ -63,25 +54,19 @@ const IntCase kIntFields[] = {
     {"histogramScale", &Parameters::histogramScale, 7}, {"previewMode", &Parameters::previewMode, 3},
     {"tabIndex", &Parameters::tabIndex, 2},
 };
-const std::pair<const char*, BoolField> kBoolFields[] = {
+const FlagCase<Parameters> kBoolFields[] = {
     {"liveUpdate", &Parameters::liveUpdate},       {"useColorRange", &Parameters::useColorRange},
     {"maskOutOfRange", &Parameters::maskOutOfRange}, {"useGraduated", &Parameters::useGraduated},
     {"showDirection", &Parameters::showDirection}, {"photoMode", &Parameters::photoMode},
     {"whitesAlert", &Parameters::whitesAlert},     {"blacksAlert", &Parameters::blacksAlert},
     {"estimateTime", &Parameters::estimateTime},
 };
-const std::pair<ColorField, RGBColor> kColorFields[] = {
-    {&Parameters::maskColor, {8224, 25700, 0}},
-    {&Parameters::whitesAlertColor, {0, 32768, 32768}},
-    {&Parameters::blacksAlertColor, {16448, 0, 32768}},
-};
+const CarriedFields<Parameters> kFields{kIntFields, kBoolFields, kMaskAndAlertColours<Parameters>};
 
 TEST_F(BrightnessDialog, SetThenGetRoundTripsEveryField) {
   Run([](PBrightnessController& c) {
     Parameters p = *gParams;
-    for (const IntCase& f : kIntFields) p.*f.field = f.value;
-    for (const auto& [name, field] : kBoolFields) p.*field = !(p.*field);
-    for (const auto& [field, color] : kColorFields) p.*field = color;
+    kFields.Set(p);
     c.j0 = 11;
     c.j1 = 22;
     c.j2 = 1;
@@ -90,9 +75,7 @@ TEST_F(BrightnessDialog, SetThenGetRoundTripsEveryField) {
     Parameters q{};
     q.gradDiffusion = 77;
     c.getParameters(&q);
-    for (const IntCase& f : kIntFields) EXPECT_EQ(q.*f.field, f.value) << f.name;
-    for (const auto& [name, field] : kBoolFields) EXPECT_EQ(q.*field, p.*field) << name;
-    for (const auto& [field, color] : kColorFields) EXPECT_TRUE(q.*field == color);
+    kFields.ExpectCarried(q, p);
     EXPECT_EQ(q.dropperX, 11);
     EXPECT_EQ(q.dropperY, 22);
     EXPECT_EQ(q.dropperSet, 1);
@@ -108,11 +91,7 @@ TEST_F(BrightnessDialog, SetThenGetRoundTripsEveryField) {
 }
 
 // Slider tags with their numeric field at tag + 1000, and the field each edits.
-struct SliderCase {
-  int32_t tag;
-  IntField field;
-  bool hasField;
-};
+using SliderCase = testkit::SliderCase<Parameters>;
 const SliderCase kSliders[] = {
     {1001, &Parameters::brightness, true},   {1002, &Parameters::offset, true},
     {1003, &Parameters::preserveColors, true}, {1201, &Parameters::whites, true},
@@ -130,7 +109,7 @@ TEST_F(BrightnessDialog, EverySliderMovesItsFieldAndRefreshesThePreview) {
     c.setControlValue(kGraduatedCheckBox, 1);
     c.doUseColorRange(c.viewWithTag(kColorRangeCheckBox));
     c.doUseGraduatedEffect(c.viewWithTag(kGraduatedCheckBox));
-    for (const SliderCase& s : kSliders) ExpectSliderMovesItsField(c, s.tag, gParams->*s.field, s.hasField);
+    ExpectEverySliderMovesItsField<Parameters>(c, kSliders, *gParams);
     Cancel(c);
   });
 }
@@ -147,10 +126,7 @@ TEST_F(BrightnessDialog, TypingInAFieldMovesItsSlider) {
   });
 }
 
-struct ToggleCase {
-  int32_t tag;
-  BoolField field;
-};
+using ToggleCase = testkit::ToggleCase<Parameters>;
 const ToggleCase kToggles[] = {
     {3301, &Parameters::useColorRange}, {3304, &Parameters::maskOutOfRange}, {3101, &Parameters::useGraduated},
     {3102, &Parameters::showDirection}, {3103, &Parameters::photoMode},      {3201, &Parameters::whitesAlert},
@@ -159,7 +135,7 @@ const ToggleCase kToggles[] = {
 
 TEST_F(BrightnessDialog, EveryCheckBoxAndSwatchChangesItsField) {
   Run([](PBrightnessController& c) {
-    for (const ToggleCase& t : kToggles) ExpectCheckBoxFlipsItsField(c, t.tag, gParams->*t.field);
+    ExpectEveryCheckBoxFlipsItsField<Parameters>(c, kToggles, *gParams);
     // The check boxes enabled what they govern.
     EXPECT_TRUE(Control<QWidget>(c, 1301)->isEnabled());
     EXPECT_TRUE(Control<QWidget>(c, 1101)->isEnabled());

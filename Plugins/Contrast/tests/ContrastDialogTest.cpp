@@ -39,17 +39,8 @@ protected:
   ContrastDialog() : ControllerDialog("Contrast") {}
 };
 
-using IntField = int32_t Parameters::*;
-using BoolField = Boolean Parameters::*;
-using ColorField = RGBColor Parameters::*;
-
 // Each slider, the field it edits, whether it has a number field, and a value for it.
-struct SliderCase {
-  int32_t tag;
-  IntField field;
-  bool hasField;
-  int32_t value;
-};
+using SliderCase = testkit::SliderCase<Parameters>;
 const SliderCase kSliders[] = {
     {1001, &Parameters::generalContrast, true, 37}, {1002, &Parameters::bwContrast, true, -45},
     {1003, &Parameters::midtoneWidth, true, 70},    {1004, &Parameters::shift, true, 90},
@@ -66,29 +57,23 @@ const SliderCase kSliders[] = {
     {1103, &Parameters::gradContrast, true, 70},    {1401, &Parameters::antiPosterize, true, 33},
     {1402, &Parameters::histogramScale, false, 7},
 };
-const std::pair<const char*, IntField> kOtherInts[] = {
-    {"histogramChannel", &Parameters::histogramChannel}, {"previewMode", &Parameters::previewMode},
-    {"tabIndex", &Parameters::tabIndex}, {"tabIndex2", &Parameters::tabIndex2}};
-const std::pair<const char*, BoolField> kBoolFields[] = {
+const IntCase<Parameters> kOtherInts[] = {
+    {"histogramChannel", &Parameters::histogramChannel, 3}, {"previewMode", &Parameters::previewMode, 3},
+    {"tabIndex", &Parameters::tabIndex, 3}, {"tabIndex2", &Parameters::tabIndex2, 3}};
+const FlagCase<Parameters> kBoolFields[] = {
     {"liveUpdate", &Parameters::liveUpdate},         {"useBrightnessRange", &Parameters::useBrightnessRange},
     {"useColorRange", &Parameters::useColorRange},   {"maskOutOfRange", &Parameters::maskOutOfRange},
     {"useGraduated", &Parameters::useGraduated},     {"showDirection", &Parameters::showDirection},
     {"photoMode", &Parameters::photoMode},           {"whitesAlert", &Parameters::whitesAlert},
     {"blacksAlert", &Parameters::blacksAlert},       {"estimateTime", &Parameters::estimateTime},
 };
-const std::pair<ColorField, RGBColor> kColorFields[] = {
-    {&Parameters::maskColor, {8224, 25700, 0}},
-    {&Parameters::whitesAlertColor, {0, 32768, 32768}},
-    {&Parameters::blacksAlertColor, {16448, 0, 32768}},
-};
+const CarriedFields<Parameters> kFields{kOtherInts, kBoolFields, kMaskAndAlertColours<Parameters>};
 
 TEST_F(ContrastDialog, SetThenGetRoundTripsEveryField) {
   Run([](PContrastController& c) {
     Parameters p = *gParams;
     for (const SliderCase& s : kSliders) p.*s.field = s.value;
-    for (const auto& [name, field] : kOtherInts) p.*field = 3;
-    for (const auto& [name, field] : kBoolFields) p.*field = !(p.*field);
-    for (const auto& [field, color] : kColorFields) p.*field = color;
+    kFields.Set(p);
     c.j0 = 11;
     c.j1 = 22;
     c.j2 = 1;
@@ -97,9 +82,7 @@ TEST_F(ContrastDialog, SetThenGetRoundTripsEveryField) {
     Parameters q{};
     c.getParameters(&q);
     for (const SliderCase& s : kSliders) EXPECT_EQ(q.*s.field, s.value) << s.tag;
-    for (const auto& [name, field] : kOtherInts) EXPECT_EQ(q.*field, 3) << name;
-    for (const auto& [name, field] : kBoolFields) EXPECT_EQ(q.*field, p.*field) << name;
-    for (const auto& [field, color] : kColorFields) EXPECT_TRUE(q.*field == color);
+    kFields.ExpectCarried(q, p);
     EXPECT_EQ(q.dropperX, 11);
     EXPECT_EQ(q.dropperY, 22);
     EXPECT_EQ(q.dropperSet, 1);
@@ -122,15 +105,12 @@ TEST_F(ContrastDialog, EverySliderChangesItsFieldAndRefreshesThePreview) {
     }
     c.setSliderAndText(kDarkLimitSlider, 0);
     c.setSliderAndText(kLightLimitSlider, 255);
-    for (const SliderCase& s : kSliders) ExpectSliderMovesItsField(c, s.tag, gParams->*s.field, s.hasField);
+    ExpectEverySliderMovesItsField<Parameters>(c, kSliders, *gParams);
     Cancel(c);
   });
 }
 
-struct ToggleCase {
-  int32_t tag;
-  BoolField field;
-};
+using ToggleCase = testkit::ToggleCase<Parameters>;
 const ToggleCase kToggles[] = {
     {3301, &Parameters::useColorRange}, {5001, &Parameters::useBrightnessRange}, {3304, &Parameters::maskOutOfRange},
     {3101, &Parameters::useGraduated},  {3102, &Parameters::showDirection},      {3103, &Parameters::photoMode},
@@ -139,7 +119,7 @@ const ToggleCase kToggles[] = {
 
 TEST_F(ContrastDialog, EveryCheckBoxAndSwatchChangesItsField) {
   Run([](PContrastController& c) {
-    for (const ToggleCase& t : kToggles) ExpectCheckBoxFlipsItsField(c, t.tag, gParams->*t.field);
+    ExpectEveryCheckBoxFlipsItsField<Parameters>(c, kToggles, *gParams);
     EXPECT_TRUE(Enabled(c, 1301));
     EXPECT_TRUE(Enabled(c, 1350));
     EXPECT_TRUE(Enabled(c, 1101));

@@ -35,17 +35,8 @@ protected:
   ExposureDialog() : ControllerDialog("Exposure") {}
 };
 
-using IntField = int32_t Parameters::*;
-using BoolField = Boolean Parameters::*;
-using ColorField = RGBColor Parameters::*;
-
-struct IntCase {
-  const char* name;
-  IntField field;
-  int32_t value;
-};
 // Values away from the defaults; the brightness range in order, as the dialog keeps it.
-const IntCase kIntFields[] = {
+const IntCase<Parameters> kIntFields[] = {
     {"exposure", &Parameters::exposure, -225},      {"offset", &Parameters::offset, -120},
     {"shadowDepth", &Parameters::shadowDepth, 35},  {"saturation", &Parameters::saturation, -60},
     {"highlights", &Parameters::highlights, 10},    {"lights", &Parameters::lights, -20},
@@ -59,7 +50,7 @@ const IntCase kIntFields[] = {
     {"histogramScale", &Parameters::histogramScale, 7}, {"previewMode", &Parameters::previewMode, 3},
     {"tabIndex", &Parameters::tabIndex, 2},
 };
-const std::pair<const char*, BoolField> kBoolFields[] = {
+const FlagCase<Parameters> kBoolFields[] = {
     {"liveUpdate", &Parameters::liveUpdate},         {"estimateTime", &Parameters::estimateTime},
     {"preserveDynamics", &Parameters::preserveDynamics}, {"blacksAlert", &Parameters::blacksAlert},
     {"whitesAlert", &Parameters::whitesAlert},       {"useBrightnessRange", &Parameters::useBrightnessRange},
@@ -67,18 +58,12 @@ const std::pair<const char*, BoolField> kBoolFields[] = {
     {"useGraduated", &Parameters::useGraduated},     {"showDirection", &Parameters::showDirection},
     {"photoMode", &Parameters::photoMode},
 };
-const std::pair<ColorField, RGBColor> kColorFields[] = {
-    {&Parameters::maskColor, {8224, 25700, 0}},
-    {&Parameters::whitesAlertColor, {0, 32768, 32768}},
-    {&Parameters::blacksAlertColor, {16448, 0, 32768}},
-};
+const CarriedFields<Parameters> kFields{kIntFields, kBoolFields, kMaskAndAlertColours<Parameters>};
 
 TEST_F(ExposureDialog, SetThenGetRoundTripsEveryField) {
   Run([](PExposureController& c) {
     Parameters p = *gParams;
-    for (const IntCase& f : kIntFields) p.*f.field = f.value;
-    for (const auto& [name, field] : kBoolFields) p.*field = !(p.*field);
-    for (const auto& [field, color] : kColorFields) p.*field = color;
+    kFields.Set(p);
     c.j0 = 11;
     c.j1 = 22;
     c.j2 = 1;
@@ -86,9 +71,7 @@ TEST_F(ExposureDialog, SetThenGetRoundTripsEveryField) {
     c.setParameters(&p);
     Parameters q{};
     c.getParameters(&q);
-    for (const IntCase& f : kIntFields) EXPECT_EQ(q.*f.field, f.value) << f.name;
-    for (const auto& [name, field] : kBoolFields) EXPECT_EQ(q.*field, p.*field) << name;
-    for (const auto& [field, color] : kColorFields) EXPECT_TRUE(q.*field == color);
+    kFields.ExpectCarried(q, p);
     EXPECT_EQ(std::tuple(q.dropperX, q.dropperY, q.dropperSet, q.dropperShown), std::tuple(11, 22, 1, 1));
     EXPECT_EQ(Text(c, kExposureField), QStringLiteral("-2.25"));
     for (int32_t tag : {1002, 1003, 1000, 1201, 1205, 1350, 1351, 1353, 1303, 1101, 1102, 1103}) {
@@ -137,11 +120,7 @@ TEST_F(ExposureDialog, ExposureFieldAndSliderShowStopsWithTwoDecimals) {
   });
 }
 
-struct SliderCase {
-  int32_t tag;
-  IntField field;
-  bool hasField = true; // a number field at tag + 1000
-};
+using SliderCase = testkit::SliderCase<Parameters>;
 // The exposure slider is left out: its field shows stops (the test above).
 const SliderCase kSliders[] = {
     {1002, &Parameters::offset},        {1003, &Parameters::shadowDepth},  {1000, &Parameters::saturation},
@@ -155,15 +134,12 @@ const SliderCase kSliders[] = {
 TEST_F(ExposureDialog, EverySliderMovesItsFieldAndRefreshesThePreview) {
   Run([](PExposureController& c) {
     for (const int32_t box : {kColorRangeCheckBox, kGraduatedCheckBox}) Control<QAbstractButton>(c, box)->click();
-    for (const SliderCase& s : kSliders) ExpectSliderMovesItsField(c, s.tag, gParams->*s.field, s.hasField);
+    ExpectEverySliderMovesItsField<Parameters>(c, kSliders, *gParams);
     Cancel(c);
   });
 }
 
-struct ToggleCase {
-  int32_t tag;
-  BoolField field;
-};
+using ToggleCase = testkit::ToggleCase<Parameters>;
 const ToggleCase kToggles[] = {
     {3300, &Parameters::preserveDynamics}, {5001, &Parameters::useBrightnessRange},
     {3301, &Parameters::useColorRange},    {3304, &Parameters::maskOutOfRange},
@@ -174,7 +150,7 @@ const ToggleCase kToggles[] = {
 
 TEST_F(ExposureDialog, EveryCheckBoxAndSwatchChangesItsField) {
   Run([](PExposureController& c) {
-    for (const ToggleCase& t : kToggles) ExpectCheckBoxFlipsItsField(c, t.tag, gParams->*t.field);
+    ExpectEveryCheckBoxFlipsItsField<Parameters>(c, kToggles, *gParams);
     for (const int32_t tag : {1350, 2351, 1353, 2353, 4103, 1301, 2302, 3311, 1101}) {
       EXPECT_TRUE(Enabled(c, tag)) << tag << ": enabled by its check box";
     }

@@ -46,22 +46,17 @@ protected:
   }
 };
 
-using IntField = int32_t Parameters::*;
 using BoolField = Boolean Parameters::*;
 
 // The sliders with their field, each with a value away from its default.
-struct SliderCase {
-  int32_t tag;
-  IntField field;
-  int32_t value;
-};
+using SliderCase = testkit::SliderCase<Parameters>;
 const SliderCase kLevelsSliders[] = {
-    {1001, &Parameters::redDark, 11},        {1002, &Parameters::redLight, 22},
-    {1003, &Parameters::redBalance, 33},     {1004, &Parameters::greenDark, 44},
-    {1005, &Parameters::greenLight, 55},     {1006, &Parameters::greenBalance, 166},
-    {1007, &Parameters::blueDark, 77},       {1008, &Parameters::blueLight, 88},
-    {1009, &Parameters::blueBalance, 199},   {1010, &Parameters::luminanceDark, 100},
-    {1011, &Parameters::luminanceLight, 111}, {1012, &Parameters::luminanceBalance, 222},
+    {1001, &Parameters::redDark, true, 11},        {1002, &Parameters::redLight, true, 22},
+    {1003, &Parameters::redBalance, true, 33},     {1004, &Parameters::greenDark, true, 44},
+    {1005, &Parameters::greenLight, true, 55},     {1006, &Parameters::greenBalance, true, 166},
+    {1007, &Parameters::blueDark, true, 77},       {1008, &Parameters::blueLight, true, 88},
+    {1009, &Parameters::blueBalance, true, 199},   {1010, &Parameters::luminanceDark, true, 100},
+    {1011, &Parameters::luminanceLight, true, 111}, {1012, &Parameters::luminanceBalance, true, 222},
 };
 
 TEST_F(LevelsDialog, SetThenGetRoundTripsEveryField) {
@@ -152,7 +147,7 @@ TEST_F(LevelsDialog, ThresholdTextAndSliderFollowEachOther) {
 
 TEST_F(LevelsDialog, EverySliderMovesItsFieldAndRefreshesThePreview) {
   Run([](PLevelsController& c) {
-    for (const SliderCase& s : kLevelsSliders) ExpectSliderMovesItsField(c, s.tag, gParams->*s.field, true);
+    ExpectEverySliderMovesItsField<Parameters>(c, kLevelsSliders, *gParams);
     auto* scale = Control<QSlider>(c, kHistogramScale);
     scale->setValue(1);
     scale->triggerAction(QAbstractSlider::SliderToMaximum);
