@@ -101,6 +101,47 @@ struct PassRunner {
       }
     }
   }
+
+  // Preview mode 0 (the source), and mode 1 with live update off, show an 8 x 8 tile as it was
+  // although `set` turns the effect on; the pane's histogram is drawn in `histogram` (-1: none).
+  static void ExpectSourceOnlyPreviewsUnchanged(const std::function<void(PassRunner&)>& set, int32_t histogram) {
+    Tile src(8, 8, 3, true);
+    src.FillPattern(255);
+    for (int mode : {0, 1}) {
+      PassRunner run;
+      run.preview = true;
+      set(run);
+      run.params.previewMode = mode;
+      run.params.liveUpdate = mode == 1 ? 0 : 1;
+      run.pane.bitmapWidth = 10;
+      run.pane.bitmapHeight = 10;
+      EXPECT_EQ(run.Run(src).bytes, src.bytes) << mode;
+      EXPECT_EQ(run.pane.started, histogram) << mode;
+      EXPECT_EQ(run.pane.ended, histogram) << mode;
+    }
+  }
+
+  // A red pixel (200, low, low) inside a hue range around red and a blue one (low, low, 200)
+  // outside, with the mask on and `set` turning the effect on: the red one moves up; the blue one
+  // shows the mask colour (200, 0, 64) in the preview and stays as it was in the applied image.
+  static void ExpectColourRangeMasksOutsideInThePreviewOnly(int32_t low, const std::function<void(PassRunner&)>& set) {
+    Tile src(2, 1, 3, true);
+    src.Set(0, 0, 0, 200), src.Set(0, 0, 1, low), src.Set(0, 0, 2, low);
+    src.Set(1, 0, 0, low), src.Set(1, 0, 1, low), src.Set(1, 0, 2, 200);
+    for (bool preview : {false, true}) {
+      PassRunner run;
+      run.preview = preview;
+      set(run);
+      run.params.useColorRange = 1;
+      run.params.maskOutOfRange = 1;
+      run.params.fromColor = 118; // positions 10 .. 246 wrapped: a band around red (0)
+      run.params.toColor = 138;
+      const Tile dst = run.Run(src);
+      EXPECT_GT(dst.Get(0, 0, 0), 200) << preview;
+      const int32_t outside[] = {200, 0, 64};
+      for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(dst.Get(1, 0, c), preview ? outside[c] : src.Get(1, 0, c)) << preview;
+    }
+  }
 };
 
 // Preview mode 4 on a tile 200 pixels wide: the left half shows the source, column 100 is the

@@ -88,27 +88,7 @@ TEST(BrightnessPass, NoiseNeverMovesTheGainByMoreThanItsAmplitude) {
 }
 
 TEST(BrightnessPass, ColourRangeOutsidePixelsCopyOrMaskInThePreviewOnly) {
-  Tile src(2, 1, 3, true);
-  src.Set(0, 0, 0, 200), src.Set(0, 0, 1, 20), src.Set(0, 0, 2, 20); // red
-  src.Set(1, 0, 0, 20), src.Set(1, 0, 1, 20), src.Set(1, 0, 2, 200);  // blue
-  for (bool preview : {false, true}) {
-    Runner run;
-    run.preview = preview;
-    run.params.brightness = 80;
-    run.params.useColorRange = 1;
-    run.params.maskOutOfRange = 1;
-    run.params.fromColor = 118; // positions 10 .. 246 wrapped: a band around red (0)
-    run.params.toColor = 138;
-    const Tile dst = run.Run(src);
-    EXPECT_GT(dst.Get(0, 0, 0), 200) << preview; // inside: brightened
-    if (preview) {
-      EXPECT_EQ(dst.Get(1, 0, 0), 200); // the mask colour (200, 0, 64)
-      EXPECT_EQ(dst.Get(1, 0, 2), 64);
-    } else {
-      EXPECT_EQ(dst.Get(1, 0, 2), 200);
-      EXPECT_EQ(dst.Get(1, 0, 0), 20);
-    }
-  }
+  Runner::ExpectColourRangeMasksOutsideInThePreviewOnly(20, [](Runner& run) { run.params.brightness = 80; });
 }
 
 TEST(BrightnessPass, SplitModeFourShowsTheProcessedLeftHalfOnTheRight) {
@@ -129,19 +109,7 @@ TEST(BrightnessPass, SplitModeFourShowsTheProcessedLeftHalfOnTheRight) {
 }
 
 TEST(BrightnessPass, PreviewOffOrModeZeroDoesNothing) {
-  Tile src(8, 8, 3, true);
-  src.FillPattern(255);
-  for (int mode : {0, 1}) {
-    Runner run;
-    run.preview = true;
-    run.params.brightness = 70;
-    run.params.previewMode = mode;
-    run.params.liveUpdate = mode == 1 ? 0 : 1;
-    run.pane.bitmapWidth = 10;
-    run.pane.bitmapHeight = 10;
-    EXPECT_EQ(run.Run(src).bytes, src.bytes);
-    EXPECT_EQ(run.pane.started, -1);
-  }
+  Runner::ExpectSourceOnlyPreviewsUnchanged([](Runner& run) { run.params.brightness = 70; }, -1);
 }
 
 TEST(BrightnessPass, DropperStoresThePickedReadout) {

@@ -157,27 +157,7 @@ TEST(ContrastPass, ColourRangeOnGreyTakesTheOneChannelPath) {
 }
 
 TEST(ContrastPass, ColourRangeLimitsTheEffectAndMasksInThePreviewOnly) {
-  Tile src(2, 1, 3, true);
-  src.Set(0, 0, 0, 200), src.Set(0, 0, 1, 60), src.Set(0, 0, 2, 60); // red
-  src.Set(1, 0, 0, 60), src.Set(1, 0, 1, 60), src.Set(1, 0, 2, 200); // blue
-  for (bool preview : {false, true}) {
-    Runner run;
-    run.preview = preview;
-    run.params.generalContrast = 60;
-    run.params.useColorRange = 1;
-    run.params.maskOutOfRange = 1;
-    run.params.fromColor = 118; // a band around red
-    run.params.toColor = 138;
-    const Tile dst = run.Run(src);
-    EXPECT_GT(dst.Get(0, 0, 0), 200) << preview;
-    if (preview) {
-      EXPECT_EQ(dst.Get(1, 0, 0), 200);
-      EXPECT_EQ(dst.Get(1, 0, 2), 64);
-    } else {
-      EXPECT_EQ(dst.Get(1, 0, 0), 60);
-      EXPECT_EQ(dst.Get(1, 0, 2), 200);
-    }
-  }
+  Runner::ExpectColourRangeMasksOutsideInThePreviewOnly(60, [](Runner& run) { run.params.generalContrast = 60; });
 }
 
 TEST(ContrastPass, AntiPosterizeNoiseStaysWithinItsAmplitude) {

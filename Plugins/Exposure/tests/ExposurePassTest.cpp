@@ -322,20 +322,7 @@ TEST(ExposurePass, PreviewReportsEachRowAndTheApplyPassNone) {
 }
 
 TEST(ExposurePass, SourceOnlyPreviewStillDrawsTheHistogram) {
-  Tile src(8, 8, 3, true);
-  src.FillPattern(255);
-  for (int mode : {0, 1}) {
-    Runner run;
-    run.preview = true;
-    run.params.exposure = 70;
-    run.params.previewMode = mode;
-    run.params.liveUpdate = mode == 1 ? 0 : 1;
-    run.pane.bitmapWidth = 10;
-    run.pane.bitmapHeight = 10;
-    EXPECT_EQ(run.Run(src).bytes, src.bytes);
-    EXPECT_EQ(run.pane.started, ctlHistogram);
-    EXPECT_EQ(run.pane.ended, ctlHistogram);
-  }
+  Runner::ExpectSourceOnlyPreviewsUnchanged([](Runner& run) { run.params.exposure = 70; }, ctlHistogram);
 }
 
 TEST(ExposurePass, SplitModeFourShowsTheProcessedLeftHalfOnTheRight) {
