@@ -111,21 +111,45 @@ using ColourCase = std::pair<RGBColor Params::*, RGBColor>;
 
 template <class Params>
 struct CarriedFields {
-  std::span<const IntCase<Params>> ints;
-  std::span<const FlagCase<Params>> flags;
+  std::vector<std::span<const IntCase<Params>>> ints;
+  std::vector<std::span<const FlagCase<Params>>> flags;
   std::span<const ColourCase<Params>> colours;
 
   void Set(Params& p) const {
-    for (const IntCase<Params>& f : ints) p.*f.field = f.value;
-    for (const auto& [name, field] : flags) p.*field = !(p.*field);
+    for (auto table : ints)
+      for (const IntCase<Params>& f : table) p.*f.field = f.value;
+    for (auto table : flags)
+      for (const auto& [name, field] : table) p.*field = !(p.*field);
     for (const auto& [field, colour] : colours) p.*field = colour;
   }
   // `q` came back from the controls that `p` (after Set) went into.
   void ExpectCarried(const Params& q, const Params& p) const {
-    for (const IntCase<Params>& f : ints) EXPECT_EQ(q.*f.field, f.value) << f.name;
-    for (const auto& [name, field] : flags) EXPECT_EQ(q.*field, p.*field) << name;
+    for (auto table : ints)
+      for (const IntCase<Params>& f : table) EXPECT_EQ(q.*f.field, f.value) << f.name;
+    for (auto table : flags)
+      for (const auto& [name, field] : table) EXPECT_EQ(q.*field, p.*field) << name;
     for (const auto& [field, colour] : colours) EXPECT_TRUE(q.*field == colour);
   }
+};
+
+// The graduated effect's, the pane's, the preview's and the tabs' numbers of a tonal record, each
+// away from its default.
+template <class Params>
+inline const IntCase<Params> kTonalPaneAndGraduatedInts[] = {
+    {"gradDirection", &Params::gradDirection, -90},  {"gradMidpoint", &Params::gradMidpoint, 25},
+    {"gradContrast", &Params::gradContrast, 70},     {"antiPosterize", &Params::antiPosterize, 33},
+    {"histogramChannel", &Params::histogramChannel, 3}, {"histogramScale", &Params::histogramScale, 7},
+    {"previewMode", &Params::previewMode, 3},        {"tabIndex", &Params::tabIndex, 2},
+};
+
+// The switches every tonal record has.
+template <class Params>
+inline const FlagCase<Params> kTonalFlags[] = {
+    {"liveUpdate", &Params::liveUpdate},         {"useColorRange", &Params::useColorRange},
+    {"maskOutOfRange", &Params::maskOutOfRange}, {"useGraduated", &Params::useGraduated},
+    {"showDirection", &Params::showDirection},   {"photoMode", &Params::photoMode},
+    {"whitesAlert", &Params::whitesAlert},       {"blacksAlert", &Params::blacksAlert},
+    {"estimateTime", &Params::estimateTime},
 };
 
 // The mask and alert colours of a tonal record, each away from its default.

@@ -48,20 +48,11 @@ const IntCase<Parameters> kIntFields[] = {
     {"toColor", &Parameters::toColor, 200},          {"softness", &Parameters::softness, 150},
     {"whites", &Parameters::whites, 10},             {"lights", &Parameters::lights, -20},
     {"midtones", &Parameters::midtones, 30},         {"darks", &Parameters::darks, -40},
-    {"blacks", &Parameters::blacks, 50},             {"gradDirection", &Parameters::gradDirection, -90},
-    {"gradMidpoint", &Parameters::gradMidpoint, 25}, {"gradContrast", &Parameters::gradContrast, 70},
-    {"antiPosterize", &Parameters::antiPosterize, 33}, {"histogramChannel", &Parameters::histogramChannel, 3},
-    {"histogramScale", &Parameters::histogramScale, 7}, {"previewMode", &Parameters::previewMode, 3},
-    {"tabIndex", &Parameters::tabIndex, 2},
+    {"blacks", &Parameters::blacks, 50},
 };
-const FlagCase<Parameters> kBoolFields[] = {
-    {"liveUpdate", &Parameters::liveUpdate},       {"useColorRange", &Parameters::useColorRange},
-    {"maskOutOfRange", &Parameters::maskOutOfRange}, {"useGraduated", &Parameters::useGraduated},
-    {"showDirection", &Parameters::showDirection}, {"photoMode", &Parameters::photoMode},
-    {"whitesAlert", &Parameters::whitesAlert},     {"blacksAlert", &Parameters::blacksAlert},
-    {"estimateTime", &Parameters::estimateTime},
-};
-const CarriedFields<Parameters> kFields{kIntFields, kBoolFields, kMaskAndAlertColours<Parameters>};
+const CarriedFields<Parameters> kFields{{kIntFields, kTonalPaneAndGraduatedInts<Parameters>},
+                                        {kTonalFlags<Parameters>},
+                                        kMaskAndAlertColours<Parameters>};
 
 TEST_F(BrightnessDialog, SetThenGetRoundTripsEveryField) {
   Run([](PBrightnessController& c) {

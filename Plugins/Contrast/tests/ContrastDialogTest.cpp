@@ -60,14 +60,9 @@ const SliderCase kSliders[] = {
 const IntCase<Parameters> kOtherInts[] = {
     {"histogramChannel", &Parameters::histogramChannel, 3}, {"previewMode", &Parameters::previewMode, 3},
     {"tabIndex", &Parameters::tabIndex, 3}, {"tabIndex2", &Parameters::tabIndex2, 3}};
-const FlagCase<Parameters> kBoolFields[] = {
-    {"liveUpdate", &Parameters::liveUpdate},         {"useBrightnessRange", &Parameters::useBrightnessRange},
-    {"useColorRange", &Parameters::useColorRange},   {"maskOutOfRange", &Parameters::maskOutOfRange},
-    {"useGraduated", &Parameters::useGraduated},     {"showDirection", &Parameters::showDirection},
-    {"photoMode", &Parameters::photoMode},           {"whitesAlert", &Parameters::whitesAlert},
-    {"blacksAlert", &Parameters::blacksAlert},       {"estimateTime", &Parameters::estimateTime},
-};
-const CarriedFields<Parameters> kFields{kOtherInts, kBoolFields, kMaskAndAlertColours<Parameters>};
+const FlagCase<Parameters> kBoolFields[] = {{"useBrightnessRange", &Parameters::useBrightnessRange}};
+const CarriedFields<Parameters> kFields{{kOtherInts}, {kTonalFlags<Parameters>, kBoolFields},
+                                        kMaskAndAlertColours<Parameters>};
 
 TEST_F(ContrastDialog, SetThenGetRoundTripsEveryField) {
   Run([](PContrastController& c) {

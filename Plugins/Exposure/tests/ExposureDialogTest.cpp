@@ -44,21 +44,13 @@ const IntCase<Parameters> kIntFields[] = {
     {"blacks", &Parameters::blacks, 50},            {"darkLimit", &Parameters::darkLimit, 40},
     {"lightLimit", &Parameters::lightLimit, 200},   {"target", &Parameters::target, 120},
     {"fromColor", &Parameters::fromColor, 40},      {"toColor", &Parameters::toColor, 210},
-    {"softness", &Parameters::softness, 150},       {"gradDirection", &Parameters::gradDirection, -90},
-    {"gradMidpoint", &Parameters::gradMidpoint, 25}, {"gradContrast", &Parameters::gradContrast, 70},
-    {"antiPosterize", &Parameters::antiPosterize, 33}, {"histogramChannel", &Parameters::histogramChannel, 3},
-    {"histogramScale", &Parameters::histogramScale, 7}, {"previewMode", &Parameters::previewMode, 3},
-    {"tabIndex", &Parameters::tabIndex, 2},
+    {"softness", &Parameters::softness, 150},
 };
 const FlagCase<Parameters> kBoolFields[] = {
-    {"liveUpdate", &Parameters::liveUpdate},         {"estimateTime", &Parameters::estimateTime},
-    {"preserveDynamics", &Parameters::preserveDynamics}, {"blacksAlert", &Parameters::blacksAlert},
-    {"whitesAlert", &Parameters::whitesAlert},       {"useBrightnessRange", &Parameters::useBrightnessRange},
-    {"useColorRange", &Parameters::useColorRange},   {"maskOutOfRange", &Parameters::maskOutOfRange},
-    {"useGraduated", &Parameters::useGraduated},     {"showDirection", &Parameters::showDirection},
-    {"photoMode", &Parameters::photoMode},
-};
-const CarriedFields<Parameters> kFields{kIntFields, kBoolFields, kMaskAndAlertColours<Parameters>};
+    {"preserveDynamics", &Parameters::preserveDynamics}, {"useBrightnessRange", &Parameters::useBrightnessRange}};
+const CarriedFields<Parameters> kFields{{kIntFields, kTonalPaneAndGraduatedInts<Parameters>},
+                                        {kTonalFlags<Parameters>, kBoolFields},
+                                        kMaskAndAlertColours<Parameters>};
 
 TEST_F(ExposureDialog, SetThenGetRoundTripsEveryField) {
   Run([](PExposureController& c) {
