@@ -142,6 +142,14 @@ inline const IntCase<Params> kTonalPaneAndGraduatedInts[] = {
     {"previewMode", &Params::previewMode, 3},        {"tabIndex", &Params::tabIndex, 2},
 };
 
+// The four zones and the hue range of a tonal record with its own zone sliders.
+template <class Params>
+inline const IntCase<Params> kTonalZoneAndHueRangeInts[] = {
+    {"lights", &Params::lights, -20}, {"midtones", &Params::midtones, 30}, {"darks", &Params::darks, -40},
+    {"blacks", &Params::blacks, 50},  {"fromColor", &Params::fromColor, 40}, {"toColor", &Params::toColor, 200},
+    {"softness", &Params::softness, 150},
+};
+
 // The switches every tonal record has.
 template <class Params>
 inline const FlagCase<Params> kTonalFlags[] = {
@@ -199,6 +207,15 @@ inline void ChooseItem(PGUIControllerC& c, QComboBox* popup, int index) {
   ShowPageOf(c, popup);
   popup->setCurrentIndex(index);
   emit popup->activated(index);
+}
+
+// The histogram's channel menu `histogram` and the preview menu set their fields.
+template <class Params>
+void ExpectPanePopUpsSetTheirFields(PGUIControllerC& c, int32_t histogram, const Params& record) {
+  ChooseItem(c, Control<QComboBox>(c, histogram), 4);
+  EXPECT_EQ(record.histogramChannel, 4);
+  ChooseItem(c, c.previewPopup(), 2);
+  EXPECT_EQ(record.previewMode, 2);
 }
 
 // One page up from the slider's minimum, as a user moves it: the preview's refresh reads the
@@ -267,10 +284,14 @@ inline void ExpectSwatchTakesThePickedColour(PGUIControllerC& c, int32_t tag, RG
   EXPECT_GT(field.green, field.red) << tag;
 }
 
-// The mask swatch and the two alert swatches of a tonal dialog, each with its colour field.
+// The mask swatch (enabled: its check box is ticked) and the two alert swatches (enabled with their
+// alerts) of a tonal dialog, each with its colour field.
 template <class Params>
 void ExpectMaskAndAlertSwatchesTakeThePickedColour(PGUIControllerC& c, Params& record, int32_t mask, int32_t whites,
                                                    int32_t blacks) {
+  EXPECT_TRUE(Enabled(c, mask));
+  EXPECT_EQ(Enabled(c, whites), record.whitesAlert != 0);
+  EXPECT_EQ(Enabled(c, blacks), record.blacksAlert != 0);
   ExpectSwatchTakesThePickedColour(c, mask, record.maskColor);
   ExpectSwatchTakesThePickedColour(c, whites, record.whitesAlertColor);
   ExpectSwatchTakesThePickedColour(c, blacks, record.blacksAlertColor);

@@ -43,14 +43,11 @@ protected:
 
 // Every field the dialog edits, as the controller's tables list them.
 const IntCase<Parameters> kIntFields[] = {
-    {"brightness", &Parameters::brightness, 37},     {"offset", &Parameters::offset, -120},
-    {"preserveColors", &Parameters::preserveColors, 64}, {"fromColor", &Parameters::fromColor, 40},
-    {"toColor", &Parameters::toColor, 200},          {"softness", &Parameters::softness, 150},
-    {"whites", &Parameters::whites, 10},             {"lights", &Parameters::lights, -20},
-    {"midtones", &Parameters::midtones, 30},         {"darks", &Parameters::darks, -40},
-    {"blacks", &Parameters::blacks, 50},
+    {"brightness", &Parameters::brightness, 37}, {"offset", &Parameters::offset, -120},
+    {"preserveColors", &Parameters::preserveColors, 64}, {"whites", &Parameters::whites, 10},
 };
-const CarriedFields<Parameters> kFields{{kIntFields, kTonalPaneAndGraduatedInts<Parameters>},
+const CarriedFields<Parameters> kFields{{kIntFields, kTonalZoneAndHueRangeInts<Parameters>,
+                                         kTonalPaneAndGraduatedInts<Parameters>},
                                         {kTonalFlags<Parameters>},
                                         kMaskAndAlertColours<Parameters>};
 
@@ -130,8 +127,6 @@ TEST_F(BrightnessDialog, EveryCheckBoxAndSwatchChangesItsField) {
     // The check boxes enabled what they govern.
     EXPECT_TRUE(Control<QWidget>(c, 1301)->isEnabled());
     EXPECT_TRUE(Control<QWidget>(c, 1101)->isEnabled());
-    EXPECT_TRUE(Control<QWidget>(c, kMaskSwatch)->isEnabled());
-    EXPECT_EQ(Control<QWidget>(c, kWhitesAlertSwatch)->isEnabled(), gParams->whitesAlert != 0);
     ExpectMaskAndAlertSwatchesTakeThePickedColour(c, *gParams, kMaskSwatch, kWhitesAlertSwatch, kBlacksAlertSwatch);
     Cancel(c);
   });
@@ -139,10 +134,7 @@ TEST_F(BrightnessDialog, EveryCheckBoxAndSwatchChangesItsField) {
 
 TEST_F(BrightnessDialog, PopUpsChangeTheirFields) {
   Run([](PBrightnessController& c) {
-    ChooseItem(c, Control<QComboBox>(c, kHistogramPopup), 4);
-    EXPECT_EQ(gParams->histogramChannel, 4);
-    ChooseItem(c, c.previewPopup(), 2);
-    EXPECT_EQ(gParams->previewMode, 2);
+    ExpectPanePopUpsSetTheirFields(c, kHistogramPopup, *gParams);
     c.tabView1()->setCurrentIndex(3);
     EXPECT_EQ(gParams->tabIndex, 3);
     Cancel(c);

@@ -118,9 +118,6 @@ TEST_F(ContrastDialog, EveryCheckBoxAndSwatchChangesItsField) {
     EXPECT_TRUE(Enabled(c, 1301));
     EXPECT_TRUE(Enabled(c, 1350));
     EXPECT_TRUE(Enabled(c, 1101));
-    EXPECT_TRUE(Enabled(c, kMaskSwatch));
-    EXPECT_EQ(Enabled(c, kWhitesAlertSwatch), gParams->whitesAlert != 0);
-    EXPECT_EQ(Enabled(c, kBlacksAlertSwatch), gParams->blacksAlert != 0);
     ExpectMaskAndAlertSwatchesTakeThePickedColour(c, *gParams, kMaskSwatch, kWhitesAlertSwatch, kBlacksAlertSwatch);
     Cancel(c);
   });
@@ -128,10 +125,7 @@ TEST_F(ContrastDialog, EveryCheckBoxAndSwatchChangesItsField) {
 
 TEST_F(ContrastDialog, PopUpsAndTabsChangeTheirFields) {
   Run([](PContrastController& c) {
-    ChooseItem(c, Control<QComboBox>(c, kHistogramPopup), 4);
-    EXPECT_EQ(gParams->histogramChannel, 4);
-    ChooseItem(c, c.previewPopup(), 2);
-    EXPECT_EQ(gParams->previewMode, 2);
+    ExpectPanePopUpsSetTheirFields(c, kHistogramPopup, *gParams);
     c.tabView1()->setCurrentIndex(3);
     c.tabView2()->setCurrentIndex(2);
     Parameters p = *gParams;

@@ -37,18 +37,15 @@ protected:
 
 // Values away from the defaults; the brightness range in order, as the dialog keeps it.
 const IntCase<Parameters> kIntFields[] = {
-    {"exposure", &Parameters::exposure, -225},      {"offset", &Parameters::offset, -120},
-    {"shadowDepth", &Parameters::shadowDepth, 35},  {"saturation", &Parameters::saturation, -60},
-    {"highlights", &Parameters::highlights, 10},    {"lights", &Parameters::lights, -20},
-    {"midtones", &Parameters::midtones, 30},        {"darks", &Parameters::darks, -40},
-    {"blacks", &Parameters::blacks, 50},            {"darkLimit", &Parameters::darkLimit, 40},
-    {"lightLimit", &Parameters::lightLimit, 200},   {"target", &Parameters::target, 120},
-    {"fromColor", &Parameters::fromColor, 40},      {"toColor", &Parameters::toColor, 210},
-    {"softness", &Parameters::softness, 150},
+    {"exposure", &Parameters::exposure, -225},     {"offset", &Parameters::offset, -120},
+    {"shadowDepth", &Parameters::shadowDepth, 35}, {"saturation", &Parameters::saturation, -60},
+    {"highlights", &Parameters::highlights, 10},   {"darkLimit", &Parameters::darkLimit, 40},
+    {"lightLimit", &Parameters::lightLimit, 200},  {"target", &Parameters::target, 120},
 };
 const FlagCase<Parameters> kBoolFields[] = {
     {"preserveDynamics", &Parameters::preserveDynamics}, {"useBrightnessRange", &Parameters::useBrightnessRange}};
-const CarriedFields<Parameters> kFields{{kIntFields, kTonalPaneAndGraduatedInts<Parameters>},
+const CarriedFields<Parameters> kFields{{kIntFields, kTonalZoneAndHueRangeInts<Parameters>,
+                                         kTonalPaneAndGraduatedInts<Parameters>},
                                         {kTonalFlags<Parameters>, kBoolFields},
                                         kMaskAndAlertColours<Parameters>};
 
@@ -70,7 +67,7 @@ TEST_F(ExposureDialog, SetThenGetRoundTripsEveryField) {
       EXPECT_EQ(Text(c, tag + 1000).toInt(), c.getControlValue(tag)) << tag;
     }
     EXPECT_EQ(Text(c, kFromColorSwatch), QStringLiteral("40"));
-    EXPECT_EQ(Text(c, kToColorSwatch), QStringLiteral("210"));
+    EXPECT_EQ(Text(c, kToColorSwatch), QStringLiteral("200"));
     Cancel(c);
   });
 }
@@ -146,8 +143,6 @@ TEST_F(ExposureDialog, EveryCheckBoxAndSwatchChangesItsField) {
     for (const int32_t tag : {1350, 2351, 1353, 2353, 4103, 1301, 2302, 3311, 1101}) {
       EXPECT_TRUE(Enabled(c, tag)) << tag << ": enabled by its check box";
     }
-    EXPECT_EQ(Enabled(c, kBlacksAlertSwatch), gParams->blacksAlert != 0);
-    EXPECT_EQ(Enabled(c, kWhitesAlertSwatch), gParams->whitesAlert != 0);
     ExpectMaskAndAlertSwatchesTakeThePickedColour(c, *gParams, kMaskSwatch, kWhitesAlertSwatch, kBlacksAlertSwatch);
     Cancel(c);
   });
