@@ -1,19 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "Plugins/Brightness/Source/BrightnessPass.h"
 #include "Plugins/TestKit/PassRunner.h"
-#include "PluginsCommon/Tonal/tests/TileFixture.h"
-#include "PluginsCommon/PluginHooks.h"
 
-using testkit::CountingRandom;
-using testkit::RecordingPane;
 using testkit::Tile;
 
 namespace {
-
-constexpr auto Defaults = testkit::Defaults<Parameters>;
 
 using Runner = testkit::PassRunner<Parameters, BrightnessPassFunctions>;
 

@@ -1,20 +1,12 @@
 // The Contrast transformer's pixel work on small in-memory tiles.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "Plugins/TestKit/PassRunner.h"
-#include "PluginsCommon/Tonal/tests/TileFixture.h"
 #include "Plugins/Contrast/Source/ContrastPass.h"
-#include "PluginsCommon/PluginHooks.h"
 
-using testkit::CountingRandom;
-using testkit::RecordingPane;
 using testkit::Tile;
 
 namespace {
-
-constexpr auto Defaults = testkit::Defaults<Parameters>;
 
 using Runner = testkit::PassRunner<Parameters, ContrastPassFunctions>;
 

@@ -2,16 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "Plugins/TestKit/PassRunner.h"
-#include "PluginsCommon/Tonal/tests/TileFixture.h"
 #include "PluginsCommon/Tonal/ImageModes.h"
 #include "Plugins/Exposure/Source/ExposurePass.h"
-#include "PluginsCommon/PluginHooks.h"
 
-using testkit::CountingRandom;
-using testkit::RecordingPane;
 using testkit::Tile;
 
 namespace {
