@@ -81,6 +81,22 @@ struct PassRunner {
     return dst;
   }
 
+  // On a 16 x 8 Lab tile over the whole range the pass moves the lightness and leaves a and b.
+  void ExpectLabKeepsItsColourChannels() {
+    Tile src(16, 8, 3, true);
+    src.FillPattern(255);
+    mode = plugInModeLabColor;
+    const Tile dst = Run(src);
+    bool lightnessMoved = false;
+    for (int32_t y = 0; y < src.height; ++y)
+      for (int32_t x = 0; x < src.width; ++x) {
+        EXPECT_EQ(dst.Get(x, y, 1), src.Get(x, y, 1)) << x << "," << y;
+        EXPECT_EQ(dst.Get(x, y, 2), src.Get(x, y, 2)) << x << "," << y;
+        lightnessMoved |= dst.Get(x, y, 0) != src.Get(x, y, 0);
+      }
+    EXPECT_TRUE(lightnessMoved);
+  }
+
   // Each accepted mode, flat and with transparency, applied and previewed: the pass leaves the
   // tile as it was. `vary` sets each run up beyond the defaults (switches that must change nothing).
   static void ExpectEveryModeUnchanged(int32_t width, int32_t height, std::span<const int32_t> accepted,

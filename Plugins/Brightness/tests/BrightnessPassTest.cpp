@@ -36,21 +36,10 @@ TEST(BrightnessPass, OffsetOnSixteenBitAddsItsScaledSteps) {
 }
 
 TEST(BrightnessPass, LabKeepsItsColourChannels) {
-  Tile src(16, 8, 3, true);
-  src.FillPattern(255);
   Runner run;
-  run.mode = plugInModeLabColor;
   run.params.brightness = 60;
   run.params.darks = -40;
-  const Tile dst = run.Run(src);
-  bool lightnessMoved = false;
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 16; ++x) {
-      EXPECT_EQ(dst.Get(x, y, 1), src.Get(x, y, 1));
-      EXPECT_EQ(dst.Get(x, y, 2), src.Get(x, y, 2));
-      lightnessMoved |= dst.Get(x, y, 0) != src.Get(x, y, 0);
-    }
-  EXPECT_TRUE(lightnessMoved);
+  run.ExpectLabKeepsItsColourChannels();
 }
 
 TEST(BrightnessPass, GreyWritesOnlyItsChannelAndCMYKMovesBlackWithoutOffset) {

@@ -269,23 +269,12 @@ TEST(ExposurePass, HueRangeStartIsOutsideOnlyWhenTheRangeSpansTheMiddle) {
 }
 
 TEST(ExposurePass, LabAndCMYKKeepTheirOtherChannels) {
-  Tile lab(16, 8, 3, true);
-  lab.FillPattern(255);
   Runner l;
-  l.mode = plugInModeLabColor;
   l.params.exposure = 120;
   l.params.darks = -40;
   l.params.useBrightnessRange = 1;
   l.params.target = 90;
-  const Tile labOut = l.Run(lab);
-  bool lightnessMoved = false;
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 16; ++x) {
-      EXPECT_EQ(labOut.Get(x, y, 1), lab.Get(x, y, 1));
-      EXPECT_EQ(labOut.Get(x, y, 2), lab.Get(x, y, 2));
-      lightnessMoved |= labOut.Get(x, y, 0) != lab.Get(x, y, 0);
-    }
-  EXPECT_TRUE(lightnessMoved);
+  l.ExpectLabKeepsItsColourChannels();
 
   Tile cmyk(1, 1, 5, false);
   cmyk.Fill({16448, 16448, 16448, 9000, 777});
