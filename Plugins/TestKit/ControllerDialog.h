@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -166,6 +167,14 @@ inline const ColourCase<Params> kMaskAndAlertColours[] = {
     {&Params::maskColor, {8224, 25700, 0}},
     {&Params::whitesAlertColor, {0, 32768, 32768}},
     {&Params::blacksAlertColor, {16448, 0, 32768}},
+};
+
+// Names each case of a parameterised suite by its `name`.
+struct CaseName {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
 };
 
 template <class T>

@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{3412, "C: 0 %"}, {3413, "M: 100 %"}, {3415, "K: 100 %"}, {3404, "dC: 0.0 %"}}, 5},
         PaneCase{"Grey", plugInModeGrayScale, {77}, {3404, 3408}, {{3408, "K: 77"}, {3404, "dK: 0"}}, 1},
         PaneCase{"Lab", plugInModeLabColor, {128, 128, 128}, {3404, 3408}, {{3408, "L: 50.2"}, {3404, "dL: 0.0"}}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(BrightnessDialog, GreyImagesTurnTheColorRangeOffAndKeepColors) {
   Uniform(plugInModeGrayScale, {90});

@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AutoCase{"TwentyStrays", plugInModeRGBColor, 20, 230, 20, 5, {4, 4, 4, 19}, 24},
                       // 2570 / 128.50196 = 19.99 and (32768 - 29555) / 128.50196 = 25.003.
                       AutoCase{"SixteenBit", plugInModeRGB48, 2571, 29554, 0, 0, {19, 19, 19, 19}, 25}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct TitleCase {
   const char* name;
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TitleCase{"RGB", plugInModeRGBColor, {10, 20, 30}, {"Red", "Green", "Blue"}},
                       TitleCase{"CMYK", plugInModeCMYKColor, {10, 20, 30, 40}, {"Cyan", "Magenta", "Yellow"}},
                       TitleCase{"Lab", plugInModeLabColor, {128, 128, 128}, {"Red", "Green", "Blue"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct PaneCase {
   const char* name;
@@ -353,6 +353,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {3410, "B:"}, {3411, "L:"}, {3412, "C:"}, {3413, "M:"}, {3414, "Y:"}, {3415, "K:"}},
                  5},
         PaneCase{"Lab", plugInModeLabColor, {128, 128, 128}, {{3404, "dL:"}, {3408, "L:"}}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace
