@@ -1,5 +1,7 @@
 // A filter's dialog in-process, through the host's session: the start selector opens the real
-// layout, and each test drives the filter's controller from inside its modal loop.
+// layout, and each test drives the filter's controller from inside its modal loop. With it, the
+// checks every dialog makes of its own controls (sliders, check boxes, swatches, menus, the
+// dropper), walked over the filter's tables of cases.
 #pragma once
 
 #include <QAbstractButton>
