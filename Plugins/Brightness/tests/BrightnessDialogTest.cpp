@@ -39,67 +39,22 @@ using namespace testkit;
 class BrightnessDialog : public ControllerDialog<PBrightnessController> {
 protected:
   BrightnessDialog() : ControllerDialog("Brightness") {}
-
-  void SetUp() override {
-    ControllerDialog::SetUp();
-    options.colorPicker = PickFixedColor;
-  }
-
-  // A uniform document of one colour (8-bit values, one per channel).
-  void Fill(int16_t mode, const std::vector<uint16_t>& values) {
-    document = qlhost::MakeDocument(mode, 200, 150);
-    size_t c = 0;
-    for (uint16_t v : values) {
-      document.channels[c++].plane.Generate([v](int32_t, int32_t) { return v; });
-    }
-  }
 };
 
 // Every field the dialog edits, as the controller's tables list them.
-using IntField = int32_t Parameters::*;
-using BoolField = Boolean Parameters::*;
-using ColorField = RGBColor Parameters::*;
-
-struct IntCase {
-  const char* name;
-  IntField field;
-  int32_t value;
+const IntCase<Parameters> kIntFields[] = {
+    {"brightness", &Parameters::brightness, 37}, {"offset", &Parameters::offset, -120},
+    {"preserveColors", &Parameters::preserveColors, 64}, {"whites", &Parameters::whites, 10},
 };
-const IntCase kIntFields[] = {
-    {"brightness", &Parameters::brightness, 37},     {"offset", &Parameters::offset, -120},
-    {"preserveColors", &Parameters::preserveColors, 64}, {"fromColor", &Parameters::fromColor, 40},
-    {"toColor", &Parameters::toColor, 200},          {"softness", &Parameters::softness, 150},
-    {"whites", &Parameters::whites, 10},             {"lights", &Parameters::lights, -20},
-    {"midtones", &Parameters::midtones, 30},         {"darks", &Parameters::darks, -40},
-    {"blacks", &Parameters::blacks, 50},             {"gradDirection", &Parameters::gradDirection, -90},
-    {"gradMidpoint", &Parameters::gradMidpoint, 25}, {"gradContrast", &Parameters::gradContrast, 70},
-    {"antiPosterize", &Parameters::antiPosterize, 33}, {"histogramChannel", &Parameters::histogramChannel, 3},
-    {"histogramScale", &Parameters::histogramScale, 7}, {"previewMode", &Parameters::previewMode, 3},
-    {"tabIndex", &Parameters::tabIndex, 2},
-};
-const std::pair<const char*, BoolField> kBoolFields[] = {
-    {"liveUpdate", &Parameters::liveUpdate},       {"useColorRange", &Parameters::useColorRange},
-    {"maskOutOfRange", &Parameters::maskOutOfRange}, {"useGraduated", &Parameters::useGraduated},
-    {"showDirection", &Parameters::showDirection}, {"photoMode", &Parameters::photoMode},
-    {"whitesAlert", &Parameters::whitesAlert},     {"blacksAlert", &Parameters::blacksAlert},
-    {"estimateTime", &Parameters::estimateTime},
-};
-const std::pair<ColorField, RGBColor> kColorFields[] = {
-    {&Parameters::maskColor, {8224, 25700, 0}},
-    {&Parameters::whitesAlertColor, {0, 32768, 32768}},
-    {&Parameters::blacksAlertColor, {16448, 0, 32768}},
-};
-
-bool operator==(const RGBColor& a, const RGBColor& b) {
-  return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
+const CarriedFields<Parameters> kFields{{kIntFields, kTonalZoneAndHueRangeInts<Parameters>,
+                                         kTonalPaneAndGraduatedInts<Parameters>},
+                                        {kTonalFlags<Parameters>},
+                                        kMaskAndAlertColours<Parameters>};
 
 TEST_F(BrightnessDialog, SetThenGetRoundTripsEveryField) {
   Run([](PBrightnessController& c) {
     Parameters p = *gParams;
-    for (const IntCase& f : kIntFields) p.*f.field = f.value;
-    for (const auto& [name, field] : kBoolFields) p.*field = !(p.*field);
-    for (const auto& [field, color] : kColorFields) p.*field = color;
+    kFields.Set(p);
     c.j0 = 11;
     c.j1 = 22;
     c.j2 = 1;
@@ -108,9 +63,7 @@ TEST_F(BrightnessDialog, SetThenGetRoundTripsEveryField) {
     Parameters q{};
     q.gradDiffusion = 77;
     c.getParameters(&q);
-    for (const IntCase& f : kIntFields) EXPECT_EQ(q.*f.field, f.value) << f.name;
-    for (const auto& [name, field] : kBoolFields) EXPECT_EQ(q.*field, p.*field) << name;
-    for (const auto& [field, color] : kColorFields) EXPECT_TRUE(q.*field == color);
+    kFields.ExpectCarried(q, p);
     EXPECT_EQ(q.dropperX, 11);
     EXPECT_EQ(q.dropperY, 22);
     EXPECT_EQ(q.dropperSet, 1);
@@ -126,11 +79,7 @@ TEST_F(BrightnessDialog, SetThenGetRoundTripsEveryField) {
 }
 
 // Slider tags with their numeric field at tag + 1000, and the field each edits.
-struct SliderCase {
-  int32_t tag;
-  IntField field;
-  bool hasField;
-};
+using SliderCase = testkit::SliderCase<Parameters>;
 const SliderCase kSliders[] = {
     {1001, &Parameters::brightness, true},   {1002, &Parameters::offset, true},
     {1003, &Parameters::preserveColors, true}, {1201, &Parameters::whites, true},
@@ -142,32 +91,13 @@ const SliderCase kSliders[] = {
     {1401, &Parameters::antiPosterize, true}, {1402, &Parameters::histogramScale, false},
 };
 
-// Selects the slider's tab page first: a field keeps up with its slider on the page in view.
-void ShowPageOf(PGUIControllerC& c, QWidget* control) {
-  QTabWidget* tabs = c.tabView1();
-  for (int i = 0; i < tabs->count(); ++i) {
-    if (tabs->widget(i)->isAncestorOf(control)) tabs->setCurrentIndex(i);
-  }
-}
-
 TEST_F(BrightnessDialog, EverySliderMovesItsFieldAndRefreshesThePreview) {
   Run([](PBrightnessController& c) {
     c.setControlValue(kColorRangeCheckBox, 1);
     c.setControlValue(kGraduatedCheckBox, 1);
     c.doUseColorRange(c.viewWithTag(kColorRangeCheckBox));
     c.doUseGraduatedEffect(c.viewWithTag(kGraduatedCheckBox));
-    for (const SliderCase& s : kSliders) {
-      auto* slider = Control<QSlider>(c, s.tag);
-      ShowPageOf(c, slider);
-      slider->setValue(slider->minimum());
-      gParams->*s.field = -12345; // the refresh reads the controls into the run's record
-      slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      EXPECT_EQ(gParams->*s.field, slider->value()) << s.tag;
-      EXPECT_GT(slider->value(), slider->minimum()) << s.tag;
-      if (s.hasField) {
-        EXPECT_EQ(Text(c, s.tag + 1000).toInt(), slider->value()) << s.tag;
-      }
-    }
+    ExpectEverySliderMovesItsField<Parameters>(c, kSliders, *gParams);
     Cancel(c);
   });
 }
@@ -184,10 +114,7 @@ TEST_F(BrightnessDialog, TypingInAFieldMovesItsSlider) {
   });
 }
 
-struct ToggleCase {
-  int32_t tag;
-  BoolField field;
-};
+using ToggleCase = testkit::ToggleCase<Parameters>;
 const ToggleCase kToggles[] = {
     {3301, &Parameters::useColorRange}, {3304, &Parameters::maskOutOfRange}, {3101, &Parameters::useGraduated},
     {3102, &Parameters::showDirection}, {3103, &Parameters::photoMode},      {3201, &Parameters::whitesAlert},
@@ -196,45 +123,18 @@ const ToggleCase kToggles[] = {
 
 TEST_F(BrightnessDialog, EveryCheckBoxAndSwatchChangesItsField) {
   Run([](PBrightnessController& c) {
-    for (const ToggleCase& t : kToggles) {
-      auto* box = Control<QAbstractButton>(c, t.tag);
-      ShowPageOf(c, box);
-      box->setEnabled(true);
-      const Boolean before = gParams->*t.field;
-      box->click();
-      EXPECT_NE(gParams->*t.field, before) << t.tag;
-    }
+    ExpectEveryCheckBoxFlipsItsField<Parameters>(c, kToggles, *gParams);
     // The check boxes enabled what they govern.
     EXPECT_TRUE(Control<QWidget>(c, 1301)->isEnabled());
     EXPECT_TRUE(Control<QWidget>(c, 1101)->isEnabled());
-    EXPECT_TRUE(Control<QWidget>(c, kMaskSwatch)->isEnabled());
-    EXPECT_EQ(Control<QWidget>(c, kWhitesAlertSwatch)->isEnabled(), gParams->whitesAlert != 0);
-    for (const auto& [tag, field] : {std::pair{kMaskSwatch, &Parameters::maskColor},
-                                    std::pair{kWhitesAlertSwatch, &Parameters::whitesAlertColor},
-                                    std::pair{kBlacksAlertSwatch, &Parameters::blacksAlertColor}}) {
-      auto* swatch = Control<CColorSwatch>(c, tag);
-      ShowPageOf(c, swatch);
-      swatch->setEnabled(true);
-      gParams->*field = RGBColor{1, 2, 3};
-      swatch->click();
-      EXPECT_TRUE(gParams->*field == c.getSwatchColorPS(tag)) << tag;
-      EXPECT_GT((gParams->*field).green, (gParams->*field).red) << tag;
-    }
+    ExpectMaskAndAlertSwatchesTakeThePickedColour(c, *gParams, kMaskSwatch, kWhitesAlertSwatch, kBlacksAlertSwatch);
     Cancel(c);
   });
 }
 
 TEST_F(BrightnessDialog, PopUpsChangeTheirFields) {
   Run([](PBrightnessController& c) {
-    auto pick = [&](QComboBox* popup, int index) {
-      ShowPageOf(c, popup);
-      popup->setCurrentIndex(index);
-      emit popup->activated(index);
-    };
-    pick(Control<QComboBox>(c, kHistogramPopup), 4);
-    EXPECT_EQ(gParams->histogramChannel, 4);
-    pick(c.previewPopup(), 2);
-    EXPECT_EQ(gParams->previewMode, 2);
+    ExpectPanePopUpsSetTheirFields(c, kHistogramPopup, *gParams);
     c.tabView1()->setCurrentIndex(3);
     EXPECT_EQ(gParams->tabIndex, 3);
     Cancel(c);
@@ -251,12 +151,7 @@ TEST_F(BrightnessDialog, ResetsRestoreNeutralValues) {
     EXPECT_EQ(c.getControlValue(1003), 100);
     EXPECT_EQ(Text(c, 2003), QStringLiteral("100"));
     EXPECT_EQ(gParams->preserveColors, 100);
-    EXPECT_EQ(c.getControlValue(1201), 42) << "the zones have their own reset";
-    Control<QAbstractButton>(c, kResetZonesButton)->click();
-    for (int32_t tag = 1201; tag <= 1205; ++tag) {
-      EXPECT_EQ(c.getControlValue(tag), 0) << tag;
-      EXPECT_EQ(Text(c, tag + 1000), QStringLiteral("0")) << tag;
-    }
+    ExpectZonesReset(c, kResetZonesButton, 42);
     EXPECT_EQ(gParams->blacks, 0);
     Cancel(c);
   });
@@ -310,34 +205,15 @@ TEST(HueSwatchColor, FollowsTheHueCircle) {
 
 // Arms the dropper and clicks the preview at `at` (view coordinates).
 void Pick(PBrightnessController& c, QPoint at) {
-  auto* dropper = Control<QAbstractButton>(c, kDropperButton);
-  ShowPageOf(c, dropper);
-  QTest::mouseClick(dropper, Qt::LeftButton);
-  ASSERT_TRUE(c.proxyView()->reportsLeftClicks());
+  ExpectArmingTheDropperRefreshesNothing(c, kDropperButton, gParams->brightness);
   QTest::mouseClick(c.proxyView(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
-// A view point on the drawn image, some way in from its top-left corner.
-QPoint InImage(PBrightnessController& c, int dx, int dy) {
-  for (int x = 0; x < c.proxyView()->width(); ++x) {
-    for (int y = 0; y < c.proxyView()->height(); ++y) {
-      if (c.proxyView()->pointIsInImage(QPointF(x, y))) return {x + dx, y + dy};
-    }
-  }
-  ADD_FAILURE() << "no image in the preview";
-  return {};
-}
-
 TEST_F(BrightnessDialog, DropperPicksAPointShowsItsReadoutAndDrawsTheMarker) {
-  Fill(plugInModeRGBColor, {100, 150, 200});
+  Uniform(plugInModeRGBColor, {100, 150, 200});
   Run([](PBrightnessController& c) {
-    auto* dropper = Control<QAbstractButton>(c, kDropperButton);
-    ShowPageOf(c, dropper);
-    gParams->brightness = -12345;
-    QTest::mouseClick(dropper, Qt::LeftButton);
-    EXPECT_EQ(gParams->brightness, -12345) << "arming the dropper does not refresh the preview";
     const QPoint at = InImage(c, 40, 30);
-    QTest::mouseClick(c.proxyView(), Qt::LeftButton, Qt::NoModifier, at);
+    Pick(c, at);
     EXPECT_EQ(c.j2, 1);
     EXPECT_EQ(c.j3, 1);
     EXPECT_EQ(c.j0, GetProxyX(at.x() - 1));
@@ -402,7 +278,7 @@ class PaneByImageKind : public BrightnessDialog, public ::testing::WithParamInte
 
 TEST_P(PaneByImageKind, ShowsItsFieldsAndThePickedValues) {
   const PaneCase& k = GetParam();
-  Fill(k.mode, k.values);
+  Uniform(k.mode, k.values);
   Run([&](PBrightnessController& c) {
     for (int32_t tag = kFirstReadoutField; tag <= kLastReadoutField; ++tag) {
       const bool shown = std::find(k.shown.begin(), k.shown.end(), tag) != k.shown.end();
@@ -425,10 +301,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {{3412, "C: 0 %"}, {3413, "M: 100 %"}, {3415, "K: 100 %"}, {3404, "dC: 0.0 %"}}, 5},
         PaneCase{"Grey", plugInModeGrayScale, {77}, {3404, 3408}, {{3408, "K: 77"}, {3404, "dK: 0"}}, 1},
         PaneCase{"Lab", plugInModeLabColor, {128, 128, 128}, {3404, 3408}, {{3408, "L: 50.2"}, {3404, "dL: 0.0"}}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(BrightnessDialog, GreyImagesTurnTheColorRangeOffAndKeepColors) {
-  Fill(plugInModeGrayScale, {90});
+  Uniform(plugInModeGrayScale, {90});
   Run([](PBrightnessController& c) {
     Parameters p = *gParams;
     p.useColorRange = 1;

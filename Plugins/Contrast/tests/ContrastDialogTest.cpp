@@ -34,41 +34,13 @@ using namespace contrast_dialog;
 using namespace tonal_dialog;
 using namespace testkit;
 
-bool operator==(const RGBColor& a, const RGBColor& b) {
-  return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
-
 class ContrastDialog : public ControllerDialog<PContrastController> {
 protected:
   ContrastDialog() : ControllerDialog("Contrast") {}
-
-  void SetUp() override {
-    ControllerDialog::SetUp();
-    options.colorPicker = PickFixedColor;
-  }
 };
-
-// Brings the control's tab pages (both tab views) into view: a field keeps up with its slider only
-// on the page in view.
-void ShowPageOf(PGUIControllerC& c, QWidget* control) {
-  for (QTabWidget* tabs : {c.tabView1(), c.tabView2()}) {
-    for (int i = 0; i < tabs->count(); ++i) {
-      if (tabs->widget(i)->isAncestorOf(control)) tabs->setCurrentIndex(i);
-    }
-  }
-}
-
-using IntField = int32_t Parameters::*;
-using BoolField = Boolean Parameters::*;
-using ColorField = RGBColor Parameters::*;
 
 // Each slider, the field it edits, whether it has a number field, and a value for it.
-struct SliderCase {
-  int32_t tag;
-  IntField field;
-  bool hasField;
-  int32_t value;
-};
+using SliderCase = testkit::SliderCase<Parameters>;
 const SliderCase kSliders[] = {
     {1001, &Parameters::generalContrast, true, 37}, {1002, &Parameters::bwContrast, true, -45},
     {1003, &Parameters::midtoneWidth, true, 70},    {1004, &Parameters::shift, true, 90},
@@ -85,29 +57,18 @@ const SliderCase kSliders[] = {
     {1103, &Parameters::gradContrast, true, 70},    {1401, &Parameters::antiPosterize, true, 33},
     {1402, &Parameters::histogramScale, false, 7},
 };
-const std::pair<const char*, IntField> kOtherInts[] = {
-    {"histogramChannel", &Parameters::histogramChannel}, {"previewMode", &Parameters::previewMode},
-    {"tabIndex", &Parameters::tabIndex}, {"tabIndex2", &Parameters::tabIndex2}};
-const std::pair<const char*, BoolField> kBoolFields[] = {
-    {"liveUpdate", &Parameters::liveUpdate},         {"useBrightnessRange", &Parameters::useBrightnessRange},
-    {"useColorRange", &Parameters::useColorRange},   {"maskOutOfRange", &Parameters::maskOutOfRange},
-    {"useGraduated", &Parameters::useGraduated},     {"showDirection", &Parameters::showDirection},
-    {"photoMode", &Parameters::photoMode},           {"whitesAlert", &Parameters::whitesAlert},
-    {"blacksAlert", &Parameters::blacksAlert},       {"estimateTime", &Parameters::estimateTime},
-};
-const std::pair<ColorField, RGBColor> kColorFields[] = {
-    {&Parameters::maskColor, {8224, 25700, 0}},
-    {&Parameters::whitesAlertColor, {0, 32768, 32768}},
-    {&Parameters::blacksAlertColor, {16448, 0, 32768}},
-};
+const IntCase<Parameters> kOtherInts[] = {
+    {"histogramChannel", &Parameters::histogramChannel, 3}, {"previewMode", &Parameters::previewMode, 3},
+    {"tabIndex", &Parameters::tabIndex, 3}, {"tabIndex2", &Parameters::tabIndex2, 3}};
+const FlagCase<Parameters> kBoolFields[] = {{"useBrightnessRange", &Parameters::useBrightnessRange}};
+const CarriedFields<Parameters> kFields{{kOtherInts}, {kTonalFlags<Parameters>, kBoolFields},
+                                        kMaskAndAlertColours<Parameters>};
 
 TEST_F(ContrastDialog, SetThenGetRoundTripsEveryField) {
   Run([](PContrastController& c) {
     Parameters p = *gParams;
     for (const SliderCase& s : kSliders) p.*s.field = s.value;
-    for (const auto& [name, field] : kOtherInts) p.*field = 3;
-    for (const auto& [name, field] : kBoolFields) p.*field = !(p.*field);
-    for (const auto& [field, color] : kColorFields) p.*field = color;
+    kFields.Set(p);
     c.j0 = 11;
     c.j1 = 22;
     c.j2 = 1;
@@ -116,9 +77,7 @@ TEST_F(ContrastDialog, SetThenGetRoundTripsEveryField) {
     Parameters q{};
     c.getParameters(&q);
     for (const SliderCase& s : kSliders) EXPECT_EQ(q.*s.field, s.value) << s.tag;
-    for (const auto& [name, field] : kOtherInts) EXPECT_EQ(q.*field, 3) << name;
-    for (const auto& [name, field] : kBoolFields) EXPECT_EQ(q.*field, p.*field) << name;
-    for (const auto& [field, color] : kColorFields) EXPECT_TRUE(q.*field == color);
+    kFields.ExpectCarried(q, p);
     EXPECT_EQ(q.dropperX, 11);
     EXPECT_EQ(q.dropperY, 22);
     EXPECT_EQ(q.dropperSet, 1);
@@ -141,27 +100,12 @@ TEST_F(ContrastDialog, EverySliderChangesItsFieldAndRefreshesThePreview) {
     }
     c.setSliderAndText(kDarkLimitSlider, 0);
     c.setSliderAndText(kLightLimitSlider, 255);
-    for (const SliderCase& s : kSliders) {
-      auto* slider = Control<QSlider>(c, s.tag);
-      ShowPageOf(c, slider);
-      ASSERT_TRUE(slider->isEnabled()) << s.tag;
-      slider->setValue(slider->minimum());
-      gParams->*s.field = -12345; // the refresh reads the controls into the run's record
-      slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      EXPECT_GT(slider->value(), slider->minimum()) << s.tag;
-      EXPECT_EQ(gParams->*s.field, slider->value()) << s.tag;
-      if (s.hasField) {
-        EXPECT_EQ(Text(c, s.tag + 1000).toInt(), slider->value()) << s.tag;
-      }
-    }
+    ExpectEverySliderMovesItsField<Parameters>(c, kSliders, *gParams);
     Cancel(c);
   });
 }
 
-struct ToggleCase {
-  int32_t tag;
-  BoolField field;
-};
+using ToggleCase = testkit::ToggleCase<Parameters>;
 const ToggleCase kToggles[] = {
     {3301, &Parameters::useColorRange}, {5001, &Parameters::useBrightnessRange}, {3304, &Parameters::maskOutOfRange},
     {3101, &Parameters::useGraduated},  {3102, &Parameters::showDirection},      {3103, &Parameters::photoMode},
@@ -170,46 +114,18 @@ const ToggleCase kToggles[] = {
 
 TEST_F(ContrastDialog, EveryCheckBoxAndSwatchChangesItsField) {
   Run([](PContrastController& c) {
-    for (const ToggleCase& t : kToggles) {
-      auto* box = Control<QAbstractButton>(c, t.tag);
-      ShowPageOf(c, box);
-      ASSERT_TRUE(box->isEnabled()) << t.tag;
-      const Boolean before = gParams->*t.field;
-      box->click();
-      EXPECT_NE(gParams->*t.field, before) << t.tag;
-    }
+    ExpectEveryCheckBoxFlipsItsField<Parameters>(c, kToggles, *gParams);
     EXPECT_TRUE(Enabled(c, 1301));
     EXPECT_TRUE(Enabled(c, 1350));
     EXPECT_TRUE(Enabled(c, 1101));
-    EXPECT_TRUE(Enabled(c, kMaskSwatch));
-    EXPECT_EQ(Enabled(c, kWhitesAlertSwatch), gParams->whitesAlert != 0);
-    EXPECT_EQ(Enabled(c, kBlacksAlertSwatch), gParams->blacksAlert != 0);
-    for (const auto& [tag, field] : {std::pair{kMaskSwatch, &Parameters::maskColor},
-                                    std::pair{kWhitesAlertSwatch, &Parameters::whitesAlertColor},
-                                    std::pair{kBlacksAlertSwatch, &Parameters::blacksAlertColor}}) {
-      auto* swatch = Control<CColorSwatch>(c, tag);
-      ShowPageOf(c, swatch);
-      swatch->setEnabled(true);
-      gParams->*field = RGBColor{1, 2, 3};
-      swatch->click();
-      EXPECT_TRUE(gParams->*field == c.getSwatchColorPS(tag)) << tag;
-      EXPECT_GT((gParams->*field).green, (gParams->*field).red) << tag;
-    }
+    ExpectMaskAndAlertSwatchesTakeThePickedColour(c, *gParams, kMaskSwatch, kWhitesAlertSwatch, kBlacksAlertSwatch);
     Cancel(c);
   });
 }
 
 TEST_F(ContrastDialog, PopUpsAndTabsChangeTheirFields) {
   Run([](PContrastController& c) {
-    auto pick = [&](QComboBox* popup, int index) {
-      ShowPageOf(c, popup);
-      popup->setCurrentIndex(index);
-      emit popup->activated(index);
-    };
-    pick(Control<QComboBox>(c, kHistogramPopup), 4);
-    EXPECT_EQ(gParams->histogramChannel, 4);
-    pick(c.previewPopup(), 2);
-    EXPECT_EQ(gParams->previewMode, 2);
+    ExpectPanePopUpsSetTheirFields(c, kHistogramPopup, *gParams);
     c.tabView1()->setCurrentIndex(3);
     c.tabView2()->setCurrentIndex(2);
     Parameters p = *gParams;
@@ -412,12 +328,7 @@ TEST_F(ContrastDialog, GreyLikeImagesDisableTheColorControls) {
 
 TEST_F(ContrastDialog, DropperButtonDoesNotRefreshThePreview) {
   Run([](PContrastController& c) {
-    auto* dropper = Control<QAbstractButton>(c, kDropperButton);
-    ShowPageOf(c, dropper);
-    gParams->generalContrast = -12345;
-    QTest::mouseClick(dropper, Qt::LeftButton);
-    EXPECT_EQ(gParams->generalContrast, -12345);
-    EXPECT_TRUE(c.proxyView()->reportsLeftClicks());
+    ExpectArmingTheDropperRefreshesNothing(c, kDropperButton, gParams->generalContrast);
     Cancel(c);
   });
 }

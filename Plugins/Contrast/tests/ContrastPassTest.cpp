@@ -1,38 +1,20 @@
 // The Contrast transformer's pixel work on small in-memory tiles.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "Plugins/TestKit/PassRunner.h"
-#include "PluginsCommon/Tonal/tests/TileFixture.h"
 #include "Plugins/Contrast/Source/ContrastPass.h"
-#include "PluginsCommon/PluginHooks.h"
 
-using testkit::CountingRandom;
-using testkit::RecordingPane;
 using testkit::Tile;
 
 namespace {
 
-constexpr auto Defaults = testkit::Defaults<Parameters>;
-
 using Runner = testkit::PassRunner<Parameters, ContrastPassFunctions>;
 
 TEST(ContrastPass, DefaultsLeaveEveryModeAndPathUnchanged) {
-  for (const testkit::ModeCase& m : testkit::kTonalModes)
-    for (int alpha = 0; alpha <= 1; ++alpha)
-      for (bool colourRange : {false, true})
-        for (bool preview : {false, true}) {
-          Tile src(41, 23, m.planes + alpha, m.eightBit);
-          src.FillPattern(src.MaxValue());
-          Runner run;
-          run.mode = m.mode;
-          run.preview = preview;
-          run.filterCase = alpha ? 3 : 1;
-          run.params.useColorRange = colourRange;
-          EXPECT_EQ(run.Run(src).bytes, src.bytes)
-              << "mode " << m.mode << " alpha " << alpha << " range " << colourRange << " preview " << preview;
-        }
+  for (bool colourRange : {false, true}) {
+    SCOPED_TRACE(colourRange ? "colour range" : "no range");
+    Runner::ExpectEveryModeUnchanged(41, 23, kAcceptedModes, [&](Runner& run) { run.params.useColorRange = colourRange; });
+  }
 }
 
 // The luminance operations on 8-bit grey values, one control at a time.
@@ -167,42 +149,15 @@ TEST(ContrastPass, ColourRangeOnGreyTakesTheOneChannelPath) {
 }
 
 TEST(ContrastPass, ColourRangeLimitsTheEffectAndMasksInThePreviewOnly) {
-  Tile src(2, 1, 3, true);
-  src.Set(0, 0, 0, 200), src.Set(0, 0, 1, 60), src.Set(0, 0, 2, 60); // red
-  src.Set(1, 0, 0, 60), src.Set(1, 0, 1, 60), src.Set(1, 0, 2, 200); // blue
-  for (bool preview : {false, true}) {
-    Runner run;
-    run.preview = preview;
-    run.params.generalContrast = 60;
-    run.params.useColorRange = 1;
-    run.params.maskOutOfRange = 1;
-    run.params.fromColor = 118; // a band around red
-    run.params.toColor = 138;
-    const Tile dst = run.Run(src);
-    EXPECT_GT(dst.Get(0, 0, 0), 200) << preview;
-    if (preview) {
-      EXPECT_EQ(dst.Get(1, 0, 0), 200);
-      EXPECT_EQ(dst.Get(1, 0, 2), 64);
-    } else {
-      EXPECT_EQ(dst.Get(1, 0, 0), 60);
-      EXPECT_EQ(dst.Get(1, 0, 2), 200);
-    }
-  }
+  Runner::ExpectColourRangeMasksOutsideInThePreviewOnly(60, [](Runner& run) { run.params.generalContrast = 60; });
 }
 
 TEST(ContrastPass, AntiPosterizeNoiseStaysWithinItsAmplitude) {
-  Tile src(64, 4, 1, true);
-  src.Fill({100});
   Runner run;
   run.mode = plugInModeGrayScale;
-  run.params.antiPosterize = 100; // a = 0.01: at most 1.5 levels
-  const Tile dst = run.Run(src);
-  EXPECT_EQ(run.random.draws, 64 * 4);
+  const Tile dst = run.ExpectNoiseWithin(1, 2); // a = 0.01: at most 1.5 levels
   bool moved = false;
-  for (int x = 0; x < 64; ++x) {
-    EXPECT_LE(std::abs(dst.Get(x, 0, 0) - 100), 2);
-    moved |= dst.Get(x, 0, 0) != 100;
-  }
+  for (int x = 0; x < 64; ++x) moved |= dst.Get(x, 0, 0) != 100;
   EXPECT_TRUE(moved);
 }
 
@@ -302,13 +257,7 @@ TEST(ContrastPass, SplitModeFourShowsTheProcessedLeftHalfOnTheRight) {
   Runner whole;
   whole.mode = plugInModeCMYKColor;
   whole.params.generalContrast = 50;
-  const Tile processed = whole.Run(src);
-  for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < 100; ++x) ASSERT_EQ(dst.Get(x, y, 1), src.Get(x, y, 1));
-    EXPECT_EQ(dst.Get(100, y, 0), 0); // divider
-    for (int x = 101; x < 200; ++x)
-      for (int c = 0; c < 4; ++c) ASSERT_EQ(dst.Get(x, y, c), processed.Get(x - 100, y, c)) << x << " " << c;
-  }
+  testkit::ExpectSplitShowsTheProcessedLeftHalf(src, dst, whole.Run(src), 1);
 }
 
 TEST(ContrastPass, ExtremeControlsStayInRange) {
@@ -336,27 +285,10 @@ TEST(ContrastPass, ExtremeControlsStayInRange) {
   }
 }
 
-TEST(ContrastPass, ImageModeFlags) {
-  struct Case { int mode; bool greyLike, rgb, cmyk, lab; };
-  const Case cases[] = {{1, 1, 0, 0, 0}, {8, 1, 0, 0, 0}, {9, 1, 0, 0, 1}, {12, 1, 0, 0, 1}, {10, 1, 0, 0, 0},
-                        {15, 1, 0, 0, 0}, {3, 0, 1, 0, 0}, {11, 0, 1, 0, 0}, {4, 0, 0, 1, 0}, {13, 0, 0, 1, 0},
-                        {2, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {7, 0, 0, 0, 0}, {14, 0, 0, 0, 0}};
-  for (const Case& c : cases) {
-    Parameters p{};
-    SetImageModeFlags(&p, c.mode);
-    EXPECT_EQ(bool(p.isGreyLike), c.greyLike) << c.mode;
-    EXPECT_EQ(bool(p.isRGB), c.rgb) << c.mode;
-    EXPECT_EQ(bool(p.isCMYK), c.cmyk) << c.mode;
-    EXPECT_EQ(bool(p.isLab), c.lab) << c.mode;
-  }
-}
+TEST(ContrastPass, ImageModeFlags) { testkit::ExpectImageModeFlags<Parameters>(SetImageModeFlags); }
 
 TEST(ContrastPass, IgnoredScriptKeysFollowTheirSwitches) {
-  struct Case {
-    const char* key;
-    Boolean Parameters::*switchField; // null: never ignored
-  };
-  const Case cases[] = {{"DkLm", &Parameters::useBrightnessRange}, {"LtLm", &Parameters::useBrightnessRange},
+  const testkit::IgnoredKeyCase<Parameters> cases[] = {{"DkLm", &Parameters::useBrightnessRange}, {"LtLm", &Parameters::useBrightnessRange},
                         {"Targ", &Parameters::useBrightnessRange}, {"FrCl", &Parameters::useColorRange},
                         {"ToCl", &Parameters::useColorRange},      {"Soft", &Parameters::useColorRange},
                         {"GRDc", &Parameters::useGraduated},       {"GRDi", &Parameters::useGraduated},
@@ -364,15 +296,7 @@ TEST(ContrastPass, IgnoredScriptKeysFollowTheirSwitches) {
                         {"GRDs", &Parameters::useGraduated},       {"GRDu", nullptr},
                         {"UTrg", nullptr},                         {"Colr", nullptr},
                         {"ShBW", nullptr},                         {"YelC", nullptr}};
-  for (const Case& c : cases) {
-    const uint32_t key = MakeFourCC(*reinterpret_cast<const char(*)[5]>(c.key));
-    Parameters p = Defaults();
-    EXPECT_EQ(IgnoreScriptParameter(key, &p), c.switchField != nullptr) << c.key;
-    if (c.switchField) {
-      p.*c.switchField = 1;
-      EXPECT_FALSE(IgnoreScriptParameter(key, &p)) << c.key;
-    }
-  }
+  testkit::ExpectIgnoredKeysFollowTheirSwitches<Parameters>(cases);
 }
 
 } // namespace

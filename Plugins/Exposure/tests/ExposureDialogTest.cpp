@@ -33,69 +33,26 @@ using namespace testkit;
 class ExposureDialog : public ControllerDialog<PExposureController> {
 protected:
   ExposureDialog() : ControllerDialog("Exposure") {}
-
-  void SetUp() override {
-    ControllerDialog::SetUp();
-    options.colorPicker = PickFixedColor;
-  }
 };
 
-// Selects the control's tab page first: a field keeps up with its slider on the page in view.
-void ShowPageOf(PGUIControllerC& c, QWidget* control) {
-  QTabWidget* tabs = c.tabView1();
-  for (int i = 0; i < tabs->count(); ++i) {
-    if (tabs->widget(i)->isAncestorOf(control)) tabs->setCurrentIndex(i);
-  }
-}
-
-bool operator==(const RGBColor& a, const RGBColor& b) {
-  return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
-
-using IntField = int32_t Parameters::*;
-using BoolField = Boolean Parameters::*;
-using ColorField = RGBColor Parameters::*;
-
-struct IntCase {
-  const char* name;
-  IntField field;
-  int32_t value;
-};
 // Values away from the defaults; the brightness range in order, as the dialog keeps it.
-const IntCase kIntFields[] = {
-    {"exposure", &Parameters::exposure, -225},      {"offset", &Parameters::offset, -120},
-    {"shadowDepth", &Parameters::shadowDepth, 35},  {"saturation", &Parameters::saturation, -60},
-    {"highlights", &Parameters::highlights, 10},    {"lights", &Parameters::lights, -20},
-    {"midtones", &Parameters::midtones, 30},        {"darks", &Parameters::darks, -40},
-    {"blacks", &Parameters::blacks, 50},            {"darkLimit", &Parameters::darkLimit, 40},
-    {"lightLimit", &Parameters::lightLimit, 200},   {"target", &Parameters::target, 120},
-    {"fromColor", &Parameters::fromColor, 40},      {"toColor", &Parameters::toColor, 210},
-    {"softness", &Parameters::softness, 150},       {"gradDirection", &Parameters::gradDirection, -90},
-    {"gradMidpoint", &Parameters::gradMidpoint, 25}, {"gradContrast", &Parameters::gradContrast, 70},
-    {"antiPosterize", &Parameters::antiPosterize, 33}, {"histogramChannel", &Parameters::histogramChannel, 3},
-    {"histogramScale", &Parameters::histogramScale, 7}, {"previewMode", &Parameters::previewMode, 3},
-    {"tabIndex", &Parameters::tabIndex, 2},
+const IntCase<Parameters> kIntFields[] = {
+    {"exposure", &Parameters::exposure, -225},     {"offset", &Parameters::offset, -120},
+    {"shadowDepth", &Parameters::shadowDepth, 35}, {"saturation", &Parameters::saturation, -60},
+    {"highlights", &Parameters::highlights, 10},   {"darkLimit", &Parameters::darkLimit, 40},
+    {"lightLimit", &Parameters::lightLimit, 200},  {"target", &Parameters::target, 120},
 };
-const std::pair<const char*, BoolField> kBoolFields[] = {
-    {"liveUpdate", &Parameters::liveUpdate},         {"estimateTime", &Parameters::estimateTime},
-    {"preserveDynamics", &Parameters::preserveDynamics}, {"blacksAlert", &Parameters::blacksAlert},
-    {"whitesAlert", &Parameters::whitesAlert},       {"useBrightnessRange", &Parameters::useBrightnessRange},
-    {"useColorRange", &Parameters::useColorRange},   {"maskOutOfRange", &Parameters::maskOutOfRange},
-    {"useGraduated", &Parameters::useGraduated},     {"showDirection", &Parameters::showDirection},
-    {"photoMode", &Parameters::photoMode},
-};
-const std::pair<ColorField, RGBColor> kColorFields[] = {
-    {&Parameters::maskColor, {8224, 25700, 0}},
-    {&Parameters::whitesAlertColor, {0, 32768, 32768}},
-    {&Parameters::blacksAlertColor, {16448, 0, 32768}},
-};
+const FlagCase<Parameters> kBoolFields[] = {
+    {"preserveDynamics", &Parameters::preserveDynamics}, {"useBrightnessRange", &Parameters::useBrightnessRange}};
+const CarriedFields<Parameters> kFields{{kIntFields, kTonalZoneAndHueRangeInts<Parameters>,
+                                         kTonalPaneAndGraduatedInts<Parameters>},
+                                        {kTonalFlags<Parameters>, kBoolFields},
+                                        kMaskAndAlertColours<Parameters>};
 
 TEST_F(ExposureDialog, SetThenGetRoundTripsEveryField) {
   Run([](PExposureController& c) {
     Parameters p = *gParams;
-    for (const IntCase& f : kIntFields) p.*f.field = f.value;
-    for (const auto& [name, field] : kBoolFields) p.*field = !(p.*field);
-    for (const auto& [field, color] : kColorFields) p.*field = color;
+    kFields.Set(p);
     c.j0 = 11;
     c.j1 = 22;
     c.j2 = 1;
@@ -103,16 +60,14 @@ TEST_F(ExposureDialog, SetThenGetRoundTripsEveryField) {
     c.setParameters(&p);
     Parameters q{};
     c.getParameters(&q);
-    for (const IntCase& f : kIntFields) EXPECT_EQ(q.*f.field, f.value) << f.name;
-    for (const auto& [name, field] : kBoolFields) EXPECT_EQ(q.*field, p.*field) << name;
-    for (const auto& [field, color] : kColorFields) EXPECT_TRUE(q.*field == color);
+    kFields.ExpectCarried(q, p);
     EXPECT_EQ(std::tuple(q.dropperX, q.dropperY, q.dropperSet, q.dropperShown), std::tuple(11, 22, 1, 1));
     EXPECT_EQ(Text(c, kExposureField), QStringLiteral("-2.25"));
     for (int32_t tag : {1002, 1003, 1000, 1201, 1205, 1350, 1351, 1353, 1303, 1101, 1102, 1103}) {
       EXPECT_EQ(Text(c, tag + 1000).toInt(), c.getControlValue(tag)) << tag;
     }
     EXPECT_EQ(Text(c, kFromColorSwatch), QStringLiteral("40"));
-    EXPECT_EQ(Text(c, kToColorSwatch), QStringLiteral("210"));
+    EXPECT_EQ(Text(c, kToColorSwatch), QStringLiteral("200"));
     Cancel(c);
   });
 }
@@ -154,10 +109,7 @@ TEST_F(ExposureDialog, ExposureFieldAndSliderShowStopsWithTwoDecimals) {
   });
 }
 
-struct SliderCase {
-  int32_t tag;
-  IntField field;
-};
+using SliderCase = testkit::SliderCase<Parameters>;
 // The exposure slider is left out: its field shows stops (the test above).
 const SliderCase kSliders[] = {
     {1002, &Parameters::offset},        {1003, &Parameters::shadowDepth},  {1000, &Parameters::saturation},
@@ -165,32 +117,18 @@ const SliderCase kSliders[] = {
     {1204, &Parameters::darks},         {1205, &Parameters::blacks},       {1301, &Parameters::fromColor},
     {1302, &Parameters::toColor},       {1303, &Parameters::softness},     {1101, &Parameters::gradDirection},
     {1102, &Parameters::gradMidpoint},  {1103, &Parameters::gradContrast}, {1401, &Parameters::antiPosterize},
-    {1402, &Parameters::histogramScale},
+    {1402, &Parameters::histogramScale, false},
 };
 
 TEST_F(ExposureDialog, EverySliderMovesItsFieldAndRefreshesThePreview) {
   Run([](PExposureController& c) {
     for (const int32_t box : {kColorRangeCheckBox, kGraduatedCheckBox}) Control<QAbstractButton>(c, box)->click();
-    for (const SliderCase& s : kSliders) {
-      auto* slider = Control<QSlider>(c, s.tag);
-      ShowPageOf(c, slider);
-      slider->setValue(slider->minimum());
-      gParams->*s.field = -12345; // the refresh reads the controls into the run's record
-      slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      EXPECT_EQ(gParams->*s.field, slider->value()) << s.tag;
-      EXPECT_GT(slider->value(), slider->minimum()) << s.tag;
-      if (c.viewWithTag(s.tag + 1000)) {
-        EXPECT_EQ(Text(c, s.tag + 1000).toInt(), slider->value()) << s.tag;
-      }
-    }
+    ExpectEverySliderMovesItsField<Parameters>(c, kSliders, *gParams);
     Cancel(c);
   });
 }
 
-struct ToggleCase {
-  int32_t tag;
-  BoolField field;
-};
+using ToggleCase = testkit::ToggleCase<Parameters>;
 const ToggleCase kToggles[] = {
     {3300, &Parameters::preserveDynamics}, {5001, &Parameters::useBrightnessRange},
     {3301, &Parameters::useColorRange},    {3304, &Parameters::maskOutOfRange},
@@ -201,29 +139,11 @@ const ToggleCase kToggles[] = {
 
 TEST_F(ExposureDialog, EveryCheckBoxAndSwatchChangesItsField) {
   Run([](PExposureController& c) {
-    for (const ToggleCase& t : kToggles) {
-      auto* box = Control<QAbstractButton>(c, t.tag);
-      ShowPageOf(c, box);
-      const Boolean before = gParams->*t.field;
-      box->click();
-      EXPECT_NE(gParams->*t.field, before) << t.tag;
-    }
+    ExpectEveryCheckBoxFlipsItsField<Parameters>(c, kToggles, *gParams);
     for (const int32_t tag : {1350, 2351, 1353, 2353, 4103, 1301, 2302, 3311, 1101}) {
       EXPECT_TRUE(Enabled(c, tag)) << tag << ": enabled by its check box";
     }
-    EXPECT_EQ(Enabled(c, kBlacksAlertSwatch), gParams->blacksAlert != 0);
-    EXPECT_EQ(Enabled(c, kWhitesAlertSwatch), gParams->whitesAlert != 0);
-    for (const auto& [tag, field] : {std::pair{kMaskSwatch, &Parameters::maskColor},
-                                    std::pair{kWhitesAlertSwatch, &Parameters::whitesAlertColor},
-                                    std::pair{kBlacksAlertSwatch, &Parameters::blacksAlertColor}}) {
-      auto* swatch = Control<CColorSwatch>(c, tag);
-      ShowPageOf(c, swatch);
-      swatch->setEnabled(true);
-      gParams->*field = RGBColor{1, 2, 3};
-      swatch->click();
-      EXPECT_TRUE(gParams->*field == c.getSwatchColorPS(tag)) << tag;
-      EXPECT_GT((gParams->*field).green, (gParams->*field).red) << tag;
-    }
+    ExpectMaskAndAlertSwatchesTakeThePickedColour(c, *gParams, kMaskSwatch, kWhitesAlertSwatch, kBlacksAlertSwatch);
     Cancel(c);
   });
 }
@@ -236,12 +156,7 @@ TEST_F(ExposureDialog, ResetsRestoreNeutralValues) {
     for (int32_t tag : {1001, 1002, 1003, 1000}) EXPECT_EQ(c.getControlValue(tag), 0) << tag;
     EXPECT_EQ(Text(c, kExposureField), QStringLiteral("0.00"));
     EXPECT_EQ(gParams->exposure, 0);
-    EXPECT_EQ(c.getControlValue(1201), 42) << "the zones have their own reset";
-    Control<QAbstractButton>(c, kResetZonesButton)->click();
-    for (int32_t tag = 1201; tag <= 1205; ++tag) {
-      EXPECT_EQ(c.getControlValue(tag), 0) << tag;
-      EXPECT_EQ(Text(c, tag + 1000), QStringLiteral("0")) << tag;
-    }
+    ExpectZonesReset(c, kResetZonesButton, 42);
     EXPECT_EQ(gParams->blacks, 0);
     Cancel(c);
   });
@@ -368,9 +283,7 @@ TEST_F(ExposureDialog, GreyImagesForceSaturationAndHueRangeOff) {
 
 TEST_F(ExposureDialog, DropperButtonRedrawsNothing) {
   Run([](PExposureController& c) {
-    gParams->offset = -12345; // a refresh would read the controls back into the run's record
-    Control<QAbstractButton>(c, kDropperButton)->click();
-    EXPECT_EQ(gParams->offset, -12345);
+    ExpectArmingTheDropperRefreshesNothing(c, kDropperButton, gParams->offset);
     Cancel(c);
   });
 }

@@ -2,16 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "Plugins/TestKit/PassRunner.h"
-#include "PluginsCommon/Tonal/tests/TileFixture.h"
 #include "PluginsCommon/Tonal/ImageModes.h"
 #include "Plugins/Exposure/Source/ExposurePass.h"
-#include "PluginsCommon/PluginHooks.h"
 
-using testkit::CountingRandom;
-using testkit::RecordingPane;
 using testkit::Tile;
 
 namespace {
@@ -21,27 +16,16 @@ constexpr auto Defaults = testkit::Defaults<Parameters>;
 using Runner = testkit::PassRunner<Parameters, ExposurePassFunctions>;
 
 TEST(ExposurePass, DefaultsLeaveEveryModeUnchanged) {
-  for (const testkit::ModeCase& m : testkit::kTonalModes) {
-    for (int alpha = 0; alpha <= 1; ++alpha) {
-      Tile src(37, 23, m.planes + alpha, m.eightBit);
-      src.FillPattern(src.MaxValue());
-      for (bool preview : {false, true})
-        for (bool preserveDynamics : {false, true})
-          for (bool ranges : {false, true}) {
-            Runner run;
-            run.mode = m.mode;
-            run.preview = preview;
-            run.filterCase = alpha ? 3 : 1;
-            run.params.preserveDynamics = preserveDynamics;
-            run.params.useColorRange = ranges;
-            run.params.useBrightnessRange = ranges;
-            run.params.target = 128;
-            const Tile dst = run.Run(src);
-            EXPECT_EQ(dst.bytes, src.bytes) << "mode " << m.mode << " alpha " << alpha << " preview " << preview
-                                            << " dynamics " << preserveDynamics << " ranges " << ranges;
-          }
+  for (bool preserveDynamics : {false, true})
+    for (bool ranges : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "dynamics " << preserveDynamics << " ranges " << ranges);
+      Runner::ExpectEveryModeUnchanged(37, 23, kAcceptedModes, [&](Runner& run) {
+        run.params.preserveDynamics = preserveDynamics;
+        run.params.useColorRange = ranges;
+        run.params.useBrightnessRange = ranges;
+        run.params.target = 128;
+      });
     }
-  }
 }
 
 struct FigureCase {
@@ -285,23 +269,12 @@ TEST(ExposurePass, HueRangeStartIsOutsideOnlyWhenTheRangeSpansTheMiddle) {
 }
 
 TEST(ExposurePass, LabAndCMYKKeepTheirOtherChannels) {
-  Tile lab(16, 8, 3, true);
-  lab.FillPattern(255);
   Runner l;
-  l.mode = plugInModeLabColor;
   l.params.exposure = 120;
   l.params.darks = -40;
   l.params.useBrightnessRange = 1;
   l.params.target = 90;
-  const Tile labOut = l.Run(lab);
-  bool lightnessMoved = false;
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 16; ++x) {
-      EXPECT_EQ(labOut.Get(x, y, 1), lab.Get(x, y, 1));
-      EXPECT_EQ(labOut.Get(x, y, 2), lab.Get(x, y, 2));
-      lightnessMoved |= labOut.Get(x, y, 0) != lab.Get(x, y, 0);
-    }
-  EXPECT_TRUE(lightnessMoved);
+  l.ExpectLabKeepsItsColourChannels();
 
   Tile cmyk(1, 1, 5, false);
   cmyk.Fill({16448, 16448, 16448, 9000, 777});
@@ -316,13 +289,8 @@ TEST(ExposurePass, LabAndCMYKKeepTheirOtherChannels) {
 }
 
 TEST(ExposurePass, NoiseDrawsOncePerPixelAndStaysSmall) {
-  Tile src(64, 4, 3, true);
-  src.Fill({100, 100, 100});
   Runner run;
-  run.params.antiPosterize = 100; // at most 150 x 0.001 of a step
-  const Tile dst = run.Run(src);
-  EXPECT_EQ(run.random.draws, 64 * 4);
-  for (int x = 0; x < 64; ++x) EXPECT_LE(std::abs(dst.Get(x, 0, 0) - 100), 1);
+  run.ExpectNoiseWithin(3, 1); // at most 150 x 0.001 of a step
 }
 
 TEST(ExposurePass, PreviewReportsEachRowAndTheApplyPassNone) {
@@ -338,20 +306,7 @@ TEST(ExposurePass, PreviewReportsEachRowAndTheApplyPassNone) {
 }
 
 TEST(ExposurePass, SourceOnlyPreviewStillDrawsTheHistogram) {
-  Tile src(8, 8, 3, true);
-  src.FillPattern(255);
-  for (int mode : {0, 1}) {
-    Runner run;
-    run.preview = true;
-    run.params.exposure = 70;
-    run.params.previewMode = mode;
-    run.params.liveUpdate = mode == 1 ? 0 : 1;
-    run.pane.bitmapWidth = 10;
-    run.pane.bitmapHeight = 10;
-    EXPECT_EQ(run.Run(src).bytes, src.bytes);
-    EXPECT_EQ(run.pane.started, ctlHistogram);
-    EXPECT_EQ(run.pane.ended, ctlHistogram);
-  }
+  Runner::ExpectSourceOnlyPreviewsUnchanged([](Runner& run) { run.params.exposure = 70; }, ctlHistogram);
 }
 
 TEST(ExposurePass, SplitModeFourShowsTheProcessedLeftHalfOnTheRight) {
@@ -452,20 +407,12 @@ TEST(ExposurePass, GraduatedPhotoModeFollowsTheSignOfTheExposure) {
 }
 
 TEST(ExposurePass, TileDataKindsAndMask) {
-  struct Case { int mode; bool grey, rgb, cmyk, lab; };
-  const Case cases[] = {{1, 1, 0, 0, 0}, {8, 1, 0, 0, 0}, {9, 1, 0, 0, 1}, {12, 1, 0, 0, 1}, {15, 1, 0, 0, 0},
-                        {3, 0, 1, 0, 0}, {11, 0, 1, 0, 0}, {4, 0, 0, 1, 0}, {13, 0, 0, 1, 0}, {2, 0, 0, 0, 0},
-                        {0, 0, 0, 0, 0}, {7, 0, 0, 0, 0},  {14, 0, 0, 0, 0}};
-  for (const Case& c : cases) {
+  testkit::ExpectImageModeFlags<Parameters>(tonal::SetImageModeFlags<Parameters>);
+  for (const testkit::ModeFlagsCase& c : testkit::kModeFlagsCases) {
     Parameters p{};
-    tonal::SetImageModeFlags(&p, c.mode);
-    EXPECT_EQ(bool(p.isGreyLike), c.grey) << c.mode;
-    EXPECT_EQ(bool(p.isRGB), c.rgb) << c.mode;
-    EXPECT_EQ(bool(p.isCMYK), c.cmyk) << c.mode;
-    EXPECT_EQ(bool(p.isLab), c.lab) << c.mode;
     int32_t slots[256] = {};
     const TileData d = MakeTileData(c.mode, p, slots, true, 3, 1.0);
-    EXPECT_EQ(d.isGreyLike, c.grey) << c.mode;
+    EXPECT_EQ(d.isGreyLike, c.greyLike) << c.mode;
     EXPECT_EQ(d.isLab, c.lab) << c.mode;
   }
   Parameters p = Defaults();
@@ -489,14 +436,17 @@ TEST(ExposurePass, TileDataKindsAndMask) {
 }
 
 TEST(ExposurePass, IgnoredScriptKeysFollowTheirSwitches) {
-  const auto K = [](const char* key) { return MakeFourCC(*reinterpret_cast<const char(*)[5]>(key)); };
-  Parameters p = Defaults();
-  for (const char* key : {"DkLm", "LtLm", "Targ", "FrCl", "ToCl", "Soft", "GRDi", "GRDs", "GRDm", "GRDc", "GRDp"})
-    EXPECT_TRUE(IgnoreScriptParameter(K(key), &p)) << key;
-  for (const char* key : {"ExSt", "Expr", "UTrg", "Colr", "GRDu", "HsAP", "Shad"})
-    EXPECT_FALSE(IgnoreScriptParameter(K(key), &p)) << key;
-  p.useBrightnessRange = p.useColorRange = p.useGraduated = 1;
-  for (const char* key : {"DkLm", "Targ", "Soft", "GRDs", "GRDp"}) EXPECT_FALSE(IgnoreScriptParameter(K(key), &p)) << key;
+  const testkit::IgnoredKeyCase<Parameters> cases[] = {
+      {"DkLm", &Parameters::useBrightnessRange}, {"LtLm", &Parameters::useBrightnessRange},
+      {"Targ", &Parameters::useBrightnessRange}, {"FrCl", &Parameters::useColorRange},
+      {"ToCl", &Parameters::useColorRange},      {"Soft", &Parameters::useColorRange},
+      {"GRDi", &Parameters::useGraduated},       {"GRDs", &Parameters::useGraduated},
+      {"GRDm", &Parameters::useGraduated},       {"GRDc", &Parameters::useGraduated},
+      {"GRDp", &Parameters::useGraduated},       {"ExSt", nullptr},
+      {"Expr", nullptr},                         {"UTrg", nullptr},
+      {"Colr", nullptr},                         {"GRDu", nullptr},
+      {"HsAP", nullptr},                         {"Shad", nullptr}};
+  testkit::ExpectIgnoredKeysFollowTheirSwitches<Parameters>(cases);
 }
 
 } // namespace

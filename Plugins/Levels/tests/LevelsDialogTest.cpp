@@ -44,36 +44,20 @@ protected:
       document.channels[ch].plane.Generate([=](int32_t x, int32_t) { return x < 100 ? low : high; });
     }
   }
-
-  void Uniform(int16_t mode, const std::vector<uint16_t>& values) {
-    document = qlhost::MakeDocument(mode, 200, 150);
-    for (size_t ch = 0; ch < values.size(); ++ch) {
-      document.channels[ch].plane.Generate([v = values[ch]](int32_t, int32_t) { return v; });
-    }
-  }
 };
 
-using IntField = int32_t Parameters::*;
 using BoolField = Boolean Parameters::*;
 
 // The sliders with their field, each with a value away from its default.
-struct SliderCase {
-  int32_t tag;
-  IntField field;
-  int32_t value;
-};
+using SliderCase = testkit::SliderCase<Parameters>;
 const SliderCase kLevelsSliders[] = {
-    {1001, &Parameters::redDark, 11},        {1002, &Parameters::redLight, 22},
-    {1003, &Parameters::redBalance, 33},     {1004, &Parameters::greenDark, 44},
-    {1005, &Parameters::greenLight, 55},     {1006, &Parameters::greenBalance, 166},
-    {1007, &Parameters::blueDark, 77},       {1008, &Parameters::blueLight, 88},
-    {1009, &Parameters::blueBalance, 199},   {1010, &Parameters::luminanceDark, 100},
-    {1011, &Parameters::luminanceLight, 111}, {1012, &Parameters::luminanceBalance, 222},
+    {1001, &Parameters::redDark, true, 11},        {1002, &Parameters::redLight, true, 22},
+    {1003, &Parameters::redBalance, true, 33},     {1004, &Parameters::greenDark, true, 44},
+    {1005, &Parameters::greenLight, true, 55},     {1006, &Parameters::greenBalance, true, 166},
+    {1007, &Parameters::blueDark, true, 77},       {1008, &Parameters::blueLight, true, 88},
+    {1009, &Parameters::blueBalance, true, 199},   {1010, &Parameters::luminanceDark, true, 100},
+    {1011, &Parameters::luminanceLight, true, 111}, {1012, &Parameters::luminanceBalance, true, 222},
 };
-
-bool operator==(const RGBColor& a, const RGBColor& b) {
-  return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
 
 TEST_F(LevelsDialog, SetThenGetRoundTripsEveryField) {
   Run([](PLevelsController& c) {
@@ -163,22 +147,12 @@ TEST_F(LevelsDialog, ThresholdTextAndSliderFollowEachOther) {
 
 TEST_F(LevelsDialog, EverySliderMovesItsFieldAndRefreshesThePreview) {
   Run([](PLevelsController& c) {
-    for (const SliderCase& s : kLevelsSliders) {
-      auto* slider = Control<QSlider>(c, s.tag);
-      slider->setValue(slider->minimum());
-      gParams->*s.field = -12345; // the refresh reads the controls into the run's record
-      slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      EXPECT_GT(slider->value(), slider->minimum()) << s.tag;
-      EXPECT_EQ(gParams->*s.field, slider->value()) << s.tag;
-      EXPECT_EQ(Text(c, s.tag + 1000).toInt(), slider->value()) << s.tag;
-    }
+    ExpectEverySliderMovesItsField<Parameters>(c, kLevelsSliders, *gParams);
     auto* scale = Control<QSlider>(c, kHistogramScale);
     scale->setValue(1);
     scale->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(gParams->histogramScale, 10);
-    auto* popup = Control<QComboBox>(c, kHistogramPopup);
-    popup->setCurrentIndex(3);
-    emit popup->activated(3);
+    ChooseItem(c, Control<QComboBox>(c, kHistogramPopup), 3);
     EXPECT_EQ(gParams->histogramChannel, 3);
     Cancel(c);
   });
@@ -239,24 +213,10 @@ TEST_F(LevelsDialog, ResetAllRestoresTheLevelsOnly) {
   });
 }
 
-// A view point on the drawn image, some way in from its top-left corner.
-QPoint InImage(PLevelsController& c, int dx, int dy) {
-  for (int x = 0; x < c.proxyView()->width(); ++x) {
-    for (int y = 0; y < c.proxyView()->height(); ++y) {
-      if (c.proxyView()->pointIsInImage(QPointF(x, y))) return {x + dx, y + dy};
-    }
-  }
-  ADD_FAILURE() << "no image in the preview";
-  return {};
-}
-
 TEST_F(LevelsDialog, DropperPicksAPointIntoTheRecordAndShowsItsValues) {
   Uniform(plugInModeRGBColor, {100, 150, 200});
   Run([](PLevelsController& c) {
-    auto* dropper = Control<QAbstractButton>(c, kDropperButton);
-    gParams->redDark = -12345;
-    QTest::mouseClick(dropper, Qt::LeftButton);
-    EXPECT_EQ(gParams->redDark, -12345) << "arming the dropper does not refresh the preview";
+    ExpectArmingTheDropperRefreshesNothing(c, kDropperButton, gParams->redDark);
     const QPoint at = InImage(c, 40, 30);
     QTest::mouseClick(c.proxyView(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(gParams->dropperSet, 1);
@@ -324,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AutoCase{"TwentyStrays", plugInModeRGBColor, 20, 230, 20, 5, {4, 4, 4, 19}, 24},
                       // 2570 / 128.50196 = 19.99 and (32768 - 29555) / 128.50196 = 25.003.
                       AutoCase{"SixteenBit", plugInModeRGB48, 2571, 29554, 0, 0, {19, 19, 19, 19}, 25}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct TitleCase {
   const char* name;
@@ -353,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TitleCase{"RGB", plugInModeRGBColor, {10, 20, 30}, {"Red", "Green", "Blue"}},
                       TitleCase{"CMYK", plugInModeCMYKColor, {10, 20, 30, 40}, {"Cyan", "Magenta", "Yellow"}},
                       TitleCase{"Lab", plugInModeLabColor, {128, 128, 128}, {"Red", "Green", "Blue"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct PaneCase {
   const char* name;
@@ -393,6 +353,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {3410, "B:"}, {3411, "L:"}, {3412, "C:"}, {3413, "M:"}, {3414, "Y:"}, {3415, "K:"}},
                  5},
         PaneCase{"Lab", plugInModeLabColor, {128, 128, 128}, {{3404, "dL:"}, {3408, "L:"}}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace

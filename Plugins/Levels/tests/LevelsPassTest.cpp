@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "PluginsCommon/Tonal/tests/TileFixture.h"
-#include "PluginsCommon/PluginHooks.h"
 #include "Plugins/Levels/Source/LevelsPass.h"
+#include "Plugins/TestKit/PassRunner.h"
 
 namespace {
 
-using testkit::RecordingPane;
 using testkit::Tile;
 using levels::Block;
 using levels::Range;
@@ -63,71 +61,46 @@ TEST(LevelsStage, SixteenBitsFollowEightBits) {
   }
 }
 
-// A tile of `planes` samples per pixel, its destination a copy of its source, as the framework
-// hands them over.
-struct Pass {
-  Pass(int32_t width, int32_t height, int32_t planes, bool eightBit)
-      : src(width, height, planes, eightBit), dst(width, height, planes, eightBit) {}
-
-  void Run(const Parameters& p, bool isPreview, int32_t filterCase = 1, int32_t mode = plugInModeRGBColor) {
-    dst.bytes = src.bytes;
-    int32_t slots[256] = {};
-    levels::FillControlSlots(p, slots);
-    const bool eightBit = src.eightBit;
-    const levels::TileData data = levels::MakeTileData(mode, p, slots, eightBit, src.planes * (eightBit ? 1 : 2),
-                                                       eightBit ? 1.0 : kScale16);
-    const tonal::TileCall call{src.width, src.height, src.planes, 0, src.width, 0, src.height, src.View(),
-                                dst.View()};
-    tonal::TransformerContext context{isPreview, filterCase, 1, random, pane, progress, readout};
-    levels::TransformLevelsTile(data, slots, call, context);
-  }
-
-  Tile src, dst;
-  testkit::CountingRandom random;
-  testkit::CountingProgress progress;
-  RecordingPane pane;
-  tonal::ReadoutValues readout{};
-};
-
 constexpr auto Defaults = testkit::Defaults<Parameters>;
 
-TEST(LevelsPass, DefaultsLeaveEveryPixelAsItIs) {
-  for (bool eightBit : {true, false})
-    for (int32_t planes : {3, 4}) {
-      Pass pass(37, 11, planes, eightBit);
-      pass.src.FillPattern(eightBit ? 255 : 32768);
-      for (bool preview : {false, true}) {
-        pass.Run(Defaults(), preview);
-        EXPECT_EQ(pass.dst.bytes, pass.src.bytes) << "8-bit " << eightBit << " planes " << planes;
-      }
-    }
+using Runner = testkit::PassRunner<Parameters, LevelsPassFunctions>;
+
+Runner With(const Parameters& p, bool preview = false) {
+  Runner run;
+  run.params = p;
+  run.preview = preview;
+  return run;
 }
+
+TEST(LevelsPass, DefaultsLeaveEveryPixelAsItIs) { Runner::ExpectEveryModeUnchanged(37, 11, kAcceptedModes); }
 
 TEST(LevelsPass, ChannelBlocksTouchOnlyTheirChannelAndNeverTheFourthPlane) {
   Parameters p = Defaults();
   p.greenBalance = 0;
-  Pass pass(16, 16, 4, true);
-  pass.src.FillPattern(255);
-  pass.Run(p, false, 1, plugInModeCMYKColor);
+  Tile src(16, 16, 4, true);
+  src.FillPattern(255);
+  Runner run = With(p);
+  run.mode = plugInModeCMYKColor;
+  const Tile dst = run.Run(src);
   for (int32_t y = 0; y < 16; ++y)
     for (int32_t x = 0; x < 16; ++x) {
-      const int32_t g = pass.src.Get(x, y, 1);
-      EXPECT_EQ(pass.dst.Get(x, y, 1), g < 128 ? 0 : 2 * g - 255);
-      for (int32_t c : {0, 2, 3}) EXPECT_EQ(pass.dst.Get(x, y, c), pass.src.Get(x, y, c));
+      const int32_t g = src.Get(x, y, 1);
+      EXPECT_EQ(dst.Get(x, y, 1), g < 128 ? 0 : 2 * g - 255);
+      for (int32_t c : {0, 2, 3}) EXPECT_EQ(dst.Get(x, y, c), src.Get(x, y, c));
     }
 }
 
 TEST(LevelsPass, LuminanceBlockKeepsGreysGrey) {
   Parameters p = Defaults();
   p.luminanceDark = 20, p.luminanceLight = 10, p.luminanceBalance = 90;
-  Pass pass(256, 1, 3, true);
+  Tile src(256, 1, 3, true);
   for (int32_t x = 0; x < 256; ++x)
-    for (int32_t c = 0; c < 3; ++c) pass.src.Set(x, 0, c, x);
-  pass.Run(p, false);
+    for (int32_t c = 0; c < 3; ++c) src.Set(x, 0, c, x);
+  const Tile dst = With(p).Run(src);
   const Block lum{20, 10, 90};
   for (int32_t x = 0; x < 256; ++x) {
     const int32_t expected = Stored(x, lum, levels::RangeFor(true));
-    for (int32_t c = 0; c < 3; ++c) EXPECT_NEAR(pass.dst.Get(x, 0, c), expected, 1) << x;
+    for (int32_t c = 0; c < 3; ++c) EXPECT_NEAR(dst.Get(x, 0, c), expected, 1) << x;
   }
 }
 
@@ -135,18 +108,15 @@ TEST(LevelsPass, SplitModeFourShowsTheProcessedLeftHalfOnTheRight) {
   Parameters p = Defaults();
   p.previewMode = 4;
   p.redDark = 60;
-  Pass pass(200, 3, 3, true);
-  pass.src.FillPattern(255);
-  pass.Run(p, true);
-  for (int32_t y = 0; y < 3; ++y) {
-    for (int32_t x = 0; x < 100; ++x)
-      for (int32_t c = 0; c < 3; ++c) ASSERT_EQ(pass.dst.Get(x, y, c), pass.src.Get(x, y, c));
-    for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(pass.dst.Get(100, y, c), 0);
+  Tile src(200, 3, 3, true);
+  src.FillPattern(255);
+  const Tile dst = With(p, true).Run(src);
+  testkit::ExpectSplitShowsTheProcessedLeftHalf(src, dst, With(p).Run(src), 3);
+  for (int32_t y = 0; y < 3; ++y)
     for (int32_t x = 101; x < 200; ++x) {
-      EXPECT_EQ(pass.dst.Get(x, y, 0), Stored(pass.src.Get(x - 100, y, 0), {60, 0, 128}, levels::RangeFor(true)));
-      EXPECT_EQ(pass.dst.Get(x, y, 1), pass.src.Get(x - 100, y, 1));
+      EXPECT_EQ(dst.Get(x, y, 0), Stored(src.Get(x - 100, y, 0), {60, 0, 128}, levels::RangeFor(true))) << x;
+      EXPECT_EQ(dst.Get(x, y, 1), src.Get(x - 100, y, 1)) << x;
     }
-  }
 }
 
 TEST(LevelsPass, SplitModesTwoAndThreeProcessOneHalfInPlace) {
@@ -154,13 +124,13 @@ TEST(LevelsPass, SplitModesTwoAndThreeProcessOneHalfInPlace) {
     Parameters p = Defaults();
     p.previewMode = mode;
     p.blueBalance = 0;
-    Pass pass(10, 2, 3, true);
-    pass.src.Fill({10, 10, 10});
-    pass.Run(p, true);
+    Tile src(10, 2, 3, true);
+    src.Fill({10, 10, 10});
+    const Tile dst = With(p, true).Run(src);
     for (int32_t x = 0; x < 10; ++x) {
       const bool processed = mode == 2 ? x >= 5 : x < 5;
       const int32_t expected = x == 5 ? 0 : processed ? 0 : 10; // column 5 is the divider
-      EXPECT_EQ(pass.dst.Get(x, 1, 2), expected) << "mode " << mode << " column " << x;
+      EXPECT_EQ(dst.Get(x, 1, 2), expected) << "mode " << mode << " column " << x;
     }
   }
 }
@@ -168,67 +138,72 @@ TEST(LevelsPass, SplitModesTwoAndThreeProcessOneHalfInPlace) {
 TEST(LevelsPass, DividerKeepsTheTransparencyOfALayer) {
   Parameters p = Defaults();
   p.previewMode = 2;
-  Pass pass(8, 2, 4, true);
-  pass.src.Fill({50, 60, 70, 200});
-  pass.Run(p, true, 3);
-  EXPECT_EQ(pass.dst.Get(4, 0, 0), 0);
-  EXPECT_EQ(pass.dst.Get(4, 0, 3), 200);
+  Tile src(8, 2, 4, true);
+  src.Fill({50, 60, 70, 200});
+  Runner run = With(p, true);
+  run.filterCase = 3;
+  const Tile dst = run.Run(src);
+  EXPECT_EQ(dst.Get(4, 0, 0), 0);
+  EXPECT_EQ(dst.Get(4, 0, 3), 200);
 }
 
 TEST(LevelsPass, AlertsPaintClippedPixelsInThePreviewOnly) {
   Parameters p = Defaults();
   p.blacksAlert = p.whitesAlert = 1;
-  Pass pass(4, 1, 3, true);
+  Tile src(4, 1, 3, true);
   // Output luminances 2, 3, 252 and 253 against the clips 2.55 and 252.45.
   const int32_t greys[] = {2, 3, 252, 253};
   for (int32_t x = 0; x < 4; ++x)
-    for (int32_t c = 0; c < 3; ++c) pass.src.Set(x, 0, c, greys[x]);
-  pass.Run(p, true);
+    for (int32_t c = 0; c < 3; ++c) src.Set(x, 0, c, greys[x]);
+  const Tile dst = With(p, true).Run(src);
   const int32_t expected[4][3] = {{255, 255, 0}, {3, 3, 3}, {252, 252, 252}, {255, 0, 0}};
   for (int32_t x = 0; x < 4; ++x)
-    for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(pass.dst.Get(x, 0, c), expected[x][c]) << x;
-  pass.Run(p, false);
-  EXPECT_EQ(pass.dst.bytes, pass.src.bytes);
+    for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(dst.Get(x, 0, c), expected[x][c]) << x;
+  EXPECT_EQ(With(p).Run(src).bytes, src.bytes);
 }
 
 TEST(LevelsPass, WhitesAlertWinsWhereBothMatch) {
   Parameters p = Defaults();
   p.blacksAlert = p.whitesAlert = 1;
   p.alertThreshold = 999; // clips at 99.9 % and 0.1 %: every pixel matches both
-  Pass pass(3, 1, 3, false);
-  pass.src.Fill({1000, 20000, 32768});
-  pass.Run(p, true);
-  EXPECT_EQ(pass.dst.Get(0, 0, 0), int32_t(255 * kScale16));
-  EXPECT_EQ(pass.dst.Get(0, 0, 1), 0);
+  Tile src(3, 1, 3, false);
+  src.Fill({1000, 20000, 32768});
+  Runner run = With(p, true);
+  run.mode = plugInModeRGB48;
+  const Tile dst = run.Run(src);
+  EXPECT_EQ(dst.Get(0, 0, 0), int32_t(255 * kScale16));
+  EXPECT_EQ(dst.Get(0, 0, 1), 0);
 }
 
 TEST(LevelsPass, HistogramLeavesTheLastFiveColumnsBlank) {
   Parameters p = Defaults();
   p.histogramChannel = 1; // one black luminance histogram
-  Pass pass(20, 20, 3, true);
-  pass.src.Fill({0, 0, 0});
-  pass.pane.bitmapWidth = 170;
-  pass.pane.bitmapHeight = 50;
-  pass.Run(p, true);
-  EXPECT_EQ(pass.pane.started, ctlHistogram);
-  EXPECT_EQ(pass.pane.ended, ctlHistogram);
-  EXPECT_TRUE(testkit::SameColor(pass.pane.PixelAt(0, 1), {0, 0, 0}));   // bin 0 holds every pixel
-  EXPECT_TRUE(testkit::SameColor(pass.pane.PixelAt(1, 1), {140, 140, 140}));
-  for (int32_t x = 165; x < 170; ++x) EXPECT_TRUE(testkit::SameColor(pass.pane.PixelAt(x, 0), {255, 255, 255}));
+  Tile src(20, 20, 3, true);
+  src.Fill({0, 0, 0});
+  Runner run = With(p, true);
+  run.pane.bitmapWidth = 170;
+  run.pane.bitmapHeight = 50;
+  run.Run(src);
+  EXPECT_EQ(run.pane.started, ctlHistogram);
+  EXPECT_EQ(run.pane.ended, ctlHistogram);
+  EXPECT_TRUE(testkit::SameColor(run.pane.PixelAt(0, 1), {0, 0, 0}));   // bin 0 holds every pixel
+  EXPECT_TRUE(testkit::SameColor(run.pane.PixelAt(1, 1), {140, 140, 140}));
+  for (int32_t x = 165; x < 170; ++x) EXPECT_TRUE(testkit::SameColor(run.pane.PixelAt(x, 0), {255, 255, 255}));
 }
 
 TEST(LevelsPass, DropperReadsOutThePickAndMarksIt) {
   Parameters p = Defaults();
   p.dropperX = 10, p.dropperY = 10, p.dropperSet = 1, p.dropperShown = 1;
   p.redLight = 255;
-  Pass pass(21, 21, 3, true);
-  pass.src.Fill({100, 150, 200});
-  pass.Run(p, true);
-  EXPECT_EQ(pass.pane.texts[200], "R: 200");
-  EXPECT_EQ(pass.readout[0], 200);
-  EXPECT_EQ(pass.dst.Get(10, 10, 0), 200);     // the picked pixel itself
-  EXPECT_EQ(pass.dst.Get(3, 10, 1), 255 - 150); // an arm of the cross, inverted
-  EXPECT_EQ(pass.dst.Get(2, 10, 1), 150);
+  Tile src(21, 21, 3, true);
+  src.Fill({100, 150, 200});
+  Runner run = With(p, true);
+  const Tile dst = run.Run(src);
+  EXPECT_EQ(run.pane.texts[200], "R: 200");
+  EXPECT_EQ(run.readout[0], 200);
+  EXPECT_EQ(dst.Get(10, 10, 0), 200);     // the picked pixel itself
+  EXPECT_EQ(dst.Get(3, 10, 1), 255 - 150); // an arm of the cross, inverted
+  EXPECT_EQ(dst.Get(2, 10, 1), 150);
 }
 
 } // namespace
