@@ -31,7 +31,7 @@ settings=(
   "Brightness --set BrtP=-30 --set HsAP=60 --set GRDu=true"
   "Contrast --set GenC=40 --set WrmC=30 --set SatC=120 --set HsAP=40"
   "Exposure --set ExSt=100 --set Lite=20 --set SatP=20 --set Colr=true --set FrCl=90 --set ToCl=170"
-  "Levels --set RDar=12 --set RLit=20 --set RBal=110 --set LDar=6 --set LBal=135 --set HsAP=50"
+  "Levels --set RDar=12 --set RLit=20 --set RBal=110 --set LDar=6 --set LBal=135"
 )
 # Noise follows the clock unless seeded, so every run takes a seed.
 runs=("--threads 1 --seed 1" "--threads 3 --tile 64x37 --seed 2" "--threads 8 --tile 1000x17 --seed 3"
