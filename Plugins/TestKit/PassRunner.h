@@ -7,10 +7,24 @@
 #include <initializer_list>
 #include <vector>
 
-#include "Plugins/Brightness/Source/TonalTransformer.h"
-#include "Plugins/TestKit/TileFixture.h"
+#include "PluginsCommon/Tonal/TonalTransformer.h"
+#include "PluginsCommon/Tonal/tests/TileFixture.h"
 
 namespace testkit {
+
+// An image mode a tonal filter accepts, with its colour planes and depth.
+struct ModeCase {
+  int mode;
+  int planes;
+  bool eightBit;
+};
+
+inline constexpr ModeCase kTonalModes[] = {
+    {plugInModeRGBColor, 3, true},  {plugInModeRGB48, 3, false},    {plugInModeGrayScale, 1, true},
+    {plugInModeGray16, 1, false},   {plugInModeCMYKColor, 4, true}, {plugInModeCMYK64, 4, false},
+    {plugInModeLabColor, 3, true},  {plugInModeLab48, 3, false},    {plugInModeDuotone, 1, true},
+    {plugInModeDuotone16, 1, false},
+};
 
 template <class Params, class Pass>
 struct PassRunner {

@@ -9,9 +9,8 @@
 #include "PluginsCommon/ParameterTables.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
-#include "Plugins/Brightness/Source/ImageModes.h"
+#include "PluginsCommon/Tonal/ImageModes.h"
 #include "Plugins/Brightness/Source/MBrightness.h"
-#include "Plugins/Brightness/Source/PBrightnessController.h"
 
 namespace {
 
@@ -176,5 +175,3 @@ void ReadScriptParametersDone(Parameters*) {}
 MTilesManager* BuildTilesManager(bool isPreview) { return new MTilesManager(isPreview); }
 
 MTileTransformer* BuildTileTransformer(bool isPreview) { return new MBrightness(isPreview); }
-
-PGUIControllerC* BuildCocoaGUIController() { return PGUIControllerC::Create<PBrightnessController>(); }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Plugins/Brightness/Source/BrightnessPass.h"
-#include "Plugins/Brightness/Source/TonalTransformer.h"
+#include "PluginsCommon/Tonal/TonalTransformer.h"
 
 class MBrightness final : public tonal::TonalTransformer<BrightnessPassFunctions> {
 public:

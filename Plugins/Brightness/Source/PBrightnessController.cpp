@@ -15,8 +15,6 @@ constexpr int32_t kZoneCount = 5;
 int32_t Parameters::* const kZones[kZoneCount] = {&Parameters::whites, &Parameters::lights, &Parameters::midtones,
                                                   &Parameters::darks, &Parameters::blacks};
 
-Boolean IsOn(int32_t value) { return Boolean(value != 0); }
-
 } // namespace
 
 QString PBrightnessController::nibName() { return QStringLiteral("Brightness"); }
@@ -28,21 +26,21 @@ void PBrightnessController::getParameters(Parameters* p) {
   p->offset = getControlValue(kOffsetSlider);
   p->preserveColors = getControlValue(kPreserveColorsSlider);
   if (previewPopup()) p->previewMode = ControlValue::Int(previewPopup());
-  if (updatingCB()) p->liveUpdate = IsOn(ControlValue::Int(updatingCB()));
-  p->useColorRange = IsOn(getControlValue(kColorRangeCheckBox));
+  if (updatingCB()) p->liveUpdate = IsSet(ControlValue::Int(updatingCB()));
+  p->useColorRange = IsSet(getControlValue(kColorRangeCheckBox));
   p->fromColor = getControlValue(kFromColorSlider);
   p->toColor = getControlValue(kToColorSlider);
   p->softness = getControlValue(kSoftnessSlider);
   p->maskColor = getSwatchColorPS(kMaskSwatch);
   for (int32_t i = 0; i < kZoneCount; ++i) p->*kZones[i] = getControlValue(kWhitesSlider + i);
-  p->useGraduated = IsOn(getControlValue(kGraduatedCheckBox));
+  p->useGraduated = IsSet(getControlValue(kGraduatedCheckBox));
   p->gradDirection = getControlValue(kDirectionSlider);
   p->gradMidpoint = getControlValue(kMidpointSlider);
   p->gradContrast = getControlValue(kContrastSlider);
-  p->showDirection = IsOn(getControlValue(kShowDirectionCheckBox));
-  p->photoMode = IsOn(getControlValue(kPhotoModeCheckBox));
-  p->whitesAlert = IsOn(getControlValue(kWhitesAlertCheckBox));
-  p->blacksAlert = IsOn(getControlValue(kBlacksAlertCheckBox));
+  p->showDirection = IsSet(getControlValue(kShowDirectionCheckBox));
+  p->photoMode = IsSet(getControlValue(kPhotoModeCheckBox));
+  p->whitesAlert = IsSet(getControlValue(kWhitesAlertCheckBox));
+  p->blacksAlert = IsSet(getControlValue(kBlacksAlertCheckBox));
   p->whitesAlertColor = getSwatchColorPS(kWhitesAlertSwatch);
   p->blacksAlertColor = getSwatchColorPS(kBlacksAlertSwatch);
   p->antiPosterize = getControlValue(kAntiPosterizeSlider);

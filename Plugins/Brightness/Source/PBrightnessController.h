@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Plugins/Brightness/Source/BrightnessParameters.h"
-#include "Plugins/Brightness/Source/PTonalController.h"
+#include "PluginsCommon/Tonal/Dialog/PTonalController.h"
 
 namespace brightness_dialog {
 

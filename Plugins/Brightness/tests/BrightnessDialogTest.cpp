@@ -28,6 +28,7 @@
 #include "PluginsCommon/ProxyZoom.h"
 #include "Plugins/Brightness/Source/PBrightnessController.h"
 #include "Plugins/TestKit/ControllerDialog.h"
+#include "PluginsCommon/Tonal/HueColor.h"
 
 namespace {
 

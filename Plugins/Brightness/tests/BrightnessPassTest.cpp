@@ -4,7 +4,7 @@
 
 #include "Plugins/Brightness/Source/BrightnessPass.h"
 #include "Plugins/TestKit/PassRunner.h"
-#include "Plugins/TestKit/TileFixture.h"
+#include "PluginsCommon/Tonal/tests/TileFixture.h"
 #include "PluginsCommon/PluginHooks.h"
 
 using testkit::CountingRandom;
@@ -15,27 +15,13 @@ namespace {
 
 constexpr auto Defaults = testkit::Defaults<Parameters>;
 
-struct ModeCase {
-  int mode;
-  int planes; // colour planes
-  bool eightBit;
-};
-
-const ModeCase kModes[] = {
-    {plugInModeRGBColor, 3, true},  {plugInModeRGB48, 3, false},   {plugInModeGrayScale, 1, true},
-    {plugInModeGray16, 1, false},   {plugInModeCMYKColor, 4, true}, {plugInModeCMYK64, 4, false},
-    {plugInModeLabColor, 3, true},  {plugInModeLab48, 3, false},   {plugInModeDuotone, 1, true},
-};
-
 using Runner = testkit::PassRunner<Parameters, BrightnessPassFunctions>;
 
-int32_t MaxOf(const Tile& t) { return t.eightBit ? 255 : 32768; }
-
 TEST(BrightnessPass, DefaultsLeaveEveryModeUnchanged) {
-  for (const ModeCase& m : kModes) {
+  for (const testkit::ModeCase& m : testkit::kTonalModes) {
     for (int alpha = 0; alpha <= 1; ++alpha) {
       Tile src(37, 23, m.planes + alpha, m.eightBit);
-      src.FillPattern(MaxOf(src));
+      src.FillPattern(src.MaxValue());
       for (bool preview : {false, true}) {
         Runner run;
         run.mode = m.mode;

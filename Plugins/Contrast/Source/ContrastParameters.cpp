@@ -10,9 +10,8 @@
 #include "PluginsCommon/ParameterTables.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
-#include "Plugins/Brightness/Source/ImageModes.h"
+#include "PluginsCommon/Tonal/ImageModes.h"
 #include "Plugins/Contrast/Source/PContrast.h"
-#include "Plugins/Contrast/Source/PContrastController.h"
 
 namespace {
 
@@ -218,5 +217,3 @@ void ReadScriptParametersDone(Parameters*) {}
 MTilesManager* BuildTilesManager(bool isPreview) { return new MTilesManager(isPreview); }
 
 MTileTransformer* BuildTileTransformer(bool isPreview) { return new PContrast(isPreview); }
-
-PGUIControllerC* BuildCocoaGUIController() { return PGUIControllerC::Create<PContrastController>(); }

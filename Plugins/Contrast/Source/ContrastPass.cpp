@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "PluginsCommon/SaveParameters.h"
-#include "Plugins/Brightness/Source/ImageModes.h"
+#include "PluginsCommon/Tonal/Overlays.h"
 
 using tonal::ColumnSpan;
+using tonal::TileCall;
+using tonal::TransformerContext;
 using tonal::TileView;
 
 void FillControlSlots(const Parameters& p, int32_t* slots) {
@@ -106,24 +108,13 @@ void FillLevelTables(ContrastTileData& d, const Parameters& params, int32_t maxV
 
 } // namespace
 
-ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, bool eightBit, int32_t bytesPerPixel,
-                              double depthScale) {
+ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
+                              int32_t bytesPerPixel, double depthScale) {
   ContrastTileData d{};
-  d.bytesPerPixel = bytesPerPixel;
-  d.depthScale = depthScale;
-  d.is8Bit = eightBit;
+  static_cast<tonal::TileFacts&>(d) = tonal::TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);
   const uint32_t mask8 = EncodeSettingsColor(params.maskColor);
   const uint16_t mask16[3] = {params.maskColor.red, params.maskColor.green, params.maskColor.blue};
   for (int c = 0; c < 3; ++c) d.maskColor[c] = eightBit ? int32_t((mask8 >> (8 * c)) & 0xFF) : mask16[c];
-  const tonal::ImageModeFlags flags = tonal::ImageModeFlagsOf(imageMode);
-  d.isGreyLike = flags.isGreyLike;
-  d.isCMYK = flags.isCMYK;
-  d.isLab = flags.isLab;
-  d.isRGB = flags.isRGB;
-  d.dropper[0] = params.dropperX;
-  d.dropper[1] = params.dropperY;
-  d.dropper[2] = params.dropperSet;
-  d.dropper[3] = params.dropperShown;
   SetLuminanceBand(d, params, depthScale);
   const int32_t maxValue = eightBit ? 255 : 32768;
   FillLevelTables(d, params, maxValue);
@@ -132,19 +123,15 @@ ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, bool 
   return d;
 }
 
-tonal::ImageKind KindOf(const ContrastTileData& data) {
-  return tonal::KindFrom(data.isRGB, data.isCMYK, data.isLab, data.isGreyLike);
-}
-
 namespace {
 
-// M, Mi, Hc and k2 of one call.
+// M, Mi, Hc, k2 and s of one call.
 struct WorkingDepth {
-  double M;   // largest value
-  int32_t Mi; // its integer
-  double Hc;  // centre of the shift and the general contrast
-  double k2;
-  double s;
+  double top;       // M, the largest value
+  int32_t topInt;   // Mi, its integer
+  double centre;    // Hc, of the shift and the general contrast
+  double perCentre; // k2, about 1 / Hc
+  double scale;     // s, the depth scale
 };
 
 WorkingDepth WorkingDepthOf(const ContrastTileData& d) {
@@ -161,20 +148,17 @@ int32_t Store(double v, int32_t Mi) {
 
 int32_t StoreRounded(double v, int32_t Mi) { return Store(v + 0.5, Mi); }
 
-// Channels the finishing steps touch: the transparency of a layer stays as it is.
-int32_t ColourChannels(int32_t planes, int32_t filterCase) { return filterCase >= 3 ? planes - 1 : planes; }
-
 // Grey-like images and those with fewer than three colour planes take the one-channel forms:
 // nothing reads three channels from a pixel that has one.
 bool OneChannelForm(const ContrastTileData& data, const TileCall& call, const TransformerContext& context) {
-  return data.isGreyLike || ColourChannels(call.planes, context.filterCase) < 3;
+  return data.isGreyLike || tonal::ColourChannels(call.planes, context.filterCase) < 3;
 }
 
 // The luminance operations on one value at working depth, set up once per call.
 class Tone {
  public:
   Tone(const ContrastTileData& d, const int32_t* slots, const WorkingDepth& w)
-      : M_(w.M), Hc_(w.Hc), k2_(w.k2), shiftOn_(slots[slot::shift] != 128), sh_(w.Hc - slots[slot::shift] * w.s),
+      : M_(w.top), Hc_(w.centre), k2_(w.perCentre), shiftOn_(slots[slot::shift] != 128), sh_(w.centre - slots[slot::shift] * w.scale),
         b_(slots[slot::bwContrast]), b100_(b_ / 100), P_(d.pivot), Lo_(d.bandLow), Hi_(d.bandHigh),
         A_(d.lowerBound), U_(d.upperBound), lowSpan_(d.lowSpan), highSpan_(d.highSpan),
         Gp_(slots[slot::generalContrast] / 3.0 + 100), Gn_(100 - Gp_), ew_(slots[slot::expandWhite] / 100.0),
@@ -223,9 +207,9 @@ class Tone {
 };
 
 struct Hsl {
-  double h; // 0..1, 0 red
-  double s;
-  double l;
+  double hue; // 0..1, 0 red
+  double saturation;
+  double lightness;
 };
 
 Hsl ToHsl(double r, double g, double b) {
@@ -377,16 +361,7 @@ class ContrastPass {
  private:
   template <class PixelStep>
   void Rows(PixelStep step) {
-    for (int32_t y = call_.top; y < call_.bottom; ++y) {
-      const uint8_t* o = call_.src.Pixel(columns_.first, y);
-      uint8_t* q = call_.dst.Pixel(columns_.DestinationFirst(), y);
-      for (int32_t x = columns_.first; x < columns_.last; ++x) {
-        step(o, q);
-        o += call_.src.bytesPerPixel;
-        q += call_.dst.bytesPerPixel;
-      }
-      if (context_.isPreview) context_.progress.RowDone(y, call_.bottom);
-    }
+    tonal::ForEachPixel(call_, columns_, step, tonal::PreviewProgress(context_));
   }
 
   int32_t Read(const uint8_t* pixel, int32_t c) const { return TileView::ReadSample(pixel, c, data_.is8Bit); }
@@ -413,7 +388,7 @@ class ContrastPass {
     } else {
       v = tone_.Luminance(tone_.Shift(v));
       v = tone_.Expand(tone_.General(v, tone_.Softening(50)));
-      Write(q, 0, StoreRounded(v, w_.Mi));
+      Write(q, 0, StoreRounded(v, w_.topInt));
     }
     CopyFurther(o, q, 1);
   }
@@ -423,9 +398,9 @@ class ContrastPass {
     if (masking_) {
       for (int32_t ch = 0; ch < 3; ++ch) Write(q, ch, data_.maskColor[ch]);
     } else {
-      Write(q, 0, Store(c.R, w_.Mi));
-      Write(q, 1, Store(c.G, w_.Mi));
-      Write(q, 2, Store(c.B, w_.Mi));
+      Write(q, 0, Store(c.R, w_.topInt));
+      Write(q, 1, Store(c.G, w_.topInt));
+      Write(q, 2, Store(c.B, w_.topInt));
     }
     CopyFurther(o, q, 3);
   }
@@ -439,7 +414,7 @@ class ContrastPass {
 
   // k: the share of the effect by the source's saturation.
   double Strength(double R, double G, double B) const {
-    const double sp = (std::max({R, G, B}) - std::min({R, G, B})) * 100 / w_.M;
+    const double sp = (std::max({R, G, B}) - std::min({R, G, B})) * 100 / w_.top;
     return ((100 - sp) * unsaturated_ + sp * saturated_) / 10000;
   }
   double Strength(int32_t R, int32_t G, int32_t B) const {
@@ -448,39 +423,39 @@ class ContrastPass {
 
   // A table index for a sample; one above the depth's top level (never written by the host) reads
   // the top entry.
-  size_t Level(int32_t v) const { return size_t(std::min(v, w_.Mi)); }
+  size_t Level(int32_t v) const { return size_t(std::min(v, w_.topInt)); }
 
   void ColourPixel(const uint8_t* o, uint8_t* q) {
-    const double M = w_.M;
+    const double M = w_.top;
     const int32_t r0 = Read(o, 0), g0 = Read(o, 1), b0 = Read(o, 2);
     const double R0 = r0, G0 = g0, B0 = b0;
     const Colour c1{data_.contrasted[0][Level(r0)], data_.contrasted[1][Level(g0)], data_.contrasted[2][Level(b0)]};
     const Hsl hsl = ToHsl(data_.contrastedFraction[0][Level(r0)], data_.contrastedFraction[1][Level(g0)],
                           data_.contrastedFraction[2][Level(b0)]);
-    double Hq = 32768 * hsl.h, Sq = 32768 * hsl.s;
+    double Hq = 32768 * hsl.hue, Sq = 32768 * hsl.saturation;
     hues_.Apply(Hq, Sq);
     if (noiseOn_) {
       const double n = (context_.random.Next() % 64001 - 32000) * noise_;
       Hq += n;
       Sq += n;
     }
-    if (OutsideBrightness(M * hsl.l)) {
+    if (OutsideBrightness(M * hsl.lightness)) {
       OutOfRange(o, q, c1);
       return;
     }
-    const std::array<double, 3> c2 = FromHsl(hsl.l, Sq / 32768, Hq / 32768);
+    const std::array<double, 3> c2 = FromHsl(hsl.lightness, Sq / 32768, Hq / 32768);
     const double R2 = c2[0] * M, G2 = c2[1] * M, B2 = c2[2] * M;
     const double Y = 0.299 * R2 + 0.587 * G2 + 0.114 * B2;
     const Colour c4 = ToneColour(R2, B2, Y, tone_.Softening(50));
     const double k = Strength(r0, g0, b0);
-    Write(q, 0, StoreRounded(c4.R * k + R0 * (1 - k), w_.Mi));
-    Write(q, 1, StoreRounded(c4.G * k + G0 * (1 - k), w_.Mi));
-    Write(q, 2, StoreRounded(c4.B * k + B0 * (1 - k), w_.Mi));
+    Write(q, 0, StoreRounded(c4.R * k + R0 * (1 - k), w_.topInt));
+    Write(q, 1, StoreRounded(c4.G * k + G0 * (1 - k), w_.topInt));
+    Write(q, 2, StoreRounded(c4.B * k + B0 * (1 - k), w_.topInt));
     CopyFurther(o, q, 3);
   }
 
   void ColourRange(const uint8_t* o, uint8_t* q) {
-    const double M = w_.M;
+    const double M = w_.top;
     const int32_t r0 = Read(o, 0), g0 = Read(o, 1), b0 = Read(o, 2);
     const double R0 = r0, G0 = g0, B0 = b0;
     const tonal::RangeWeight w = tonal::ColorRangeWeight(range_, tonal::HuePosition(R0, G0, B0, M));
@@ -496,15 +471,15 @@ class ContrastPass {
     }
     const Colour c2 = ToneColour(c1.R, c1.B, Y, tone_.Softening(100));
     const Hsl hsl = ToHsl(std::clamp(c2.R, 0.0, M) / M, std::clamp(c2.G, 0.0, M) / M, std::clamp(c2.B, 0.0, M) / M);
-    double Sq = 32768 * hsl.s;
-    const double Hq = 32768 * hsl.h;
+    double Sq = 32768 * hsl.saturation;
+    const double Hq = 32768 * hsl.hue;
     hues_.Apply(Hq, Sq);
-    const std::array<double, 3> c5 = FromHsl(hsl.l, Sq / 32768, Hq / 32768);
+    const std::array<double, 3> c5 = FromHsl(hsl.lightness, Sq / 32768, Hq / 32768);
     const double k = noiseOn_ ? Strength(c1.R, c1.G, c1.B) : Strength(r0, g0, b0);
     const double wt = w.weight;
-    Write(q, 0, StoreRounded((c1.R * (1 - wt) + c5[0] * M * wt) * k + R0 * (1 - k), w_.Mi));
-    Write(q, 1, StoreRounded((c1.G * (1 - wt) + c5[1] * M * wt) * k + G0 * (1 - k), w_.Mi));
-    Write(q, 2, StoreRounded((c1.B * (1 - wt) + c5[2] * M * wt) * k + B0 * (1 - k), w_.Mi));
+    Write(q, 0, StoreRounded((c1.R * (1 - wt) + c5[0] * M * wt) * k + R0 * (1 - k), w_.topInt));
+    Write(q, 1, StoreRounded((c1.G * (1 - wt) + c5[1] * M * wt) * k + G0 * (1 - k), w_.topInt));
+    Write(q, 2, StoreRounded((c1.B * (1 - wt) + c5[2] * M * wt) * k + B0 * (1 - k), w_.topInt));
     CopyFurther(o, q, 3);
   }
 
@@ -560,8 +535,8 @@ class TonalWeights {
   }
 
   double Weight(double Ys) const {
-    if (Ys < w_.Hc) return Ys * (midtones_ - darks_) * w_.k2 + darks_;
-    return (w_.M - Ys) * (midtones_ - lights_) * w_.k2 + lights_;
+    if (Ys < w_.centre) return Ys * (midtones_ - darks_) * w_.perCentre + darks_;
+    return (w_.top - Ys) * (midtones_ - lights_) * w_.perCentre + lights_;
   }
 
   // In 8-bit images the interpolation overshoots just above the centre ((M - Hc) x k2 = 1.0039),
@@ -574,21 +549,21 @@ class TonalWeights {
     std::array<double, 3> v{};
     for (int32_t c = 0; c < 3; ++c) v[c] = Blend(read(q, c), read(o, c), wt);
     const double Yd = (76 * v[0] + 150 * v[1] + 29 * v[2]) / 255;
-    if (alerts_.blacks && Yd < w_.s)
+    if (alerts_.blacks && Yd < w_.scale)
       v = alerts_.blacksColour;
-    else if (alerts_.whites && Yd > w_.M - w_.s)
+    else if (alerts_.whites && Yd > w_.top - w_.scale)
       v = alerts_.whitesColour;
-    for (int32_t c = 0; c < 3; ++c) TileView::WriteSample(q, c, eightBit, StoreRounded(v[c], w_.Mi));
+    for (int32_t c = 0; c < 3; ++c) TileView::WriteSample(q, c, eightBit, StoreRounded(v[c], w_.topInt));
   }
 
   void OneChannel(const uint8_t* o, uint8_t* q, bool eightBit) const {
     const int32_t source = TileView::ReadSample(o, 0, eightBit);
     double v = Blend(TileView::ReadSample(q, 0, eightBit), source, Weight(source));
-    if (alerts_.blacks && v < w_.s)
+    if (alerts_.blacks && v < w_.scale)
       v = alerts_.blacksValue;
-    else if (alerts_.whites && v > w_.M - w_.s)
+    else if (alerts_.whites && v > w_.top - w_.scale)
       v = alerts_.whitesValue;
-    TileView::WriteSample(q, 0, eightBit, StoreRounded(v, w_.Mi));
+    TileView::WriteSample(q, 0, eightBit, StoreRounded(v, w_.topInt));
   }
 
  private:
@@ -599,15 +574,10 @@ class TonalWeights {
 
 void ApplyTonalWeights(const TonalWeights& weights, bool oneChannel, const TileCall& call, ColumnSpan columns) {
   const bool eightBit = call.dst.is8Bit;
-  for (int32_t y = call.top; y < call.bottom; ++y)
-    for (int32_t x = columns.first; x < columns.last; ++x) {
-      const uint8_t* o = call.src.Pixel(x, y);
-      uint8_t* q = call.dst.Pixel(x + columns.shift, y);
-      if (oneChannel)
-        weights.OneChannel(o, q, eightBit);
-      else
-        weights.Colour(o, q, eightBit);
-    }
+  if (oneChannel)
+    tonal::ForEachPixel(call, columns, [&](const uint8_t* o, uint8_t* q) { weights.OneChannel(o, q, eightBit); });
+  else
+    tonal::ForEachPixel(call, columns, [&](const uint8_t* o, uint8_t* q) { weights.Colour(o, q, eightBit); });
 }
 
 void ApplyGraduatedEffect(const ContrastTileData& data, const int32_t* slots, const TileCall& call,
@@ -627,28 +597,23 @@ void ApplyGraduatedEffect(const ContrastTileData& data, const int32_t* slots, co
 // only), then the dropper marker with its read-out and the histogram pane, always.
 void PreviewOverlays(const ContrastTileData& data, const int32_t* slots, const TileCall& call,
                      TransformerContext& context, ColumnSpan columns, bool sourceOnly, int32_t channels) {
-  const tonal::DepthFacts depth = tonal::DepthFactsFor(data.depthScale);
-  const int32_t previewMode = slots[slot::previewMode];
-  const int32_t mid = tonal::SplitMid(call.left, call.right);
-  if (!sourceOnly) {
-    if (slots[slot::useGraduated] && slots[slot::showDirection])
-      tonal::DrawDirectionLine(call.dst, tonal::GradientAngle(slots[slot::gradDirection]), call.left, call.right,
-                               call.top, call.bottom, channels);
-    if (tonal::PreviewHasDivider(true, previewMode)) tonal::DrawSplitDivider(call.dst, mid, call.top, call.bottom, channels);
-  }
-  if (data.dropper[2] == 1) {
-    const tonal::PickedPoint point = tonal::PickedPointInArea(data.dropper[0], data.dropper[1], data.dropper[3],
-                                                              context.scale, call.left, call.right, call.top,
-                                                              call.bottom);
-    context.readout =
-        tonal::ShowPickedReadout(KindOf(data), depth.M, call.src, call.dst, call.planes, point, context.pane);
-    tonal::DrawDropperMarker(call.dst, point, call.left, call.right, call.top, call.bottom, channels,
-                             depth.maxValue);
-  }
-  const tonal::HistogramRequest histogram{KindOf(data), slots[slot::histogramChannel], slots[slot::histogramScale],
-                                          255, ctlHistogram};
-  tonal::ShowHistogram(histogram, call.dst, previewMode == 4 ? mid : columns.first, columns.DestinationLast(),
-                       call.top, call.bottom, context.pane);
+  using tonal::Overlay;
+  static constexpr Overlay kProcessed[] = {Overlay::DirectionLine, Overlay::SplitDivider, Overlay::Dropper,
+                                           Overlay::Histogram};
+  static constexpr Overlay kSourceOnly[] = {Overlay::Dropper, Overlay::Histogram};
+  tonal::OverlaySettings overlays;
+  overlays.previewMode = slots[slot::previewMode];
+  overlays.showDirection = slots[slot::useGraduated] && slots[slot::showDirection];
+  overlays.angle = tonal::GradientAngle(slots[slot::gradDirection]);
+  overlays.dropperChannels = channels;
+  overlays.histogramChannel = slots[slot::histogramChannel];
+  overlays.histogramScale = slots[slot::histogramScale];
+  overlays.luminanceDivisor = 255;
+  overlays.histogramCtl = ctlHistogram;
+  if (sourceOnly)
+    tonal::ApplyOverlays(kSourceOnly, overlays, data, call, context, columns, channels);
+  else
+    tonal::ApplyOverlays(kProcessed, overlays, data, call, context, columns, channels);
 }
 
 } // namespace
@@ -658,11 +623,11 @@ void TransformContrastTile(const ContrastTileData& data, const int32_t* slots, c
   const bool preview = context.isPreview;
   const bool sourceOnly = tonal::PreviewShowsSourceOnly(preview, slots[slot::previewMode], slots[slot::liveUpdate]);
   const ColumnSpan columns = tonal::ProcessedColumns(preview, slots[slot::previewMode], call.left, call.right);
-  const int32_t channels = ColourChannels(call.planes, context.filterCase);
+  const int32_t channels = tonal::ColourChannels(call.planes, context.filterCase);
   if (!sourceOnly) {
     ContrastPass(data, slots, call, context, columns).Run();
     const WorkingDepth w = WorkingDepthOf(data);
-    const AlertColours alerts = MakeAlertColours(slots, preview, w.s);
+    const AlertColours alerts = MakeAlertColours(slots, preview, w.scale);
     if (TonalWeights::Wanted(slots, alerts))
       ApplyTonalWeights(TonalWeights(slots, w, alerts), OneChannelForm(data, call, context), call, columns);
     if (slots[slot::useGraduated]) ApplyGraduatedEffect(data, slots, call, context, columns, channels);

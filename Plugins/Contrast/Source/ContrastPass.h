@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "Plugins/Brightness/Source/PixelReadout.h"
-#include "Plugins/Brightness/Source/TonalPasses.h"
-#include "Plugins/Brightness/Source/TonalTransformer.h"
-#include "Plugins/Brightness/Source/TonalTypes.h"
+#include "PluginsCommon/Tonal/PixelReadout.h"
+#include "PluginsCommon/Tonal/TonalPasses.h"
+#include "PluginsCommon/Tonal/TonalTransformer.h"
+#include "PluginsCommon/Tonal/TonalTypes.h"
 #include "Plugins/Contrast/Source/ContrastParameters.h"
 
 // Control slots of the shared 256-slot array that the Contrast transformer uses.
@@ -29,9 +29,7 @@ void FillControlSlots(const Parameters& params, int32_t* slots);
 
 // The image facts of one pass, shared read-only by every transformer while the bands run.
 // Levels are at working depth (0..255 or 0..32768).
-struct ContrastTileData {
-  int32_t bytesPerPixel;
-  double depthScale;     // 1 or 32768 / 255
+struct ContrastTileData : tonal::TileFacts {
   int32_t maskColor[3];
   double lowerBound;     // the luminance contrast's outer ends
   double upperBound;
@@ -44,10 +42,6 @@ struct ContrastTileData {
   double lowSpan;        // (pivot - bandLow) x 100
   int32_t rangeFrom;     // hue positions of the colour range's ends, 0..maximum
   int32_t rangeTo;
-  int32_t dropper[4];    // dropperX, dropperY, dropperSet, dropperShown
-  bool isGreyLike;
-  bool isCMYK, isLab, isRGB;
-  bool is8Bit;
   // Per source level v, as the formulas give them: each of the first three channels after its
   // channel contrast and that as a fraction of the top level; the effect's share k for a pixel
   // whose channels spread over v levels (saturatedColors against unsaturatedColors).
@@ -56,29 +50,13 @@ struct ContrastTileData {
   std::vector<double> spreadStrength;
 };
 
-// Everything but the control slots; `eightBit`, `bytesPerPixel` and `depthScale` come from the
-// image mode (GetImageStuff) with the pixel size widened to the pass's planes.
-ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, bool eightBit, int32_t bytesPerPixel,
-                              double depthScale);
+// The pass's facts come from the parameters alone.
+ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t* slots, bool eightBit,
+                              int32_t bytesPerPixel, double depthScale);
 
-tonal::ImageKind KindOf(const ContrastTileData& data);
-
-using tonal::RowProgress;
-using tonal::TileCall;
-using tonal::TransformerContext;
-
-void TransformContrastTile(const ContrastTileData& data, const int32_t* slots, const TileCall& call,
-                           TransformerContext& context);
+void TransformContrastTile(const ContrastTileData& data, const int32_t* slots, const tonal::TileCall& call,
+                           tonal::TransformerContext& context);
 
 // What the shared transformer calls.
-struct ContrastPassFunctions {
-  using Data = ContrastTileData;
-  static constexpr auto FillControlSlots = ::FillControlSlots;
-  // The pass's facts come from the parameters alone.
-  static Data MakeTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
-                           int32_t bytesPerPixel, double depthScale) {
-    return ::MakeTileData(imageMode, params, eightBit, bytesPerPixel, depthScale);
-  }
-  static constexpr auto KindOf = ::KindOf;
-  static constexpr auto Transform = TransformContrastTile;
-};
+using ContrastPassFunctions =
+    tonal::PassFunctions<ContrastTileData, FillControlSlots, MakeTileData, TransformContrastTile>;

@@ -1,6 +1,6 @@
 #include "Plugins/Contrast/Source/PContrastController.h"
 
-#include "Plugins/Contrast/Source/HueColor.h"
+#include "PluginsCommon/Tonal/HueColor.h"
 
 #include "Platform/Toolkit/EventLoop.h"
 #include "Platform/Toolkit/Tags.h"
@@ -25,8 +25,6 @@ int32_t Parameters::* const kWeightSliders[] = {&Parameters::lights, &Parameters
 constexpr int32_t kBWDefaults[] = {0, 50, 128, 0, 0};
 constexpr int32_t kFullWeight = 100;
 
-Boolean IsOn(int32_t value) { return Boolean(value != 0); }
-
 } // namespace
 
 QString PContrastController::nibName() { return QStringLiteral("Contrast"); }
@@ -35,30 +33,30 @@ int32_t PContrastController::flags() { return kFlagInitBuffers; }
 
 void PContrastController::getParameters(Parameters* p) {
   if (previewPopup()) p->previewMode = ControlValue::Int(previewPopup());
-  if (updatingCB()) p->liveUpdate = IsOn(ControlValue::Int(updatingCB()));
+  if (updatingCB()) p->liveUpdate = IsSet(ControlValue::Int(updatingCB()));
   p->generalContrast = getControlValue(kGeneralContrastSlider);
   for (int32_t i = 0; i < 5; ++i) p->*kBWSliders[i] = getControlValue(kBWContrastSlider + i);
   for (int32_t i = 0; i < 5; ++i) p->*kColorSliders[i] = getControlValue(kWarmContrastSlider + i);
-  p->useBrightnessRange = IsOn(getControlValue(kBrightnessRangeCheckBox));
+  p->useBrightnessRange = IsSet(getControlValue(kBrightnessRangeCheckBox));
   p->darkLimit = getControlValue(kDarkLimitSlider);
   p->lightLimit = getControlValue(kLightLimitSlider);
   p->target = getControlValue(kTargetSlider);
-  p->useColorRange = IsOn(getControlValue(kColorRangeCheckBox));
+  p->useColorRange = IsSet(getControlValue(kColorRangeCheckBox));
   p->fromColor = getControlValue(kFromColorSlider);
   p->toColor = getControlValue(kToColorSlider);
   p->softness = getControlValue(kSoftnessSlider);
   for (int32_t i = 0; i < 3; ++i) p->*kWeightSliders[i] = getControlValue(kLightsSlider + i);
-  p->whitesAlert = IsOn(getControlValue(kWhitesAlertCheckBox));
-  p->blacksAlert = IsOn(getControlValue(kBlacksAlertCheckBox));
+  p->whitesAlert = IsSet(getControlValue(kWhitesAlertCheckBox));
+  p->blacksAlert = IsSet(getControlValue(kBlacksAlertCheckBox));
   p->whitesAlertColor = getSwatchColorPS(kWhitesAlertSwatch);
   p->blacksAlertColor = getSwatchColorPS(kBlacksAlertSwatch);
   p->maskColor = getSwatchColorPS(kMaskSwatch);
-  p->useGraduated = IsOn(getControlValue(kGraduatedCheckBox));
+  p->useGraduated = IsSet(getControlValue(kGraduatedCheckBox));
   p->gradDirection = getControlValue(kDirectionSlider);
   p->gradMidpoint = getControlValue(kMidpointSlider);
   p->gradContrast = getControlValue(kGradContrastSlider);
-  p->showDirection = IsOn(getControlValue(kShowDirectionCheckBox));
-  p->photoMode = IsOn(getControlValue(kPhotoModeCheckBox));
+  p->showDirection = IsSet(getControlValue(kShowDirectionCheckBox));
+  p->photoMode = IsSet(getControlValue(kPhotoModeCheckBox));
   p->saturatedColors = getControlValue(kSaturatedSlider);
   p->unsaturatedColors = getControlValue(kUnsaturatedSlider);
   p->antiPosterize = getControlValue(kAntiPosterizeSlider);
@@ -237,45 +235,11 @@ void PContrastController::doInvertColorRange(QObject* sender) {
 
 // The swatch's title carries the hue number: the hue sliders have no number field.
 void PContrastController::setColorSwatch(int32_t value, int32_t swatchTag) {
-  setSwatchColorPS(swatchTag, CalculateColor(value, 0, 255));
+  setSwatchColorPS(swatchTag, hueSwatchColor(value));
   if (auto* swatch = dynamic_cast<CColorSwatch*>(viewWithTag(swatchTag))) swatch->setTitle(value);
 }
 
 // ---- Brightness range, mask and tonal weights
-
-brightness_range::Sliders PContrastController::readBrightnessRange() {
-  return {getControlValue(kDarkLimitSlider), getControlValue(kLightLimitSlider), getControlValue(kTargetSlider)};
-}
-
-// Only the sliders the rule moved are written.
-void PContrastController::showBrightnessRange(const brightness_range::Sliders& read,
-                                              const brightness_range::Sliders& shown) {
-  if (shown.dark != read.dark) setSliderAndText(kDarkLimitSlider, shown.dark);
-  if (shown.light != read.light) setSliderAndText(kLightLimitSlider, shown.light);
-  if (shown.target != read.target) setSliderAndText(kTargetSlider, shown.target);
-}
-
-void PContrastController::setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target) {
-  const brightness_range::Sliders shown = brightness_range::Shown(dark, light, target);
-  setSliderAndText(kDarkLimitSlider, shown.dark);
-  setSliderAndText(kLightLimitSlider, shown.light);
-  setSliderAndText(kTargetSlider, shown.target);
-}
-
-void PContrastController::doBrightnessDarkLimit() {
-  const brightness_range::Sliders read = readBrightnessRange();
-  showBrightnessRange(read, brightness_range::AfterDarkLimitMoved(read));
-}
-
-void PContrastController::doBrightnessLightLimit() {
-  const brightness_range::Sliders read = readBrightnessRange();
-  showBrightnessRange(read, brightness_range::AfterLightLimitMoved(read));
-}
-
-void PContrastController::doBrightnessTarget() {
-  const brightness_range::Sliders read = readBrightnessRange();
-  showBrightnessRange(read, brightness_range::AfterTargetMoved(read));
-}
 
 void PContrastController::doBrightnessRangeAll() {
   setSliderAndText(kDarkLimitSlider, 0);
@@ -291,14 +255,6 @@ void PContrastController::doUseBrightnessRange(QObject* sender) {
   enableDisableSlider(kTargetSlider, kTargetLabel, on);
   for (const int32_t tag : {kDarkLimitLabel, kLightLimitLabel, kTargetLabel}) enableStaticTextControl(tag, on);
   doMaskOutOfRange();
-}
-
-void PContrastController::doMaskOutOfRange() {
-  const brightness_range::MaskControls mask = brightness_range::MaskControlsFor(
-      getControlValue(kColorRangeCheckBox) == 1, getControlValue(kBrightnessRangeCheckBox) == 1,
-      getControlValue(kMaskCheckBox) == 1);
-  enableControl(kMaskCheckBox, mask.checkboxEnabled);
-  enableControl(kMaskSwatch, mask.swatchEnabled);
 }
 
 void PContrastController::doResetCorrection() {

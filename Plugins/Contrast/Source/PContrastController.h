@@ -1,10 +1,10 @@
 // The Contrast plug-in's dialog: moves the Parameters record to and from the layout's controls and
-// answers the controls' actions. The dropper, read-out and histogram pane come from PTonalController;
-// the order of the brightness-range sliders from brightness_range.
+// answers the controls' actions. The dropper, read-out, histogram pane, mask and brightness-range
+// sliders come from PTonalController.
 #pragma once
 
-#include "Plugins/Brightness/Source/PTonalController.h"
-#include "Plugins/Contrast/Source/BrightnessRange.h"
+#include "PluginsCommon/Tonal/Dialog/PTonalController.h"
+#include "PluginsCommon/Tonal/BrightnessRange.h"
 #include "Plugins/Contrast/Source/ContrastParameters.h"
 
 namespace contrast_dialog {
@@ -18,12 +18,13 @@ inline constexpr int32_t kWarmContrastSlider = 1008; // then cold, red, green, y
 inline constexpr int32_t kResetColorButton = 901;
 inline constexpr int32_t kSaturatedSlider = 1206;
 inline constexpr int32_t kUnsaturatedSlider = 1207;
-inline constexpr int32_t kBrightnessRangeCheckBox = 5001;
 inline constexpr int32_t kBrightnessRangeHint = 5002;
 inline constexpr int32_t kWholeRangeButton = 5013;
 inline constexpr int32_t kDarkLimitSlider = 1350;
 inline constexpr int32_t kLightLimitSlider = 1351;
 inline constexpr int32_t kTargetSlider = 1313;
+inline constexpr tonal_dialog::BrightnessRangeSliders kRangeSliders{kDarkLimitSlider, kLightLimitSlider,
+                                                               kTargetSlider};
 inline constexpr int32_t kDarkLimitLabel = 4100;
 inline constexpr int32_t kLightLimitLabel = 4101;
 inline constexpr int32_t kTargetLabel = 4103;
@@ -63,22 +64,17 @@ public:
   void doResetBWContrast();
   void doResetColorContrast();
   void doColorRange();
+  RGBColor hueSwatchColor(int32_t value) const override { return CalculateColor(value, 0, 255); }
   void setColorSwatch(int32_t value, int32_t swatchTag) override;
 
   // ---- Brightness range, mask and tonal weights
-  void setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target);
-  void doBrightnessDarkLimit();
-  void doBrightnessLightLimit();
-  void doBrightnessTarget();
+  tonal_dialog::BrightnessRangeSliders brightnessRangeSliders() const override { return contrast_dialog::kRangeSliders; }
   void doBrightnessRangeAll();
   void doUseBrightnessRange(QObject* sender);
   // Either range makes the mask usable, not only the colour range.
-  void doMaskOutOfRange();
   void doResetCorrection();
 
 private:
-  brightness_range::Sliders readBrightnessRange();
-  void showBrightnessRange(const brightness_range::Sliders& read, const brightness_range::Sliders& shown);
   void setContrastSliders(const Parameters& p);
   void setAlertsAndWeights(const Parameters& p);
   void setGraduatedAndMask(const Parameters& p);

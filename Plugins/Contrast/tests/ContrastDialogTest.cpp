@@ -23,7 +23,7 @@
 #include "PluginsCommon/ParameterTables.h"
 #include "PluginsCommon/PluginEntry.h"
 #include "PluginsCommon/PluginGlobals.h"
-#include "Plugins/Contrast/Source/HueColor.h"
+#include "PluginsCommon/Tonal/HueColor.h"
 #include "Plugins/Contrast/Source/PContrastController.h"
 #include "Plugins/TestKit/PluginRun.h"
 #include "Plugins/TestKit/ControllerDialog.h"

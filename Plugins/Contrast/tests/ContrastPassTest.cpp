@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Plugins/TestKit/PassRunner.h"
-#include "Plugins/TestKit/TileFixture.h"
+#include "PluginsCommon/Tonal/tests/TileFixture.h"
 #include "Plugins/Contrast/Source/ContrastPass.h"
 #include "PluginsCommon/PluginHooks.h"
 
@@ -18,26 +18,13 @@ constexpr auto Defaults = testkit::Defaults<Parameters>;
 
 using Runner = testkit::PassRunner<Parameters, ContrastPassFunctions>;
 
-struct ModeCase {
-  int mode;
-  int planes; // colour planes
-  bool eightBit;
-};
-
-const ModeCase kModes[] = {
-    {plugInModeRGBColor, 3, true},  {plugInModeRGB48, 3, false},    {plugInModeGrayScale, 1, true},
-    {plugInModeGray16, 1, false},   {plugInModeCMYKColor, 4, true}, {plugInModeCMYK64, 4, false},
-    {plugInModeLabColor, 3, true},  {plugInModeLab48, 3, false},    {plugInModeDuotone, 1, true},
-    {plugInModeDuotone16, 1, false},
-};
-
 TEST(ContrastPass, DefaultsLeaveEveryModeAndPathUnchanged) {
-  for (const ModeCase& m : kModes)
+  for (const testkit::ModeCase& m : testkit::kTonalModes)
     for (int alpha = 0; alpha <= 1; ++alpha)
       for (bool colourRange : {false, true})
         for (bool preview : {false, true}) {
           Tile src(41, 23, m.planes + alpha, m.eightBit);
-          src.FillPattern(m.eightBit ? 255 : 32768);
+          src.FillPattern(src.MaxValue());
           Runner run;
           run.mode = m.mode;
           run.preview = preview;
@@ -325,9 +312,9 @@ TEST(ContrastPass, SplitModeFourShowsTheProcessedLeftHalfOnTheRight) {
 }
 
 TEST(ContrastPass, ExtremeControlsStayInRange) {
-  for (const ModeCase& m : kModes) {
+  for (const testkit::ModeCase& m : testkit::kTonalModes) {
     Tile src(33, 9, m.planes, m.eightBit);
-    src.FillPattern(m.eightBit ? 255 : 32768);
+    src.FillPattern(src.MaxValue());
     for (int sign : {-1, 1}) {
       Runner run;
       run.mode = m.mode;

@@ -7,12 +7,11 @@
 
 #include "PluginsCommon/DialogGlue.h"
 #include "PluginsCommon/MTilesManager.h"
-#include "Plugins/Brightness/Source/ImageModes.h"
+#include "PluginsCommon/Tonal/ImageModes.h"
 #include "PluginsCommon/ParameterTables.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
 #include "Plugins/Exposure/Source/PExposure.h"
-#include "Plugins/Exposure/Source/PExposureController.h"
 
 namespace {
 
@@ -185,5 +184,3 @@ void ReadScriptParametersDone(Parameters*) {}
 MTilesManager* BuildTilesManager(bool isPreview) { return new MTilesManager(isPreview); }
 
 MTileTransformer* BuildTileTransformer(bool isPreview) { return new PExposure(isPreview); }
-
-PGUIControllerC* BuildCocoaGUIController() { return PGUIControllerC::Create<PExposureController>(); }

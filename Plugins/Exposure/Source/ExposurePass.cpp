@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "Plugins/Brightness/Source/ImageModes.h"
-#include "Plugins/Contrast/Source/BrightnessRange.h"
+#include "PluginsCommon/Tonal/Overlays.h"
+#include "PluginsCommon/Tonal/ZoneGain.h"
+#include "PluginsCommon/Tonal/BrightnessRange.h"
 
 using tonal::ColumnSpan;
+using tonal::TileCall;
+using tonal::TransformerContext;
 using tonal::DepthFacts;
 using tonal::PackColor;
 using tonal::TileView;
@@ -65,19 +68,7 @@ void FillControlSlots(const Parameters& p, int32_t* slots) {
 TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t* slots, bool eightBit,
                       int32_t bytesPerPixel, double depthScale) {
   TileData d{};
-  d.is8Bit = eightBit;
-  d.bytesPerPixel = bytesPerPixel;
-  d.depthScale = depthScale;
-  const tonal::ImageModeFlags flags = tonal::ImageModeFlagsOf(imageMode);
-  d.isGrey = flags.isGreyLike;
-  d.isCMYK = flags.isCMYK;
-  d.isLab = flags.isLab;
-  d.isRGB = flags.isRGB;
-  d.dropper[0] = params.dropperX;
-  d.dropper[1] = params.dropperY;
-  d.dropper[2] = params.dropperSet;
-  d.dropper[3] = params.dropperShown;
-  d.maxValue = tonal::DepthFactsFor(depthScale).maxValue;
+  static_cast<tonal::TileFacts&>(d) = tonal::TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);
   d.rangeFrom = HueSliderPosition(slots[slot::fromColor], depthScale, d.maxValue);
   d.rangeTo = HueSliderPosition(slots[slot::toColor], depthScale, d.maxValue);
   const int32_t mask = slots[slot::maskColor];
@@ -86,78 +77,64 @@ TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t
   return d;
 }
 
-tonal::ImageKind KindOf(const TileData& data) {
-  return tonal::KindFrom(data.isRGB, data.isCMYK, data.isLab, data.isGrey);
-}
-
 namespace {
+
+// The exposure and the five zone amounts, each scaled down by the exposure's sign.
+tonal::ZoneAmounts ZoneAmountsOf(const int32_t* slots) {
+  const double k = slots[slot::exposure] < 0 ? 0.5 : 0.6;
+  return {slots[slot::exposure] * k, slots[slot::blacks] * k,     slots[slot::darks] * k,
+          slots[slot::midtones] * k, slots[slot::lights] * k,     slots[slot::highlights] * k};
+}
 
 // The quantities of one call that every pixel shares, with the luminance gain of the five zones.
 class Tone {
  public:
-  Tone(const int32_t* slots, const DepthFacts& depth) : M(depth.M) {
-    const double s = depth.s;
-    const int32_t E = slots[slot::exposure];
-    const double k = E < 0 ? 0.5 : 0.6;
-    Ep_ = E * k;
-    Zh_ = slots[slot::highlights] * k;
-    Zl_ = slots[slot::lights] * k;
-    Zm_ = slots[slot::midtones] * k;
-    Zd_ = slots[slot::darks] * k;
-    Zb_ = slots[slot::blacks] * k;
-    A = std::fabs(Ep_) * 100 / 60 / 1000;
-    h_ = M / 2;
-    hI_ = depth.Mh;
-    a60_ = 60 * s;
-    a200_ = 200 * s;
-    O = slots[slot::offset] * s;
+  Tone(const int32_t* slots, const DepthFacts& depth) : zones_(ZoneAmountsOf(slots), depth) {
+    const double s = depth.scale;
+    top = depth.top;
+    dynamicsShift = std::fabs(zones_.base()) * 100 / 60 / 1000;
+    offset = slots[slot::offset] * s;
     // A black point at white or above would divide by zero (or turn the curve over).
-    d = std::min(slots[slot::shadowDepth] * s, M - 1);
-    sat = slots[slot::saturation] / 100.0;
-    N = slots[slot::antiPosterize] / 10000.0 * s / 10;
+    shadowDepth = std::min(slots[slot::shadowDepth] * s, top - 1);
+    saturation = slots[slot::saturation] / 100.0;
+    noiseAmplitude = slots[slot::antiPosterize] / 10000.0 * s / 10;
     preserveDynamics = slots[slot::preserveDynamics] != 0;
     if (slots[slot::useBrightnessRange]) {
       // A target outside the limits (scripted or filed out of order) is read as the dialog shows
       // it, so that neither range divisor below reaches zero or turns negative.
       const brightness_range::Sliders range =
           brightness_range::Shown(slots[slot::darkLimit], slots[slot::lightLimit], slots[slot::target]);
-      Dk = range.dark * s;
-      Lt = range.light * s;
-      Tg = range.target * s;
+      darkLimit = range.dark * s;
+      lightLimit = range.light * s;
+      target = range.target * s;
     } else {
-      Dk = 0;
-      Lt = M;
-      Tg = E >= 0 ? M : 0;
+      darkLimit = 0;
+      lightLimit = top;
+      target = slots[slot::exposure] >= 0 ? top : 0;
     }
   }
 
-  // w(Y): the exposure plus the zone amounts, linear between the anchors 0, 60 s, M/2, 200 s, M.
-  double Gain(double Y) const {
-    if (Y <= a60_) return Ep_ + Zb_ * (a60_ - Y) / a60_ + Zd_ * Y / a60_;
-    if (Y <= h_) return Ep_ + Zd_ * (h_ - Y) / (hI_ - a60_) + Zm_ * (Y - a60_) / (hI_ - a60_);
-    if (Y <= a200_) return Ep_ + Zm_ * (a200_ - Y) / (a200_ - h_) + Zl_ * (Y - h_) / (a200_ - h_);
-    return Ep_ + Zl_ * (M - Y) / (M - a200_) + Zh_ * (Y - a200_) / (M - a200_);
-  }
+  // w(Y): the exposure plus the zone amounts.
+  double Gain(double Y) const { return zones_.At(Y); }
 
   // The weight of the change at luminance Y inside the brightness range: rising from the dark
   // limit to the target, falling from there to the light limit.
   double RangeWeight(double Y, bool brightening) const {
-    const bool aboveTarget = brightening ? Y >= Tg : Y > Tg;
-    return aboveTarget ? (Lt - Y) / (Lt - Tg + 1) : (Y - Dk) / (Tg - Dk + 1);
+    const bool aboveTarget = brightening ? Y >= target : Y > target;
+    return aboveTarget ? (lightLimit - Y) / (lightLimit - target + 1) : (Y - darkLimit) / (target - darkLimit + 1);
   }
 
-  double M;
-  double A;     // the extra shift without preserve-dynamics
-  double O;     // offset at working depth
-  double d;     // shadow depth at working depth, below M
-  double sat;   // saturation change, -1..1
-  double N;     // noise amplitude per draw
-  double Dk, Lt, Tg;
+  double top;            // M
+  double dynamicsShift;  // the extra shift without preserve-dynamics
+  double offset;         // at working depth
+  double shadowDepth;    // at working depth, below M
+  double saturation;     // change, -1..1
+  double noiseAmplitude; // per draw
+  double darkLimit, lightLimit, target; // the brightness range at working depth
   bool preserveDynamics;
 
  private:
-  double Ep_, Zh_, Zl_, Zm_, Zd_, Zb_;
-  double h_, hI_, a60_, a200_;
+  tonal::FiveZoneGain zones_;
 };
 
 double Luminance(double R, double G, double B) { return 0.299 * R + 0.587 * G + 0.114 * B; }
@@ -176,12 +153,12 @@ class TonePass {
         ranged_(useColorRange_ || slots[slot::useBrightnessRange] != 0),
         masking_(slots[slot::maskOutOfRange] != 0 && context.isPreview),
         noise_(slots[slot::antiPosterize] != 0) {
-    const double F = data.rangeFrom, T = data.rangeTo, half = depth_.M / 2;
+    const double F = data.rangeFrom, T = data.rangeTo, half = depth_.top / 2;
     fromEndOutside_ = F <= T && 0 <= F && F <= half && half <= T;
   }
 
   void Run() {
-    const bool grey = data_.isGrey || data_.isLab;
+    const bool grey = data_.isGreyLike;
     if (!ranged_)
       grey ? Rows([this](const uint8_t* o, uint8_t* q) { SimpleGrey(o, q); })
            : Rows([this](const uint8_t* o, uint8_t* q) { SimpleColour(o, q); });
@@ -193,22 +170,13 @@ class TonePass {
  private:
   template <class PixelStep>
   void Rows(PixelStep step) {
-    for (int32_t y = call_.top; y < call_.bottom; ++y) {
-      const uint8_t* o = call_.src.Pixel(columns_.first, y);
-      uint8_t* q = call_.dst.Pixel(columns_.DestinationFirst(), y);
-      for (int32_t x = columns_.first; x < columns_.last; ++x) {
-        step(o, q);
-        o += call_.src.bytesPerPixel;
-        q += call_.dst.bytesPerPixel;
-      }
-      if (context_.isPreview) context_.progress.RowDone(y, call_.bottom);
-    }
+    tonal::ForEachPixel(call_, columns_, step, tonal::PreviewProgress(context_));
   }
 
-  double Noise() const { return noise_ ? (context_.random.Next() % 301 - 150) * tone_.N : 0; }
+  double Noise() const { return noise_ ? (context_.random.Next() % 301 - 150) * tone_.noiseAmplitude : 0; }
 
   double Saturated(double c) const {
-    const double sat = tone_.sat, M = tone_.M;
+    const double sat = tone_.saturation, M = tone_.top;
     if (sat == 0) return c;
     if (sat < 0) return c * (1 + sat);
     return c + c * (M - std::fabs(c)) * sat / M;
@@ -217,7 +185,7 @@ class TonePass {
   // The exposure change of the simple pass. The grey form takes the darkening branch, and its
   // dynamics term, also where the gain is 0.
   double SimpleChange(double Y, bool greyForm) const {
-    const double M = tone_.M, A = tone_.A;
+    const double M = tone_.top, A = tone_.dynamicsShift;
     const double w = tone_.Gain(Y);
     if (w > 0) {
       const double Yp = Y + w * Y * (M - Y) / (100 * M);
@@ -232,19 +200,19 @@ class TonePass {
 
   // Shadow depth maps d to 0 and keeps M; then the offset.
   double BlackPointAndOffset(double Yp) const {
-    const double M = tone_.M, d = tone_.d;
+    const double M = tone_.top, d = tone_.shadowDepth;
     if (d != 0) Yp = Yp - (M - Yp) * d / (M - d);
-    if (tone_.O != 0) Yp = Yp + tone_.O;
+    if (tone_.offset != 0) Yp = Yp + tone_.offset;
     return Yp;
   }
 
   // The split into luminance and colour differences is not exactly undone by the recombination
   // (16-bit samples would move by a few steps): a pixel whose luminance and differences did not
   // change keeps its samples.
-  bool Unchanged(double Y, double Yp) const { return Yp == Y && tone_.sat == 0; }
+  bool Unchanged(double Y, double Yp) const { return Yp == Y && tone_.saturation == 0; }
 
   void StoreColour(uint8_t* q, const double (&channel)[3]) const {
-    for (int c = 0; c < 3; ++c) tonal::SaveSample<Sample>(q, c, tonal::StoreRounded(channel[c], tone_.M));
+    for (int c = 0; c < 3; ++c) tonal::SaveSample<Sample>(q, c, tonal::StoreRounded(channel[c], tone_.top));
   }
 
   static void Recombine(double Yp, double Cb, double Cr, double (&channel)[3]) {
@@ -266,13 +234,13 @@ class TonePass {
 
   void SimpleGrey(const uint8_t* o, uint8_t* q) const {
     const double Y = tonal::LoadSample<Sample>(o, 0) + Noise();
-    tonal::SaveSample<Sample>(q, 0, tonal::StoreRounded(BlackPointAndOffset(SimpleChange(Y, true)), tone_.M));
+    tonal::SaveSample<Sample>(q, 0, tonal::StoreRounded(BlackPointAndOffset(SimpleChange(Y, true)), tone_.top));
   }
 
   // A pixel at the hue range's start is outside when the range wraps from the lower half of the
   // circle to the upper one; everywhere else the shared weight decides.
   tonal::RangeWeight HueWeight(double R, double G, double B) const {
-    const double hp = tonal::HuePosition(R, G, B, tone_.M);
+    const double hp = tonal::HuePosition(R, G, B, tone_.top);
     if (fromEndOutside_ && hp == hueRange_.from) return {false, 0};
     return tonal::ColorRangeWeight(hueRange_, hp);
   }
@@ -296,7 +264,7 @@ class TonePass {
     }
     const Tone& t = tone_;
     const double Y0 = Luminance(source[0], source[1], source[2]);
-    if (Y0 < t.Dk || Y0 > t.Lt) {
+    if (Y0 < t.darkLimit || Y0 > t.lightLimit) {
       OutsideColour(q);
       return;
     }
@@ -304,12 +272,12 @@ class TonePass {
     const double Y = Y0 + Noise();
     const double g = t.Gain(Y) / 100;
     const double r = t.RangeWeight(Y, g > 0);
-    const double a = g > 0 ? g * (t.Lt - Y) : g * Y;
+    const double a = g > 0 ? g * (t.lightLimit - Y) : g * Y;
     double Yp = Y + a * r;
     // Added whatever the sign of the gain: a darkening here is lessened, not deepened.
-    if (!t.preserveDynamics) Yp += (t.M - Y) * t.A * r;
-    if (t.O != 0) Yp += t.O * r;
-    if (t.d != 0) Yp -= r * t.d * (t.Lt - Yp) / (t.M - t.d);
+    if (!t.preserveDynamics) Yp += (t.top - Y) * t.dynamicsShift * r;
+    if (t.offset != 0) Yp += t.offset * r;
+    if (t.shadowDepth != 0) Yp -= r * t.shadowDepth * (t.lightLimit - Yp) / (t.top - t.shadowDepth);
     if (Unchanged(Y0, Yp)) return;
     double channel[3];
     Recombine(Yp, Cb, Cr, channel);
@@ -321,7 +289,7 @@ class TonePass {
   void RangeGrey(const uint8_t* o, uint8_t* q) const {
     const Tone& t = tone_;
     const double Y = tonal::LoadSample<Sample>(o, 0) + Noise();
-    if (Y < t.Dk || Y > t.Lt) {
+    if (Y < t.darkLimit || Y > t.lightLimit) {
       if (masking_) tonal::SaveSample<Sample>(q, 0, data_.maskValue[3]);
       return;
     }
@@ -329,15 +297,15 @@ class TonePass {
     const double r = t.RangeWeight(Y, g > 0);
     double Yp;
     if (g > 0) {
-      Yp = Y + g * (t.Lt - Y);
-      if (!t.preserveDynamics) Yp += (t.M - Y) * t.A;
+      Yp = Y + g * (t.lightLimit - Y);
+      if (!t.preserveDynamics) Yp += (t.top - Y) * t.dynamicsShift;
     } else {
       Yp = Y + g * Y;
-      if (!t.preserveDynamics) Yp -= (t.M - Y) * t.A;
+      if (!t.preserveDynamics) Yp -= (t.top - Y) * t.dynamicsShift;
     }
-    if (t.d != 0) Yp -= (t.Lt - Yp) * t.d / (t.M - t.d);
-    if (t.O != 0) Yp += t.O;
-    tonal::SaveSample<Sample>(q, 0, tonal::StoreRounded((1 - r) * Y + r * Yp, t.M));
+    if (t.shadowDepth != 0) Yp -= (t.lightLimit - Yp) * t.shadowDepth / (t.top - t.shadowDepth);
+    if (t.offset != 0) Yp += t.offset;
+    tonal::SaveSample<Sample>(q, 0, tonal::StoreRounded((1 - r) * Y + r * Yp, t.top));
   }
 
   const TileData& data_;
@@ -360,8 +328,14 @@ void CopyShiftedSource(const TileCall& call, ColumnSpan columns) {
     std::memcpy(call.dst.Pixel(columns.DestinationFirst(), y), call.src.Pixel(columns.first, y), bytes);
 }
 
-// Channels the framing steps touch: the transparency of a layer stays as it is.
-int32_t ColourChannels(int32_t planes, int32_t filterCase) { return filterCase >= 3 ? planes - 1 : planes; }
+tonal::OverlaySettings HistogramSettings(const int32_t* slots) {
+  tonal::OverlaySettings overlays;
+  overlays.histogramChannel = slots[slot::histogramChannel];
+  overlays.histogramScale = slots[slot::histogramScale];
+  overlays.luminanceDivisor = 256;
+  overlays.histogramCtl = ctlHistogram;
+  return overlays;
+}
 
 void WriteReadoutSlots(const TileData& data, const tonal::ReadoutValues& readout, int32_t* slots) {
   if (!data.isRGB && !data.isCMYK) return;
@@ -373,7 +347,7 @@ void WriteReadoutSlots(const TileData& data, const tonal::ReadoutValues& readout
 void FramingSteps(const TileData& data, int32_t* slots, const TileCall& call, TransformerContext& context,
                   ColumnSpan columns) {
   const DepthFacts depth = tonal::DepthFactsFor(data.depthScale);
-  const int32_t n = ColourChannels(call.planes, context.filterCase);
+  const int32_t n = tonal::ColourChannels(call.planes, context.filterCase);
   const bool graduated = slots[slot::useGraduated] != 0;
   const int32_t angle = tonal::GradientAngle(slots[slot::gradDirection]);
 
@@ -391,26 +365,20 @@ void FramingSteps(const TileData& data, int32_t* slots, const TileCall& call, Tr
     tonal::ApplyGradient(gradient, depth, call.src, call.dst, columns, call.top, call.bottom, n, context.random);
   }
   if (!context.isPreview) return;
-  const tonal::ClipAlerts alerts =
-      tonal::MakeClipAlerts(slots[slot::blacksAlert], slots[slot::whitesAlert], slots[slot::blacksAlertColor],
-                            slots[slot::whitesAlertColor], depth.s);
-  tonal::ShowClipAlerts(alerts, data.isGrey, depth, call.dst, columns.DestinationFirst(), columns.DestinationLast(),
-                        call.top, call.bottom);
-  if (data.dropper[2] == 1) {
-    const tonal::PickedPoint point = tonal::PickedPointInArea(data.dropper[0], data.dropper[1], data.dropper[3],
-                                                              context.scale, call.left, call.right, call.top,
-                                                              call.bottom);
-    context.readout =
-        tonal::ShowPickedReadout(KindOf(data), depth.M, call.src, call.dst, call.planes, point, context.pane);
-    WriteReadoutSlots(data, context.readout, slots);
-    // Only with the graduated effect on does the marker spare a layer's transparency.
-    tonal::DrawDropperMarker(call.dst, point, call.left, call.right, call.top, call.bottom,
-                             graduated ? n : call.planes, depth.maxValue);
-  }
-  if (graduated && slots[slot::showDirection])
-    tonal::DrawDirectionLine(call.dst, angle, call.left, call.right, call.top, call.bottom, n);
-  if (tonal::PreviewHasDivider(true, slots[slot::previewMode]))
-    tonal::DrawSplitDivider(call.dst, tonal::SplitMid(call.left, call.right), call.top, call.bottom, n);
+  using tonal::Overlay;
+  static constexpr Overlay kOverlays[] = {Overlay::ClipAlerts, Overlay::Dropper, Overlay::DirectionLine,
+                                          Overlay::SplitDivider};
+  tonal::OverlaySettings overlays = HistogramSettings(slots);
+  overlays.previewMode = slots[slot::previewMode];
+  overlays.showDirection = graduated && slots[slot::showDirection];
+  overlays.angle = angle;
+  overlays.alerts = tonal::MakeClipAlerts(slots[slot::blacksAlert], slots[slot::whitesAlert],
+                                          slots[slot::blacksAlertColor], slots[slot::whitesAlertColor], depth.scale);
+  overlays.greyAlerts = data.isGreyLike;
+  // Only with the graduated effect on does the marker spare a layer's transparency.
+  overlays.dropperChannels = graduated ? n : call.planes;
+  tonal::ApplyOverlays(kOverlays, overlays, data, call, context, columns, n);
+  if (data.dropper[2] == 1) WriteReadoutSlots(data, context.readout, slots);
 }
 
 } // namespace
@@ -428,9 +396,8 @@ void TransformExposureTile(const TileData& data, int32_t* slots, const TileCall&
   }
   if (!context.isPreview) return;
   // Drawn also when the preview shows the source only.
-  const tonal::HistogramRequest histogram{KindOf(data), slots[slot::histogramChannel], slots[slot::histogramScale],
-                                          256, ctlHistogram};
-  const int32_t mid = tonal::SplitMid(call.left, call.right);
-  tonal::ShowHistogram(histogram, call.dst, previewMode == 4 ? mid : columns.first, columns.DestinationLast(),
-                       call.top, call.bottom, context.pane);
+  static constexpr tonal::Overlay kHistogram[] = {tonal::Overlay::Histogram};
+  tonal::OverlaySettings overlays = HistogramSettings(slots);
+  overlays.previewMode = previewMode;
+  tonal::ApplyOverlays(kHistogram, overlays, data, call, context, columns, 0);
 }

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "Plugins/Brightness/Source/PixelReadout.h"
-#include "Plugins/Brightness/Source/TonalPasses.h"
-#include "Plugins/Brightness/Source/TonalTransformer.h"
-#include "Plugins/Brightness/Source/TonalTypes.h"
+#include "PluginsCommon/Tonal/PixelReadout.h"
+#include "PluginsCommon/Tonal/TonalPasses.h"
+#include "PluginsCommon/Tonal/TonalTransformer.h"
+#include "PluginsCommon/Tonal/TonalTypes.h"
 #include "Plugins/Exposure/Source/ExposureParameters.h"
 
 // Control slots of the shared 256-slot array that the Exposure transformer uses.
@@ -27,38 +27,19 @@ inline constexpr int readoutFirst = 200, readoutLuminance = 207;
 void FillControlSlots(const Parameters& params, int32_t* slots);
 
 // The image facts of one pass, shared read-only by every transformer while the bands run.
-struct TileData {
-  int32_t bytesPerPixel;
-  double depthScale;       // 1 or 32768 / 255
-  int32_t maskValue[4];    // mask colour at working depth: R, G, B and their integer average
-  int32_t rangeFrom;       // hue positions of the hue range's ends, 0..maxValue
+struct TileData : tonal::TileFacts {
+  int32_t maskValue[4]; // mask colour at working depth: R, G, B and their integer average
+  int32_t rangeFrom;    // hue positions of the hue range's ends, 0..maxValue
   int32_t rangeTo;
-  int32_t maxValue;        // 255 or 32768
-  int32_t dropper[4];      // dropperX, dropperY, dropperSet, dropperShown
-  bool isGrey;             // one lightness channel: grey, duotone and Lab
-  bool isCMYK, isLab, isRGB;
-  bool is8Bit;
 };
 
-// Everything but the control slots; `eightBit`, `bytesPerPixel` and `depthScale` come from the
-// image mode (GetImageStuff) with the pixel size widened to the pass's planes.
 TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t* slots, bool eightBit,
                       int32_t bytesPerPixel, double depthScale);
 
-tonal::ImageKind KindOf(const TileData& data);
-
-using tonal::RowProgress;
-using tonal::TileCall;
-using tonal::TransformerContext;
-
 // `slots` is written only by the preview's dropper step (the read-out slots).
-void TransformExposureTile(const TileData& data, int32_t* slots, const TileCall& call, TransformerContext& context);
+void TransformExposureTile(const TileData& data, int32_t* slots, const tonal::TileCall& call,
+                           tonal::TransformerContext& context);
 
 // What the shared transformer calls.
-struct ExposurePassFunctions {
-  using Data = TileData;
-  static constexpr auto FillControlSlots = ::FillControlSlots;
-  static constexpr auto MakeTileData = ::MakeTileData;
-  static constexpr auto KindOf = ::KindOf;
-  static constexpr auto Transform = TransformExposureTile;
-};
+using ExposurePassFunctions =
+    tonal::PassFunctions<TileData, FillControlSlots, MakeTileData, TransformExposureTile>;

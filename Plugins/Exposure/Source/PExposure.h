@@ -1,7 +1,7 @@
 // The Exposure plug-in's image transformer: one per band of the apply pass, one for the preview.
 #pragma once
 
-#include "Plugins/Brightness/Source/TonalTransformer.h"
+#include "PluginsCommon/Tonal/TonalTransformer.h"
 #include "Plugins/Exposure/Source/ExposurePass.h"
 
 class PExposure final : public tonal::TonalTransformer<ExposurePassFunctions> {

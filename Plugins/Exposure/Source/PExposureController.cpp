@@ -5,7 +5,7 @@
 #include "Platform/Toolkit/EventLoop.h"
 #include "Platform/Toolkit/NumberFormatter.h"
 #include "Platform/Toolkit/Tags.h"
-#include "Plugins/Exposure/Source/RangeControls.h"
+#include "PluginsCommon/Tonal/HueColor.h"
 #include "PluginsCommon/Cocoa/ControlValues.h"
 
 using namespace exposure_dialog;
@@ -20,9 +20,6 @@ constexpr double kHundredthsPerStop = 100;
 // The zone fields in slider order.
 int32_t Parameters::* const kZones[kZoneCount] = {&Parameters::highlights, &Parameters::lights, &Parameters::midtones,
                                                   &Parameters::darks, &Parameters::blacks};
-
-Boolean IsOn(int32_t value) { return Boolean(value == 1); }
-Boolean IsSet(int32_t value) { return Boolean(value != 0); }
 
 } // namespace
 
@@ -222,14 +219,6 @@ void PExposureController::doUseColorRange(QObject* checkBox) {
   doMaskOutOfRange();
 }
 
-void PExposureController::doMaskOutOfRange() {
-  const brightness_range::MaskControls mask = brightness_range::MaskControlsFor(
-      getControlValue(kColorRangeCheckBox) == 1, getControlValue(kBrightnessRangeCheckBox) == 1,
-      getControlValue(kMaskCheckBox) == 1);
-  enableControl(kMaskCheckBox, mask.checkboxEnabled);
-  enableControl(kMaskSwatch, mask.swatchEnabled);
-}
-
 void PExposureController::doColorRange() {
   if (getControlValue(kColorRangeCheckBox) == 1) {
     updateColorSwatch(getControlValue(kFromColorSlider), kFromColorSwatch);
@@ -244,33 +233,7 @@ void PExposureController::doSetColorSwatch(int32_t checkBoxTag, int32_t swatchTa
   enableDisableColorSwatch(checkBoxTag, swatchTag);
 }
 
-void PExposureController::setColorSwatch(int32_t value, int32_t swatchTag) {
-  setTextFieldSwatchColorAndTextPS(swatchTag, rangecontrols::CalculateColor(value, 0, 255),
-                                   QString::asprintf("%d", int(value)));
-}
-
 void PExposureController::updateColorSwatch(int32_t value, int32_t swatchTag) { setColorSwatch(value, swatchTag); }
-
-void PExposureController::setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target) {
-  const brightness_range::Sliders shown = brightness_range::Shown(dark, light, target);
-  setSliderAndText(kDarkLimitSlider, shown.dark);
-  setSliderAndText(kLightLimitSlider, shown.light);
-  setSliderAndText(kTargetSlider, shown.target);
-}
-
-// Moves only the sliders the rule changed, so that a field being typed into is left alone.
-void PExposureController::moveRangeSliders(RangeRule rule) {
-  const brightness_range::Sliders read{getControlValue(kDarkLimitSlider), getControlValue(kLightLimitSlider),
-                                       getControlValue(kTargetSlider)};
-  const brightness_range::Sliders shown = rule(read);
-  if (shown.dark != read.dark) setSliderAndText(kDarkLimitSlider, shown.dark);
-  if (shown.light != read.light) setSliderAndText(kLightLimitSlider, shown.light);
-  if (shown.target != read.target) setSliderAndText(kTargetSlider, shown.target);
-}
-
-void PExposureController::doBrightnessDarkLimit() { moveRangeSliders(brightness_range::AfterDarkLimitMoved); }
-void PExposureController::doBrightnessLightLimit() { moveRangeSliders(brightness_range::AfterLightLimitMoved); }
-void PExposureController::doBrightnessTarget() { moveRangeSliders(brightness_range::AfterTargetMoved); }
 
 void PExposureController::doResetCorrection() {
   for (int32_t i = 0; i < kZoneCount; ++i) setSliderAndText(kHighlightsSlider + i, 0);

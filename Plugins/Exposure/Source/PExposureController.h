@@ -1,10 +1,10 @@
 // The Exposure plug-in's dialog: moves the Parameters record to and from the layout's controls and
-// answers their actions. The dropper, preview-click and pane methods come from PTonalController;
-// the hue swatches and the brightness-range order from ExposureShared and ContrastShared.
+// answers their actions. The dropper, preview-click, pane, mask and brightness-range methods come
+// from PTonalController.
 #pragma once
 
-#include "Plugins/Brightness/Source/PTonalController.h"
-#include "Plugins/Contrast/Source/BrightnessRange.h"
+#include "PluginsCommon/Tonal/Dialog/PTonalController.h"
+#include "PluginsCommon/Tonal/BrightnessRange.h"
 #include "Plugins/Exposure/Source/ExposureParameters.h"
 
 namespace exposure_dialog {
@@ -24,11 +24,12 @@ inline constexpr int32_t kBlacksAlertCheckBox = 3201;
 inline constexpr int32_t kWhitesAlertCheckBox = 3202;
 inline constexpr int32_t kBlacksAlertSwatch = 3203;
 inline constexpr int32_t kWhitesAlertSwatch = 3204;
-inline constexpr int32_t kBrightnessRangeCheckBox = 5001;
 inline constexpr int32_t kBrightnessRangeHint = 5002;
 inline constexpr int32_t kDarkLimitSlider = 1350;
 inline constexpr int32_t kLightLimitSlider = 1351;
 inline constexpr int32_t kTargetSlider = 1353;
+inline constexpr tonal_dialog::BrightnessRangeSliders kRangeSliders{kDarkLimitSlider, kLightLimitSlider,
+                                                               kTargetSlider};
 inline constexpr int32_t kDarkLimitLabel = 4100;
 inline constexpr int32_t kLightLimitLabel = 4101;
 inline constexpr int32_t kTargetLabel = 4103;
@@ -60,24 +61,18 @@ public:
   void doResetExposure();
   void doUseBrightnessRange(QObject* checkBox);
   // The mask controls follow the brightness range as well as the hue range.
-  void doMaskOutOfRange();
   void doColorRange();
   void doBrightnessRange();
   void doSetColorSwatch(int32_t checkBoxTag, int32_t swatchTag);
 
   // The hue swatches show this filter's colour; neither redraws the preview.
-  void setColorSwatch(int32_t value, int32_t swatchTag) override;
+  RGBColor hueSwatchColor(int32_t value) const override { return CalculateColor(value, 0, 255); }
   void updateColorSwatch(int32_t value, int32_t swatchTag);
-  void setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target);
-  void doBrightnessDarkLimit();
-  void doBrightnessLightLimit();
-  void doBrightnessTarget();
+  tonal_dialog::BrightnessRangeSliders brightnessRangeSliders() const override { return exposure_dialog::kRangeSliders; }
   void doResetCorrection();
 
 private:
   void setHueRangeControls(const Parameters& p);
   void setGraduatedControls(const Parameters& p);
   void pairExposureSliderWithField(int32_t senderTag);
-  using RangeRule = brightness_range::Sliders (*)(brightness_range::Sliders);
-  void moveRangeSliders(RangeRule rule);
 };

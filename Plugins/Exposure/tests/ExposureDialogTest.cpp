@@ -21,7 +21,7 @@
 #include "PluginsCommon/PluginEntry.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "Plugins/Exposure/Source/PExposureController.h"
-#include "Plugins/Exposure/Source/RangeControls.h"
+#include "PluginsCommon/Tonal/HueColor.h"
 #include "Plugins/TestKit/ControllerDialog.h"
 
 namespace {
@@ -358,7 +358,7 @@ TEST_F(ExposureDialog, HueSwatchesShowTheFiltersColour) {
       c.setControlValue(kFromColorSlider, value);
       c.controlChanged(c.viewWithTag(kFromColorSlider));
       EXPECT_EQ(Text(c, kFromColorSwatch), QString::number(value));
-      EXPECT_TRUE(c.getTextFieldSwatchColorPS(kFromColorSwatch) == rangecontrols::CalculateColor(value, 0, 255))
+      EXPECT_TRUE(c.getTextFieldSwatchColorPS(kFromColorSwatch) == CalculateColor(value, 0, 255))
           << value;
     }
     c.setControlValue(kFromColorSlider, 128);

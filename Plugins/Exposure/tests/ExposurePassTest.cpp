@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "Plugins/TestKit/PassRunner.h"
-#include "Plugins/TestKit/TileFixture.h"
-#include "Plugins/Brightness/Source/ImageModes.h"
+#include "PluginsCommon/Tonal/tests/TileFixture.h"
+#include "PluginsCommon/Tonal/ImageModes.h"
 #include "Plugins/Exposure/Source/ExposurePass.h"
 #include "PluginsCommon/PluginHooks.h"
 
@@ -20,26 +20,11 @@ constexpr auto Defaults = testkit::Defaults<Parameters>;
 
 using Runner = testkit::PassRunner<Parameters, ExposurePassFunctions>;
 
-struct ModeCase {
-  int mode;
-  int planes; // colour planes
-  bool eightBit;
-};
-
-const ModeCase kModes[] = {
-    {plugInModeRGBColor, 3, true}, {plugInModeRGB48, 3, false},    {plugInModeGrayScale, 1, true},
-    {plugInModeGray16, 1, false},  {plugInModeCMYKColor, 4, true}, {plugInModeCMYK64, 4, false},
-    {plugInModeLabColor, 3, true}, {plugInModeLab48, 3, false},    {plugInModeDuotone, 1, true},
-    {plugInModeDuotone16, 1, false},
-};
-
-int32_t MaxOf(const Tile& t) { return t.eightBit ? 255 : 32768; }
-
 TEST(ExposurePass, DefaultsLeaveEveryModeUnchanged) {
-  for (const ModeCase& m : kModes) {
+  for (const testkit::ModeCase& m : testkit::kTonalModes) {
     for (int alpha = 0; alpha <= 1; ++alpha) {
       Tile src(37, 23, m.planes + alpha, m.eightBit);
-      src.FillPattern(MaxOf(src));
+      src.FillPattern(src.MaxValue());
       for (bool preview : {false, true})
         for (bool preserveDynamics : {false, true})
           for (bool ranges : {false, true}) {
@@ -480,7 +465,7 @@ TEST(ExposurePass, TileDataKindsAndMask) {
     EXPECT_EQ(bool(p.isLab), c.lab) << c.mode;
     int32_t slots[256] = {};
     const TileData d = MakeTileData(c.mode, p, slots, true, 3, 1.0);
-    EXPECT_EQ(d.isGrey, c.grey) << c.mode;
+    EXPECT_EQ(d.isGreyLike, c.grey) << c.mode;
     EXPECT_EQ(d.isLab, c.lab) << c.mode;
   }
   Parameters p = Defaults();

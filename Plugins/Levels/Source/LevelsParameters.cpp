@@ -10,9 +10,8 @@
 #include "PluginsCommon/ParameterTables.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
-#include "Plugins/Brightness/Source/ImageModes.h"
+#include "PluginsCommon/Tonal/ImageModes.h"
 #include "Plugins/Levels/Source/PLevels.h"
-#include "Plugins/Levels/Source/PLevelsController.h"
 
 namespace {
 
@@ -157,5 +156,3 @@ void ReadScriptParametersDone(Parameters*) {}
 MTilesManager* BuildTilesManager(bool isPreview) { return new MTilesManager(isPreview); }
 
 MTileTransformer* BuildTileTransformer(bool isPreview) { return new PLevels(isPreview); }
-
-PGUIControllerC* BuildCocoaGUIController() { return PGUIControllerC::Create<PLevelsController>(); }

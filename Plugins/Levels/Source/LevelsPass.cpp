@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "Plugins/Brightness/Source/ImageModes.h"
-#include "Plugins/Brightness/Source/TonalPasses.h"
+#include "PluginsCommon/Tonal/Overlays.h"
 
 namespace levels {
+
+using tonal::TileCall;
+using tonal::TransformerContext;
 
 void FillControlSlots(const Parameters& p, int32_t* slots) {
   const int32_t blocks[4][3] = {{p.redDark, p.redLight, p.redBalance},
@@ -26,27 +28,9 @@ void FillControlSlots(const Parameters& p, int32_t* slots) {
   slots[slot::histogramChannel] = p.histogramChannel;
 }
 
-TileData MakeTileData(int32_t imageMode, const Parameters& params, bool eightBit, int32_t bytesPerPixel,
-                      double depthScale) {
-  TileData d{};
-  d.bytesPerPixel = bytesPerPixel;
-  d.depthScale = depthScale;
-  d.is8Bit = eightBit;
-  const tonal::ImageModeFlags flags = tonal::ImageModeFlagsOf(imageMode);
-  d.isGreyLike = flags.isGreyLike;
-  d.isCMYK = flags.isCMYK;
-  d.isLab = flags.isLab;
-  d.isRGB = flags.isRGB;
-  d.dropper[0] = params.dropperX;
-  d.dropper[1] = params.dropperY;
-  d.dropper[2] = params.dropperSet;
-  d.dropper[3] = params.dropperShown;
-  d.maxValue = eightBit ? 255 : 32768;
-  return d;
-}
-
-tonal::ImageKind KindOf(const TileData& data) {
-  return tonal::KindFrom(data.isRGB, data.isCMYK, data.isLab, data.isGreyLike);
+TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
+                      int32_t bytesPerPixel, double depthScale) {
+  return tonal::TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);
 }
 
 Range RangeFor(bool eightBit) {
@@ -79,8 +63,8 @@ Alerts MakeAlerts(const int32_t* slots, const Range& range, double s, bool isPre
   a.blacks = slots[slot::blacksAlert] != 0;
   a.whites = slots[slot::whitesAlert] != 0;
   const double p = slots[slot::alertThreshold] / 10.0;
-  a.lowClip = p * range.M / 100;
-  a.highClip = range.M * (100 - p) / 100;
+  a.lowClip = p * range.top / 100;
+  a.highClip = range.top * (100 - p) / 100;
   a.blacksColor = UnpackAtDepth(slots[slot::blacksAlertColor], s);
   a.whitesColor = UnpackAtDepth(slots[slot::whitesAlertColor], s);
   return a;
@@ -105,15 +89,7 @@ class PixelPass {
     const bool anyBlock = std::find(active_.begin(), active_.end(), true) != active_.end();
     // Neutral settings without alerts leave the destination's copy of the source as it is.
     if (!anyBlock && !anyAlert && columns_.shift == 0) return;
-    for (int32_t y = call_.top; y < call_.bottom; ++y) {
-      const uint8_t* o = call_.src.Pixel(columns_.first, y);
-      uint8_t* q = call_.dst.Pixel(columns_.DestinationFirst(), y);
-      for (int32_t x = columns_.first; x < columns_.last; ++x) {
-        Pixel<Sample>(o, q, anyAlert);
-        o += call_.src.bytesPerPixel;
-        q += call_.dst.bytesPerPixel;
-      }
-    }
+    tonal::ForEachPixel(call_, columns_, [&](const uint8_t* o, uint8_t* q) { Pixel<Sample>(o, q, anyAlert); });
   }
 
  private:
@@ -151,37 +127,19 @@ class PixelPass {
   std::array<bool, 4> active_{};
 };
 
-// Planes the divider blanks: a layer's transparency stays as it is.
-int32_t DividerChannels(int32_t planes, int32_t filterCase) { return filterCase <= 2 ? planes : planes - 1; }
-
-// The histogram bitmap of the result over the whole call area, whatever the split; its last five
-// columns stay blank.
-void ShowResultHistogram(const TileData& data, const int32_t* slots, const TileCall& call, tonal::PreviewPane& pane) {
-  const int32_t width = pane.HistogramWidth(ctlHistogram);
-  const int32_t height = pane.HistogramHeight(ctlHistogram);
-  if (width <= 0 || height <= 0) return;
-  const tonal::HistogramRequest request{KindOf(data), slots[slot::histogramChannel], slots[slot::histogramScale],
-                                        256, ctlHistogram};
-  const tonal::HistogramBars bars =
-      tonal::CountHistogram(request, call.dst, call.left, call.right, call.top, call.bottom);
-  tonal::DrawHistogram(request, bars, pane, std::max(0, width - 5), height);
-}
-
-void PreviewSteps(const TileData& data, const int32_t* slots, const TileCall& call, const Range& range,
-                  TransformerContext& context) {
-  ShowResultHistogram(data, slots, call, context.pane);
-  if (data.dropper[2] == 1) {
-    const tonal::PickedPoint point = tonal::PickedPointInArea(data.dropper[0], data.dropper[1], data.dropper[3],
-                                                              context.scale, call.left, call.right, call.top,
-                                                              call.bottom);
-    context.readout = tonal::ShowPickedReadout(KindOf(data), 255 * data.depthScale, call.src, call.dst, call.planes,
-                                               point, context.pane);
-    tonal::DrawDropperMarker(call.dst, point, call.left, call.right, call.top, call.bottom, call.planes,
-                             range.maxValInt);
-  }
-  if (tonal::PreviewHasDivider(true, slots[slot::previewMode]))
-    tonal::DrawSplitDivider(call.dst, tonal::SplitMid(call.left, call.right), call.top, call.bottom,
-                            DividerChannels(call.planes, context.filterCase));
+// The result's histogram over the whole call area whatever the split, the dropper, the divider.
+void PreviewSteps(const TileData& data, const int32_t* slots, const TileCall& call, TransformerContext& context) {
+  using tonal::Overlay;
+  static constexpr Overlay kOverlays[] = {Overlay::ResultHistogram, Overlay::Dropper, Overlay::SplitDivider};
+  tonal::OverlaySettings overlays;
+  overlays.previewMode = slots[slot::previewMode];
+  overlays.dropperChannels = call.planes;
+  overlays.histogramChannel = slots[slot::histogramChannel];
+  overlays.histogramScale = slots[slot::histogramScale];
+  overlays.luminanceDivisor = 256;
+  overlays.histogramCtl = ctlHistogram;
+  tonal::ApplyOverlays(kOverlays, overlays, data, call, context, {call.left, call.right, 0},
+                       tonal::ColourChannels(call.planes, context.filterCase));
 }
 
 } // namespace
@@ -196,7 +154,7 @@ void TransformLevelsTile(const TileData& data, const int32_t* slots, const TileC
     pass.Run<uint8_t>();
   else
     pass.Run<uint16_t>();
-  if (context.isPreview) PreviewSteps(data, slots, call, range, context);
+  if (context.isPreview) PreviewSteps(data, slots, call, context);
 }
 
 } // namespace levels

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "Plugins/Brightness/Source/PixelReadout.h"
-#include "Plugins/Brightness/Source/TonalTransformer.h"
-#include "Plugins/Brightness/Source/TonalTypes.h"
+#include "PluginsCommon/Tonal/PixelReadout.h"
+#include "PluginsCommon/Tonal/TonalTransformer.h"
+#include "PluginsCommon/Tonal/TonalTypes.h"
 #include "Plugins/Levels/Source/LevelsParameters.h"
 
 // Control slots of the shared 256-slot array that the Levels transformer uses.
@@ -22,68 +22,46 @@ namespace levels {
 void FillControlSlots(const Parameters& params, int32_t* slots);
 
 // The image facts of one pass, shared read-only by every transformer while the bands run.
-struct TileData {
-  int32_t bytesPerPixel;
-  double depthScale;  // 1 or 32768 / 255
-  int32_t maxValue;   // 255 or 32768
-  int32_t dropper[4]; // dropperX, dropperY, dropperSet, dropperShown
-  bool isGreyLike;
-  bool isCMYK, isLab, isRGB;
-  bool is8Bit;
-};
+using TileData = tonal::TileFacts;
 
-// `eightBit`, `bytesPerPixel` (widened for transparency) and `depthScale` come from the image mode.
-TileData MakeTileData(int32_t imageMode, const Parameters& params, bool eightBit, int32_t bytesPerPixel,
-                      double depthScale);
-
-tonal::ImageKind KindOf(const TileData& data);
+// The pass's facts come from the parameters alone.
+TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t* slots, bool eightBit,
+                      int32_t bytesPerPixel, double depthScale);
 
 // The range of one pass: M, its integer part, and the balance curve's branch point P.
 struct Range {
-  double M;
+  double top; // M
   int32_t maxValInt;
-  double P; // 128 in 8-bit images, M / 2 in 16-bit ones
+  double branchPoint; // P: 128 in 8-bit images, M / 2 in 16-bit ones
 };
 
 Range RangeFor(bool eightBit);
 
 // Dark and light at working depth (8-bit steps times the depth scale) and the balance.
 struct Block {
-  double D;
-  double L;
-  int32_t B;
-  bool Active() const { return D != 0 || L != 0 || B != 128; }
+  double dark;     // D
+  double light;    // L
+  int32_t balance; // B
+  bool Active() const { return dark != 0 || light != 0 || balance != 128; }
 };
 
 // The stage curve: lifts towards white by L, pulls towards black by D, bends about P by B;
 // truncated toward zero. Every product is formed before its division.
 inline int32_t Stage(double v, const Block& b, const Range& range) {
-  const double M = range.M;
-  const double v1 = b.L * v / M + v;
-  const double v2 = v1 - (M - v1) * b.D / M;
-  const double bend = 128 - b.B;
-  const double v3 = v2 < range.P ? v2 - bend * v2 / 128 : v2 - (M - v2) * bend / 128;
+  const double M = range.top;
+  const double v1 = b.light * v / M + v;
+  const double v2 = v1 - (M - v1) * b.dark / M;
+  const double bend = 128 - b.balance;
+  const double v3 = v2 < range.branchPoint ? v2 - bend * v2 / 128 : v2 - (M - v2) * bend / 128;
   return int32_t(v3);
 }
 
-using tonal::TileCall;
-using tonal::TransformerContext;
-
 // The context's generator and progress go unused: the pass draws nothing and reports no rows.
-void TransformLevelsTile(const TileData& data, const int32_t* slots, const TileCall& call,
-                         TransformerContext& context);
+void TransformLevelsTile(const TileData& data, const int32_t* slots, const tonal::TileCall& call,
+                         tonal::TransformerContext& context);
 
 } // namespace levels
 
 // What the shared transformer calls.
-struct LevelsPassFunctions {
-  using Data = levels::TileData;
-  static constexpr auto FillControlSlots = levels::FillControlSlots;
-  // The pass's facts come from the parameters alone.
-  static Data MakeTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
-                           int32_t bytesPerPixel, double depthScale) {
-    return levels::MakeTileData(imageMode, params, eightBit, bytesPerPixel, depthScale);
-  }
-  static constexpr auto KindOf = levels::KindOf;
-  static constexpr auto Transform = levels::TransformLevelsTile;
-};
+using LevelsPassFunctions = tonal::PassFunctions<levels::TileData, levels::FillControlSlots, levels::MakeTileData,
+                                                 levels::TransformLevelsTile>;

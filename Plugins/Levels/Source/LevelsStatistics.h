@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstddef>
 
-#include "Plugins/Brightness/Source/TonalTypes.h"
+#include "PluginsCommon/Tonal/TonalTypes.h"
 
 namespace levels {
 

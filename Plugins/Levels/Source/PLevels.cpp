@@ -8,7 +8,7 @@
 #include "PluginsCommon/ImageMode.h"
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/PluginGlobals.h"
-#include "Plugins/Levels/Source/LevelsShared.h"
+#include "PluginsCommon/Tonal/ErrorOk.h"
 
 double PLevels::maxVal = 255.0;
 int32_t PLevels::maxValInt = 255;
@@ -29,9 +29,9 @@ void PLevels::OnFilterStart(int planes, int imageMode, int filterWidth, int filt
   int bytesPerPixel = 1;
   GetImageStuff(gFilterRecord->imageMode, eightBit, bytesPerPixel);
   const levels::Range range = levels::RangeFor(eightBit);
-  maxVal = range.M;
+  maxVal = range.top;
   maxValInt = range.maxValInt;
-  midVal = range.P;
+  midVal = range.branchPoint;
   // Only the dialog reads the statistics, so only the preview gathers them: the apply pass's bands
   // would otherwise all count into the one shared table at once.
   if (!isPreview) return;

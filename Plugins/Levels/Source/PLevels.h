@@ -4,7 +4,7 @@
 #pragma once
 
 #include "PluginsCommon/MArraySupport.h"
-#include "Plugins/Brightness/Source/TonalTransformer.h"
+#include "PluginsCommon/Tonal/TonalTransformer.h"
 #include "Plugins/Levels/Source/LevelsPass.h"
 #include "Plugins/Levels/Source/LevelsStatistics.h"
 

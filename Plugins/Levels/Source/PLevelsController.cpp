@@ -26,8 +26,6 @@ static_assert(std::size(kLevelsFields) == 3 * kBlockCount);
 constexpr int32_t kNeutralBalance = 128;
 constexpr int32_t kMaxAlertThreshold = 999; // tenths of a percent
 
-Boolean IsOn(int32_t value) { return Boolean(value == 1); }
-
 } // namespace
 
 void PLevelsController::awakeFromNib() {

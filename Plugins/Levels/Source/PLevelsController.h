@@ -5,7 +5,7 @@
 
 #include <QGroupBox>
 
-#include "Plugins/Brightness/Source/PTonalController.h"
+#include "PluginsCommon/Tonal/Dialog/PTonalController.h"
 #include "Plugins/Levels/Source/LevelsParameters.h"
 
 namespace levels_dialog {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Plugins/TestKit/TileFixture.h"
+#include "PluginsCommon/Tonal/tests/TileFixture.h"
 #include "PluginsCommon/PluginHooks.h"
 #include "Plugins/Levels/Source/LevelsPass.h"
 
@@ -50,7 +50,7 @@ TEST(LevelsStage, BalanceZeroBlacksTheLowerHalfAndStretchesTheUpper) {
 // place, within the one-step rounding of the two depths.
 TEST(LevelsStage, SixteenBitsFollowEightBits) {
   const Range r8 = levels::RangeFor(true), r16 = levels::RangeFor(false);
-  EXPECT_EQ(r16.P, r16.M / 2);
+  EXPECT_EQ(r16.branchPoint, r16.top / 2);
   const int32_t settings[][3] = {{0, 0, 0}, {0, 0, 40}, {0, 0, 255}, {30, 0, 128}, {0, 30, 128}, {20, 40, 90}};
   for (const auto& s : settings) {
     const Block b8{double(s[0]), double(s[1]), s[2]};
@@ -74,9 +74,9 @@ struct Pass {
     int32_t slots[256] = {};
     levels::FillControlSlots(p, slots);
     const bool eightBit = src.eightBit;
-    const levels::TileData data = levels::MakeTileData(mode, p, eightBit, src.planes * (eightBit ? 1 : 2),
+    const levels::TileData data = levels::MakeTileData(mode, p, slots, eightBit, src.planes * (eightBit ? 1 : 2),
                                                        eightBit ? 1.0 : kScale16);
-    const levels::TileCall call{src.width, src.height, src.planes, 0, src.width, 0, src.height, src.View(),
+    const tonal::TileCall call{src.width, src.height, src.planes, 0, src.width, 0, src.height, src.View(),
                                 dst.View()};
     tonal::TransformerContext context{isPreview, filterCase, 1, random, pane, progress, readout};
     levels::TransformLevelsTile(data, slots, call, context);

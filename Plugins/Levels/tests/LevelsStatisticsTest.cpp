@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Plugins/TestKit/TileFixture.h"
+#include "PluginsCommon/Tonal/tests/TileFixture.h"
 #include "Plugins/Levels/Source/LevelsStatistics.h"
 
 namespace {

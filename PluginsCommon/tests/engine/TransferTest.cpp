@@ -73,10 +73,11 @@ TEST_P(Transfer, OnlyTargetedChannelsAreWrittenEachFromItsOwnPlane) {
   std::vector<uint8_t> buffer(size_t(planes) * 8);
   for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = uint8_t(100 + i % size_t(planes));
   ASSERT_EQ(WriteTileBuffer(Rect{0, 0, 2, 4}, buffer.data(), 8 * planes * 4, 8 * planes, 1), 0);
-  if (const ReadChannelDesc* transparency = TargetedTransparency())
+  if (const ReadChannelDesc* transparency = TargetedTransparency()) {
     ASSERT_EQ(WriteLayerData(transparency, buffer.data() + planes - 1, Rect{0, 0, 2, 4}, 8 * planes * 4,
                              8 * planes),
               0);
+  }
   const std::vector<TestChannel*> all = host.AllChannels();
   size_t targeted = 0;
   for (size_t c = 0; c < all.size(); ++c) {

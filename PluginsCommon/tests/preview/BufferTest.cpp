@@ -259,7 +259,7 @@ TEST_F(PreviewBuffers, VisiblePixelsShowTheDocumentAtEveryMagnification) {
 }
 
 // The transformer's area lies inside the buffers, holds the document's pixels and covers what is
-// visible; the Part's two figures are among the cases.
+// visible; among the cases a whole-image filter and one cut on every side.
 TEST_F(PreviewBuffers, TransformAreaIsTheVisiblePartInsideTheBuffers) {
   Open(Painted(plugInModeRGBColor, 1000, 800));
   ASSERT_EQ(InitProxy(Rect{0, 0, 200, 300}), 0);

@@ -1,0 +1,6 @@
+// What only the dialog build of the plug-in holds besides its controller: the controller's
+// constructor for the framework's dialog glue.
+#include "Plugins/Levels/Source/PLevelsController.h"
+
+PGUIControllerC* BuildCocoaGUIController() { return PGUIControllerC::Create<PLevelsController>(); }
+

@@ -1,0 +1,67 @@
+#include "PluginsCommon/Tonal/HueColor.h"
+
+namespace tonal {
+
+namespace {
+
+// The host component of a level: its 8-bit value (truncated) widened to 0..32768.
+template <class Level>
+uint16_t HostComponent(Level level) {
+  const int32_t eightBit = int32_t(level * 255);
+  return uint16_t(float(eightBit) * 128.50197f + 0.5f);
+}
+
+constexpr double kLowLevel = 0.11134179161860835;
+constexpr double kLevelSpan = 0.7812379853902343;
+
+double FixedLevel(double t) {
+  if (t < 0) t += 1;
+  else if (t > 1) t -= 1;
+  if (t < 1.0 / 6) return kLowLevel + kLevelSpan * 6 * t;
+  if (t < 0.5) return kLowLevel + kLevelSpan;
+  if (t < 2.0 / 3) return kLowLevel + kLevelSpan * (2.0 / 3 - t) * 6;
+  return kLowLevel;
+}
+
+// Single precision throughout: the swatch values depend on it.
+float HslLevel(float p, float q, float t) {
+  if (t < 0) t += 1;
+  if (t > 1) t -= 1;
+  if (6 * t < 1) return p + (q - p) * 6 * t;
+  if (2 * t < 1) return q;
+  if (3 * t < 2) return p + (q - p) * (2.0f / 3 - t) * 6;
+  return p;
+}
+
+} // namespace
+
+int32_t HueIndex(int32_t value) {
+  const int32_t h = 128 - value;
+  return h < 0 ? h + 255 : h;
+}
+
+RGBColor FixedLevelHueColor(int32_t v) {
+  double h = double(128 - v) / 255;
+  if (128 - v < 0) h += 1;
+  return {HostComponent(FixedLevel(h + 1.0 / 3)), HostComponent(FixedLevel(h)), HostComponent(FixedLevel(h - 1.0 / 3))};
+}
+
+RGBColor HslSwatchColor(int32_t value, int32_t low, int32_t high, SwatchLift lift) {
+  const float h = float(HueIndex(value)) / 255;
+  const float lightness = float((low + high) / 2) / 255;
+  const float saturation = 200.0f / 255;
+  const float lowerFactor = lift == SwatchLift::Literal ? 1.7843137383460999f : 1 + saturation;
+  const float q = lightness <= 0.5f ? lightness * lowerFactor : lightness + saturation - saturation * lightness;
+  const float p = 2 * lightness - q;
+  return {HostComponent(HslLevel(p, q, h + 1.0f / 3)), HostComponent(HslLevel(p, q, h)),
+          HostComponent(HslLevel(p, q, h - 1.0f / 3))};
+}
+
+} // namespace tonal
+
+void CalculateColor(int32_t v, RGBColor& color) { color = tonal::FixedLevelHueColor(v); }
+
+uint64_t CalculateRGBColor(int32_t v) {
+  const RGBColor c = tonal::FixedLevelHueColor(v);
+  return uint64_t(c.red) | (uint64_t(c.green) << 16) | (uint64_t(c.blue) << 32);
+}
