@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "PluginsCommon/Geometry.h"
+
 namespace tonal {
 
 // ---- Split preview ------------------------------------------------------------------------------
@@ -98,9 +100,49 @@ RangeWeight ColorRangeWeight(const HueRange& range, double hp) {
   return {true, EdgeWeight(d - D, M - d, WrappedRampWidth(range, D))};
 }
 
+// ---- The 1024-step hue circle ---------------------------------------------------------------------
+
+int32_t HueOnCircle(double U, double V) {
+  const int32_t hue = c2d(int32_t(U), int32_t(V));
+  return hue < 0 ? hue + 1024 : hue;
+}
+
+HueCircleRange MakeHueCircleRange(int32_t from, int32_t to, int32_t softness) {
+  HueCircleRange r{from, to, 0, 0};
+  if (from <= to) {
+    const double w = (to - from) * 0.5 * softness;
+    r.low = from + w / 100;
+    r.high = to - w / 100;
+  } else {
+    r.low = to - double(softness) * to / 100;
+    r.high = from + softness * (1023.0 - from) / 100;
+  }
+  return r;
+}
+
+RangeWeight HueCircleWeight(const HueCircleRange& r, int32_t hue) {
+  const double h = hue;
+  if (r.to < r.from) {
+    if (hue >= r.to && hue <= r.from) return {false, 0};
+    if (h <= r.low || h >= r.high) return {true, 1};
+    if (hue < r.to) return {true, (r.to - h) / (r.to - r.low)};
+    return {true, (h - r.from) / (r.high - r.from)};
+  }
+  if (hue < r.from || hue > r.to) return {false, 0};
+  if (h >= r.low && h <= r.high) return {true, 1};
+  if (h > r.high) return {true, (r.to - h) / (r.to - r.high)};
+  return {true, (h - r.from) / (r.low - r.from)};
+}
+
 // ---- Graduated effect -----------------------------------------------------------------------------
 
 int32_t GradientAngle(int32_t gradDirection) { return 180 - std::clamp(gradDirection, -180, 180); }
+
+int32_t WrapDirection(int32_t degrees) {
+  if (degrees >= -180 && degrees <= 180) return degrees;
+  const int32_t turned = int32_t((int64_t(degrees) + 180) % 360);
+  return (turned < 0 ? turned + 360 : turned) - 180;
+}
 
 double GradientPosition(int32_t a, int32_t x, int32_t y, int32_t W, int32_t H) {
   const double X = x, Y = y, w = W, h = H;
