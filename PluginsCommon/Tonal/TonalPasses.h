@@ -64,6 +64,17 @@ struct RangeWeight {
 
 RangeWeight ColorRangeWeight(const HueRange& range, double huePosition);
 
+// ---- Dither noise --------------------------------------------------------------------------------
+
+// The anti-posterize noise: each draw r gives (r mod (2 halfWidth + 1) - halfWidth) x step. Off, it
+// draws nothing, so the generator advances only where the noise is used.
+struct DitherNoise {
+  int32_t halfWidth = 0;
+  double step = 0;
+  bool on = false;
+  double Draw(RandomSource& random) const { return on ? (random.Next() % (2 * halfWidth + 1) - halfWidth) * step : 0.0; }
+};
+
 // ---- The 1024-step hue circle ---------------------------------------------------------------------
 
 // Hue 0..1023 of the colour differences (U, V), each truncated first: 0 on +U (towards blue), 256

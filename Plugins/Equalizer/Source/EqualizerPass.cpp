@@ -44,19 +44,11 @@ void FillEqualizerSlots(const Parameters& p, int32_t* slots) {
 EqualizerTileData MakeEqualizerTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
                                         int32_t bytesPerPixel, double depthScale) {
   EqualizerTileData d;
+  static_cast<tonal::TileFacts&>(d) = tonal::TileFactsOf(
+      imageMode, {params.dropperX, params.dropperY, params.dropperFlag1, params.dropperFlag2}, eightBit,
+      bytesPerPixel, depthScale);
   const tonal::ImageModeFlags flags = tonal::ImageModeFlagsOf(imageMode);
   const bool onePlane = bytesPerPixel == (eightBit ? 1 : 2);
-  d.bytesPerPixel = bytesPerPixel;
-  d.depthScale = depthScale;
-  d.maxValue = int32_t(255 * depthScale);
-  d.dropper[0] = params.dropperX;
-  d.dropper[1] = params.dropperY;
-  d.dropper[2] = params.dropperFlag1;
-  d.dropper[3] = params.dropperFlag2;
-  d.is8Bit = eightBit;
-  d.isRGB = flags.isRGB;
-  d.isCMYK = flags.isCMYK;
-  d.isLab = flags.isLab;
   d.isGreyLike = flags.isGreyLike || onePlane;
   d.isOneChannel = (flags.isGreyLike && !flags.isLab) || onePlane;
   d.isColor = !d.isGreyLike && (flags.isRGB || flags.isCMYK || imageMode == 7 || imageMode == 14);
@@ -66,21 +58,14 @@ EqualizerTileData MakeEqualizerTileData(int32_t imageMode, const Parameters& par
 
 namespace {
 
-// The dither noise, one draw per corrected pixel: (r mod 601 - 300) x HsAP / 10000 levels.
-struct Dither {
-  double amplitude = 0;
-  bool on = false;
-  double Draw(tonal::RandomSource& random) const { return on ? (random.Next() % 601 - 300) * amplitude : 0.0; }
-};
-
 class EqualizationPass {
  public:
   EqualizationPass(const EqualizerTileData& data, const int32_t* slots, const TileCall& call,
                    TransformerContext& context, ColumnSpan columns)
       : data_(data), call_(call), context_(context), columns_(columns), depth_(tonal::DepthFactsFor(data.depthScale)),
         amount_(slots[es::amount] / 100.0) {
-    dither_.on = slots[es::antiPosterize] != 0;
-    dither_.amplitude = slots[es::antiPosterize] / 10000.0 * depth_.scale;
+    // One draw per corrected pixel: (r mod 601 - 300) x HsAP / 10000 levels.
+    dither_ = {300, slots[es::antiPosterize] / 10000.0 * depth_.scale, slots[es::antiPosterize] != 0};
     followSaturation_ = slots[es::followSaturation] != 0;
     rangeOn_ = slots[es::useColorRange] != 0 || followSaturation_;
     if (slots[es::useColorRange])
@@ -186,7 +171,7 @@ class EqualizationPass {
   ColumnSpan columns_;
   DepthFacts depth_;
   double amount_;
-  Dither dither_;
+  tonal::DitherNoise dither_;
   bool followSaturation_ = false;
   bool rangeOn_ = false;
   tonal::HueCircleRange range_;

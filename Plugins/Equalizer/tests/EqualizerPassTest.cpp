@@ -14,34 +14,23 @@ using testkit::Tile;
 
 namespace {
 
-// The pass with a table of its own: identity unless a test sets entries.
+// The pass with a table in place of the scan's: the identity unless a test sets entries.
 struct Runner : testkit::PassRunner<Parameters, EqualizerPassFunctions> {
+  Runner() {
+    prepare = [this](EqualizerTileData& data, const Tile& src) {
+      if (table.empty()) {
+        table.resize(src.eightBit ? 256 : 32769);
+        std::iota(table.begin(), table.end(), 0u);
+      }
+      data.table = table.data();
+      data.tableEntries = table.size();
+    };
+  }
+  Runner(const Runner& other) : Runner() {
+    params = other.params;
+    table = other.table;
+  }
   std::vector<uint32_t> table;
-
-  Tile Run(const Tile& src) {
-    if (table.empty()) {
-      table.resize(src.eightBit ? 256 : 32769);
-      std::iota(table.begin(), table.end(), 0u);
-    }
-    Tile dst = src;
-    EqualizerPassFunctions::FillControlSlots(params, slots);
-    EqualizerTileData data = EqualizerPassFunctions::MakeTileData(
-        mode, params, slots, src.eightBit, src.planes * (src.eightBit ? 1 : 2), src.eightBit ? 1.0 : tonal::kSixteenBitScale);
-    data.table = table.data();
-    data.tableEntries = table.size();
-    const tonal::TileCall call{src.width, src.height, src.planes, 0, src.width, 0, src.height, src.View(), dst.View()};
-    tonal::TransformerContext context{preview, filterCase, scale, random, pane, progress, readout};
-    EqualizerPassFunctions::Transform(data, slots, call, context);
-    return dst;
-  }
-  std::vector<int32_t> Pixel(const std::vector<int32_t>& values) {
-    Tile src(1, 1, int32_t(values.size()), true);
-    for (size_t c = 0; c < values.size(); ++c) src.Set(0, 0, int32_t(c), values[c]);
-    const Tile dst = Run(src);
-    std::vector<int32_t> out;
-    for (int32_t c = 0; c < src.planes; ++c) out.push_back(dst.Get(0, 0, c));
-    return out;
-  }
 };
 
 TEST(EqualizerPass, WorkedFigures) {
