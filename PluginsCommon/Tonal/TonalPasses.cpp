@@ -213,6 +213,16 @@ void DrawDirectionLine(const TileView& dst, int32_t a, int32_t left, int32_t rig
   const int32_t cx = SplitMid(left, right);
   const int32_t cy = top + (bottom - top) / 2;
   const int32_t lastColumn = right - 1, lastRow = bottom - 1;
+  // Straight up, down, left and right are drawn as such: there the slope is a rounding of 0 or
+  // of infinity (about -8.2e15 at 180 degrees), and the intercept loses the centre's row.
+  if (a % 90 == 0) {
+    const int32_t turn = (a / 90) % 4;
+    const int32_t endX = turn == 1 ? lastColumn : turn == 3 ? left : cx;
+    const int32_t endY = turn == 0 ? lastRow : turn == 2 ? top : cy;
+    for (int32_t x = std::min(cx, endX); x <= std::max(cx, endX); ++x)
+      for (int32_t y = std::min(cy, endY); y <= std::max(cy, endY); ++y) SetLinePixel(dst, x, y, channels);
+    return;
+  }
   const double tangent = std::tan(a * std::numbers::pi / 180);
   double m = tangent == 0 ? std::numeric_limits<double>::infinity() : 1 / tangent;
   if (std::fabs(m) < 0.00001) m = 0;

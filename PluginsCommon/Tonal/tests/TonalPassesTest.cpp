@@ -163,6 +163,29 @@ TEST(DirectionLine, RightwardsAndUpwards) {
   EXPECT_EQ(tile.Get(10, 0, 2), 9); // only the first n channels
 }
 
+TEST(DirectionLine, StraightDirectionsStayOnTheCentreRowOrColumn) {
+  // Directions -180, 0, 90 and -90: lines down, up, right and left from the centre (10, 35) of a
+  // band whose rows do not start at 0, where a slope of -8.2e15 used to lose the centre's row.
+  struct Case { int direction; int x0, x1, y0, y1; } cases[] = {
+      {-180, 10, 10, 35, 39}, {180, 10, 10, 35, 39}, {0, 10, 10, 30, 35}, {90, 10, 20, 35, 35}, {-90, 0, 10, 35, 35}};
+  for (const Case& c : cases) {
+    Tile tile(21, 40, 1, true);
+    tile.Fill({9});
+    tonal::TileView view = tile.View();
+    DrawDirectionLine(view, GradientAngle(c.direction), 0, 21, 30, 40, 1);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 21; ++x) {
+        const bool on = x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
+        ASSERT_EQ(tile.Get(x, y, 0), on ? 1 : 9) << c.direction << " at " << x << "," << y;
+      }
+  }
+  // A one-column band: the centre is column 0.
+  Tile narrow(1, 9, 1, true);
+  narrow.Fill({9});
+  DrawDirectionLine(narrow.View(), GradientAngle(-180), 0, 1, 0, 9, 1);
+  for (int y = 0; y < 9; ++y) EXPECT_EQ(narrow.Get(0, y, 0), y >= 4 ? 1 : 9) << y;
+}
+
 TEST(DirectionLine, EndsOnTheAreaForEveryDirectionAndNeverLeavesTheBuffer) {
   for (int direction = -180; direction <= 180; direction += 5) {
     Tile tile(31, 7, 1, true);
