@@ -38,3 +38,16 @@ measure() {
   done
   echo "$best $peak"
 }
+
+# Median wall seconds and largest peak RSS (KiB) of a filter run and its peer's, `runs` rounds with
+# the two interleaved so that both see the same machine load: prints "filter_s filter_kib peer_s
+# peer_kib". Each command is one string, run by bash -c.
+measure_interleaved() {
+  local filter=$1 peer=$2 ft=() pt=() fpeak=0 ppeak=0 t r
+  for ((round = 0; round < runs; round++)); do
+    read -r t r < <(runs=1 measure bash -c "$filter"); ft+=("$t"); ((r > fpeak)) && fpeak=$r
+    read -r t r < <(runs=1 measure bash -c "$peer"); pt+=("$t"); ((r > ppeak)) && ppeak=$r
+  done
+  median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+  echo "$(median "${ft[@]}") $fpeak $(median "${pt[@]}") $ppeak"
+}
