@@ -8,6 +8,7 @@
 
 #include "Host/HostErrors.h"
 #include "Host/HostContext.h"
+#include "Host/QlhostCommand.h"
 
 namespace qlhost {
 namespace {
@@ -17,7 +18,17 @@ QString PromptOf(const unsigned char* pascal) {
   return QString::fromLatin1(reinterpret_cast<const char*>(pascal + 1), pascal[0]);
 }
 
+// A silent run starts no QApplication; the picker starts one the first time it is asked.
+void StartApplication() {
+  if (QCoreApplication::instance() || !DialogCanShow()) return;
+  static int argc = 1;
+  static char name[] = "qlhost";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv); // lives until exit, as QCoreApplication::instance()
+}
+
 OSErr PickWithDialog(ColorServicesInfo& info) {
+  StartApplication();
   if (!DisplayAvailable()) return userCanceledErr;
   QColor initial(info.colorComponents[0], info.colorComponents[1], info.colorComponents[2]);
   QColor chosen = QColorDialog::getColor(initial, nullptr, PromptOf(info.pickerPrompt));

@@ -8,7 +8,8 @@
 namespace qlhost {
 namespace {
 
-HostContext* gActiveHost = nullptr;
+// Set on the host's thread; workers read it during a selector call the host is inside.
+std::atomic<HostContext*> gActiveHost = nullptr;
 
 // Refuses absurd requests before the allocator sees them (a sanitizer build aborts on those).
 constexpr size_t kMaxBufferBytes = size_t(1) << 36;
@@ -59,13 +60,18 @@ HostContext::~HostContext() {
 
 HostContext* ActiveHost() { return gActiveHost; }
 
-ActiveHostScope::ActiveHostScope(HostContext* context) : previous_(gActiveHost) { gActiveHost = context; }
+ActiveHostScope::ActiveHostScope(HostContext* context) : previous_(gActiveHost.exchange(context)) {}
 ActiveHostScope::~ActiveHostScope() { gActiveHost = previous_; }
 
 bool CountAndFail(int& counter, int limit) {
   bool fail = limit >= 0 && counter >= limit;
   ++counter;
   return fail;
+}
+
+bool CountAndFail(std::atomic<int>& counter, int limit) {
+  const int before = counter.fetch_add(1, std::memory_order_relaxed);
+  return limit >= 0 && before >= limit;
 }
 
 } // namespace qlhost

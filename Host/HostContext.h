@@ -1,8 +1,10 @@
 // The state behind the host's procedures while a plug-in runs. Host procedures are plain C
 // function pointers without a user argument, so they reach the session that is calling the
-// plug-in through ActiveHost(), set for the length of each selector call.
+// plug-in through ActiveHost(), set for the length of each selector call. The apply pass's
+// workers call the channel ports and buffer suites too: what those touch is atomic or locked.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -64,9 +66,9 @@ struct HostContext {
 
   FaultInjection faults;
   std::map<std::string, SuiteCount> suiteCounts;
-  int channelReads = 0;
+  std::atomic<int> channelReads = 0;
   int abortChecks = 0;
-  int bufferAllocations = 0;
+  std::atomic<int> bufferAllocations = 0;
   int handleCreations = 0;
   int handleLocks = 0;
 
@@ -105,5 +107,6 @@ private:
 
 // True when a counted call is past its fault limit (limit -1: never); counts the call.
 bool CountAndFail(int& counter, int limit);
+bool CountAndFail(std::atomic<int>& counter, int limit);
 
 } // namespace qlhost

@@ -9,7 +9,9 @@
 namespace qlhost {
 namespace {
 
-volatile std::sig_atomic_t gStopSignal = 0;
+// Set by the handler, read by the calling thread and by workers in their channel reads.
+std::atomic<int> gStopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler writes it");
 
 // A slot is free (0), being filled or emptied (1) or holds a path the handlers may remove (2).
 constexpr int kSlots = 16;
@@ -28,11 +30,11 @@ void EndNow(int signal) {
 }
 
 void OnStop(int signal) {
-  if (gStopSignal) {
+  if (gStopSignal.load()) {
     EndNow(signal);
     return;
   }
-  gStopSignal = signal;
+  gStopSignal.store(signal);
   static const char kMessage[] = "\nqlhost: stopping (Ctrl-C again to quit at once)\n";
   ssize_t ignored = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   (void)ignored;
@@ -55,9 +57,12 @@ void InstallInterruptHandler() {
   Install(SIGQUIT, EndNow);
 }
 
-bool InterruptRequested() { return gStopSignal != 0; }
+bool InterruptRequested() { return gStopSignal.load() != 0; }
 
-int InterruptExitStatus() { return 128 + (gStopSignal ? int(gStopSignal) : SIGINT); }
+int InterruptExitStatus() {
+  const int signal = gStopSignal.load();
+  return 128 + (signal ? signal : SIGINT);
+}
 
 void ThrowIfInterrupted() {
   if (InterruptRequested()) throw Interrupted("stopped");

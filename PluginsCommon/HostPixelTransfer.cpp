@@ -6,12 +6,13 @@
 
 namespace {
 
-bool ResultHoldsError() { return gResult && *gResult != noErr; }
+bool ResultHoldsError(const int16_t* result) { return result && *result != noErr; }
+int16_t ResultOf(const int16_t* result) { return result ? *result : int16_t(noErr); }
 
-int16_t MapHostAnswer(SPErr answer) {
+int16_t MapHostAnswer(SPErr answer, int16_t* result) {
   if (answer == 0) return noErr;
   const int16_t code = answer == kHostStopCode ? userCanceledErr : errPlugInHostInsufficient;
-  if (gResult) *gResult = code;
+  if (result) *result = code;
   return code;
 }
 
@@ -26,18 +27,19 @@ PixelMemoryDesc Describe(uint8_t* data, int rowBits, int pixelBits, int depth) {
 }
 
 int16_t ReadPlane(const ReadChannelDesc& channel, const VRect& rect, uint8_t* data, int rowBits,
-                  int pixelBits) {
+                  int pixelBits, int16_t* result) {
   const PixelMemoryDesc desc = Describe(data, rowBits, pixelBits, channel.depth);
-  return MapHostAnswer(channelPortsProcs->ReadPixelsFromLevel(channel.port, 0, &rect, &desc));
+  return MapHostAnswer(channelPortsProcs->ReadPixelsFromLevel(channel.port, 0, &rect, &desc), result);
 }
 
 int16_t WritePlane(const ReadChannelDesc& channel, const VRect& rect, uint8_t* data, int rowBits,
-                   int pixelBits) {
+                   int pixelBits, int16_t* result) {
   const PixelMemoryDesc desc = Describe(data, rowBits, pixelBits, channel.depth);
-  return MapHostAnswer(channelPortsProcs->WritePixelsToBaseLevel(channel.writePort, &rect, &desc));
+  return MapHostAnswer(channelPortsProcs->WritePixelsToBaseLevel(channel.writePort, &rect, &desc),
+                       result);
 }
 
-using PlaneIO = int16_t (*)(const ReadChannelDesc&, const VRect&, uint8_t*, int, int);
+using PlaneIO = int16_t (*)(const ReadChannelDesc&, const VRect&, uint8_t*, int, int, int16_t*);
 
 int BufferPlanes(int pixelBits, int bytesPerChannel) {
   return bytesPerChannel > 0 ? pixelBits / (8 * bytesPerChannel) : 0;
@@ -49,7 +51,7 @@ int ColourPlanes(int planes) { return TargetedTransparency() ? planes - 1 : plan
 // Each colour channel of the transfer list at its own plane (`targetedOnly`: only the targeted
 // ones); stops at the first error. A list longer than the buffer's colour planes stops there.
 int16_t WalkColourChannels(Rect rect, uint8_t* buffer, int rowBits, int pixelBits,
-                           int bytesPerChannel, PlaneIO io, bool targetedOnly) {
+                           int bytesPerChannel, PlaneIO io, bool targetedOnly, int16_t* result) {
   VRect area;
   CopyRect(area, rect);
   const int colourPlanes = ColourPlanes(BufferPlanes(pixelBits, bytesPerChannel));
@@ -58,7 +60,7 @@ int16_t WalkColourChannels(Rect rect, uint8_t* buffer, int rowBits, int pixelBit
        channel = channel->next, ++plane) {
     if (targetedOnly && !channel->target) continue;
     if (const int16_t error = io(*channel, area, buffer + ptrdiff_t(plane) * bytesPerChannel,
-                                 rowBits, pixelBits))
+                                 rowBits, pixelBits, result))
       return error;
   }
   return noErr;
@@ -78,10 +80,11 @@ const ReadChannelDesc* TargetedTransparency() {
   return info->targetTransparency;
 }
 
-int16_t FillTileBuffer(Rect rect, uint8_t* buffer, int rowBits, int pixelBits, int bytesPerChannel) {
-  if (ResultHoldsError()) return *gResult;
+int16_t FillTileBuffer(Rect rect, uint8_t* buffer, int rowBits, int pixelBits, int bytesPerChannel,
+                       int16_t* result) {
+  if (ResultHoldsError(result)) return *result;
   if (const int16_t error = WalkColourChannels(rect, buffer, rowBits, pixelBits, bytesPerChannel,
-                                                ReadPlane, false))
+                                                ReadPlane, false, result))
     return error;
   const ReadChannelDesc* transparency = TargetedTransparency();
   const int planes = BufferPlanes(pixelBits, bytesPerChannel);
@@ -89,23 +92,24 @@ int16_t FillTileBuffer(Rect rect, uint8_t* buffer, int rowBits, int pixelBits, i
     VRect area;
     CopyRect(area, rect);
     return ReadPlane(*transparency, area, buffer + ptrdiff_t(planes - 1) * bytesPerChannel,
-                     rowBits, pixelBits);
+                     rowBits, pixelBits, result);
   }
-  return gResult ? *gResult : int16_t(noErr);
+  return ResultOf(result);
 }
 
-int16_t WriteTileBuffer(Rect rect, uint8_t* buffer, int rowBits, int pixelBits, int bytesPerChannel) {
-  if (ResultHoldsError()) return *gResult;
-  WalkColourChannels(rect, buffer, rowBits, pixelBits, bytesPerChannel, WritePlane, true);
-  return gResult ? *gResult : int16_t(noErr);
+int16_t WriteTileBuffer(Rect rect, uint8_t* buffer, int rowBits, int pixelBits, int bytesPerChannel,
+                        int16_t* result) {
+  if (ResultHoldsError(result)) return *result;
+  WalkColourChannels(rect, buffer, rowBits, pixelBits, bytesPerChannel, WritePlane, true, result);
+  return ResultOf(result);
 }
 
 int16_t WriteLayerData(const ReadChannelDesc* channel, uint8_t* data, Rect rect, int rowBits,
-                       int pixelBits) {
+                       int pixelBits, int16_t* result) {
   VRect area;
   CopyRect(area, rect);
-  WritePlane(*channel, area, data, rowBits, pixelBits);
-  return gResult ? *gResult : int16_t(noErr);
+  WritePlane(*channel, area, data, rowBits, pixelBits, result);
+  return ResultOf(result);
 }
 
 int CountChannels(const ReadChannelDesc* list) {

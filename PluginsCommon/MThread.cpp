@@ -97,8 +97,17 @@ void MTileThread::DoWorkTBuffers(int width, int height, int planes, int left, in
   DoWork(width, height, planes, left, right, top, bottom, src, dst, srcRowBytes, dstRowBytes);
 }
 
+void MTileThread::DoBandJob(MBandJob* job, int band) {
+  bandJob = job;
+  jobBand = band;
+  Resume();
+}
+
 void MTileThread::RunJob() {
-  if (useTBuffers)
+  if (MBandJob* job = bandJob) {
+    bandJob = nullptr; // one pass per hand-off; later tile jobs are plain again
+    job->RunBand(jobBand, transformer);
+  } else if (useTBuffers)
     transformer->TransformTile(jobWidth, jobHeight, jobPlanes, jobLeft, jobRight, jobTop, jobBottom,
                                jobSrc, jobDst, jobTBuf1, jobTBuf2, jobSrcRowBytes, jobDstRowBytes,
                                jobTRowBytes);

@@ -1,6 +1,7 @@
 // Worker tasks of the apply pass. A task waits at its start gate until Run(), then runs Execute();
-// the semaphores are the only synchronisation: plain fields written before a signal are seen by
-// the task after the wait that consumes it.
+// the hand-off of a job is ordered by the semaphores alone: plain fields written before a signal
+// are seen by the task after the wait that consumes it. A band job (MBandJob) brings its own lock
+// for what its bands share while they run.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,15 @@
 #include "PluginsCommon/MSemaphore.h"
 
 class MTileTransformer;
+
+// A whole apply pass run as one band: the band moves and transforms its own rows of every tile.
+class MBandJob {
+public:
+  virtual void RunBand(int band, MTileTransformer* transformer) = 0; // never throws
+
+protected:
+  ~MBandJob() = default;
+};
 
 class MThread {
 public:
@@ -60,6 +70,8 @@ public:
   void DoWorkTBuffers(int width, int height, int planes, int left, int right, int top, int bottom,
                       uint8_t* src, uint8_t* dst, uint8_t* tbuf1, uint8_t* tbuf2, int srcRowBytes,
                       int dstRowBytes, int tRowBytes);
+  // The next job is band `band` of `job`; the done signal comes once the band's pass has ended.
+  void DoBandJob(MBandJob* job, int band);
 
   // What the last job threw, 0 when it ended normally: an int code it threw, else -108. Read it
   // only after the done signal of that job.
@@ -73,6 +85,8 @@ private:
 
   MTileTransformer* transformer;
   MSemaphore* doneSemaphore;
+  MBandJob* bandJob = nullptr;
+  int32_t jobBand = 0;
   int32_t jobWidth = 0, jobHeight = 0, jobPlanes = 0;
   int32_t jobLeft = 0, jobRight = 0, jobTop = 0, jobBottom = 0;
   uint8_t* jobSrc = nullptr;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 
 #include "PluginsCommon/Data.h"
 #include "PluginsCommon/DialogGlue.h"
@@ -203,68 +206,288 @@ void MTilesManager::Cleanup() {
   if (workerCount != 1) StopWorkers();
 }
 
+bool MTilesManager::BandsRunThrough(const Parameters* p) {
+  return workerCount > 1 && threads.size() + 1 == transformers.size() &&
+         !kPluginTraits.bandsNeedWholeTile && !kPluginTraits.workersUseTBuffers &&
+         TilePaddingSize(p) == 0;
+}
+
+namespace {
+
+// The tiles of one apply pass, row-major, and the layout of the tile buffers.
+struct TileWalk {
+  Rect filter;
+  int32_t tileWidth = 0, tileHeight = 0;
+  int64_t across = 0, down = 0;
+  int32_t width = 0, height = 0, planes = 0, depth = 0, bytesPerChannel = 0;
+  int32_t stride = 0, rowBits = 0, pixelBits = 0, total = 0;
+
+  Rect Tile(int64_t index) const {
+    const int64_t ty = index / across, tx = index % across;
+    Rect tile;
+    tile.top = int32_t(filter.top + ty * tileHeight);
+    tile.left = int32_t(filter.left + tx * tileWidth);
+    tile.bottom = int32_t(std::min<int64_t>(int64_t(tile.top) + tileHeight, filter.bottom));
+    tile.right = int32_t(std::min<int64_t>(int64_t(tile.left) + tileWidth, filter.right));
+    return tile;
+  }
+  int64_t Count() const { return across * down; }
+};
+
+} // namespace
+
+// The through form: band b of every tile is the same rows of the tile buffers as long as the tile
+// height stays, so a band reuses its rows without waiting for the others; only where the height
+// changes (the last tile row) does every band first finish the tile before.
+class MTilesManager::BandPass final : public MBandJob {
+public:
+  BandPass(MTilesManager& manager, const TileWalk& walk, uint8_t* src, uint8_t* dst)
+      : manager_(manager), walk_(walk), src_(src), dst_(dst), bands_(manager.transformers.size()),
+        pending_(int64_t(bands_.size())) {
+    const MTileTransformer& first = *manager.transformers.front();
+    // The whole-tile form's CopySourceToDest copies only on the transformer that owns the buffer.
+    copies_ = first.own_dest && src && dst;
+    transparency_ = TargetedTransparency();
+  }
+
+  // The calling thread: hands out the worker bands, runs the last band itself, reports each tile
+  // once every band has written it, polls for cancel, and waits for every worker before it answers.
+  void Run() {
+    const int own = int(bands_.size()) - 1;
+    for (int k = 0; k < own; ++k) manager_.threads[size_t(k)]->DoBandJob(this, k);
+    bool cancelled = false;
+    const FilterRecord& record = *gFilterRecord;
+    for (int64_t t = 0; t < walk_.Count(); ++t) {
+      if (!Ended(own)) RunStep(own, *manager_.transformers.back(), t);
+      if (!WaitUntilWritten(t + 1)) break;
+      const int32_t done = int32_t(std::min<int64_t>(t + 1, INT32_MAX));
+      if (record.progressProc) record.progressProc(done, walk_.total);
+      if (record.abortProc && record.abortProc()) {
+        cancelled = true;
+        break;
+      }
+      std::lock_guard lock(mutex_);
+      polled_ = t + 1;
+      pending_ = 0;
+      for (const Band& band : bands_) pending_ += band.ended ? 0 : 1;
+      gate_.notify_all();
+    }
+    StopAt(polled_); // after a cancel or a failure, no band goes past the last reported tile
+    for (int k = 0; k < own; ++k) manager_.doneSemaphore->TryAcquire(kDurationForever);
+    if (cancelled) {
+      *gResult = userCanceledErr;
+      return;
+    }
+    // The failure of the earliest tile, the first band's among equals, is the pass's answer.
+    const Band* failed = nullptr;
+    for (const Band& band : bands_)
+      if (band.failedTile >= 0 && (!failed || band.failedTile < failed->failedTile)) failed = &band;
+    if (!failed) return;
+    if (failed->result != noErr) {
+      *gResult = failed->result;
+      return;
+    }
+    throw int(failed->failure);
+  }
+
+  void RunBand(int band, MTileTransformer* transformer) override {
+    for (int64_t t = 0; t < walk_.Count() && !Ended(band); ++t) RunStep(band, *transformer, t);
+    End(band);
+  }
+
+private:
+  struct Band {
+    int16_t result = noErr; // the band's own result word for its transfers
+    int32_t failure = 0;    // what its transformer threw
+    int64_t failedTile = -1;
+    int64_t written = 0; // tiles whose rows this band has written
+    bool ended = false;
+  };
+
+  void RunStep(int band, MTileTransformer& transformer, int64_t t) {
+    try {
+      if (!Step(band, transformer, t)) End(band);
+    } catch (...) {
+      Fail(band, t, CurrentExceptionCode());
+    }
+  }
+
+  // Reads, copies, transforms and writes this band's rows of tile t; false when the pass stopped.
+  bool Step(int band, MTileTransformer& transformer, int64_t t) {
+    const Rect tile = walk_.Tile(t);
+    const int32_t rows = tile.bottom - tile.top;
+    const int32_t bandRows = rows / int32_t(bands_.size());
+    const int32_t first = band * bandRows;
+    const int32_t last = band == int(bands_.size()) - 1 ? rows : first + bandRows;
+    if (t > 0 && rows != walk_.Tile(t - 1).bottom - walk_.Tile(t - 1).top && !WaitForGate(t))
+      return false;
+    const Rect mine{tile.top + first, tile.left, tile.top + last, tile.right};
+    const ptrdiff_t offset = ptrdiff_t(first) * walk_.stride;
+    uint8_t* src = src_ + offset;
+    uint8_t* dst = dst_ + offset;
+    int16_t& result = bands_[size_t(band)].result;
+    const bool moves = last > first;
+    if (moves &&
+        FillTileBuffer(mine, src, walk_.rowBits, walk_.pixelBits, walk_.bytesPerChannel, &result) != noErr)
+      return Fail(band, t, 0);
+    transformer.UpdateBuffers(tile.top, tile.left, tile.bottom, tile.right, walk_.stride, walk_.stride,
+                              walk_.depth);
+    if (copies_ && moves) std::memcpy(dst, src, size_t(last - first) * size_t(walk_.stride));
+    transformer.ResetConvolution();
+    transformer.TransformTilePreFlight(walk_.width, walk_.height, walk_.planes, tile.left, tile.right,
+                                       tile.top, tile.bottom, src_, dst_, walk_.stride, walk_.stride);
+    transformer.TransformTile(walk_.width, walk_.height, walk_.planes, tile.left, tile.right, mine.top,
+                              mine.bottom, src, dst, walk_.stride, walk_.stride);
+    // A cancel after tile t - 1 must find nothing of tile t written.
+    if (!WaitForGate(t)) return false;
+    if (moves) {
+      WriteTileBuffer(mine, dst, walk_.rowBits, walk_.pixelBits, walk_.bytesPerChannel, &result);
+      if (transparency_)
+        WriteLayerData(transparency_, dst + ptrdiff_t(walk_.planes - 1) * walk_.bytesPerChannel, mine,
+                       walk_.rowBits, walk_.pixelBits, &result);
+      if (result != noErr) return Fail(band, t, 0);
+    }
+    std::lock_guard lock(mutex_);
+    bands_[size_t(band)].written = t + 1;
+    // Every band writes tile t while polled_ is t, so one count of the bands still to write it
+    // lets the calling thread sleep until the last one.
+    if (--pending_ == 0) tileWritten_.notify_one();
+    return true;
+  }
+
+  // Waits until the calling thread has reported every tile before t, which also means every band
+  // is done with its rows of them; false when the pass stops before t.
+  bool WaitForGate(int64_t t) {
+    std::unique_lock lock(mutex_);
+    gate_.wait(lock, [&] { return t >= stopAt_ || polled_ >= t; });
+    return t < stopAt_;
+  }
+
+  void StopAt(int64_t t) {
+    std::lock_guard lock(mutex_);
+    stopAt_ = std::min(stopAt_, t);
+    gate_.notify_all();
+  }
+
+  // The calling thread's wait for a whole tile; false when a band ended without writing it.
+  bool WaitUntilWritten(int64_t tiles) {
+    std::unique_lock lock(mutex_);
+    tileWritten_.wait(lock, [&] { return pending_ == 0; });
+    for (const Band& band : bands_)
+      if (band.written < tiles) return false;
+    return true;
+  }
+
+  // Under the lock: a band that ends without having written the current tile no longer holds the
+  // calling thread up.
+  void MarkEnded(Band& band) {
+    if (band.ended) return;
+    band.ended = true;
+    if (band.written <= polled_ && --pending_ == 0) tileWritten_.notify_one();
+  }
+
+  bool Ended(int band) {
+    std::lock_guard lock(mutex_);
+    return bands_[size_t(band)].ended;
+  }
+
+  void End(int band) {
+    std::lock_guard lock(mutex_);
+    MarkEnded(bands_[size_t(band)]);
+  }
+
+  bool Fail(int band, int64_t t, int32_t failure) {
+    std::lock_guard lock(mutex_);
+    Band& b = bands_[size_t(band)];
+    b.failure = failure;
+    b.failedTile = t;
+    MarkEnded(b);
+    // The tiles before t still go through, so that the pass ends as the whole-tile form does.
+    stopAt_ = std::min(stopAt_, t);
+    gate_.notify_all();
+    return false;
+  }
+
+  MTilesManager& manager_;
+  const TileWalk& walk_;
+  uint8_t* src_;
+  uint8_t* dst_;
+  bool copies_ = false;
+  const ReadChannelDesc* transparency_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable gate_;        // polled_ or stopAt_ moved
+  std::condition_variable tileWritten_; // pending_ reached 0
+  std::vector<Band> bands_;
+  int64_t polled_ = 0;  // tiles the calling thread reported without a cancel
+  int64_t pending_ = 0; // bands that have neither written tile polled_ nor ended
+  int64_t stopAt_ = INT64_MAX; // no band starts or writes this tile or a later one
+};
+
 void MTilesManager::DoTransformImage(const Parameters* p) {
   const FilterRecord& record = *gFilterRecord;
-  const int32_t tileHeight = record.outTileHeight;
-  const int32_t tileWidth = record.outTileWidth;
-  const Rect filter = record.filterRect;
-  const int64_t filterWidth = int64_t(filter.right) - filter.left;
-  const int64_t filterHeight = int64_t(filter.bottom) - filter.top;
-  const int32_t planes = Planes();
-  const int32_t depth = record.depth;
-  const int32_t bytesPerChannel = depth / 8;
-  const int64_t rowBytes = int64_t(planes) * depth / 8 * tileWidth;
-  if (tileHeight <= 0 || tileWidth <= 0 || filterWidth > INT32_MAX || filterHeight > INT32_MAX ||
-      rowBytes * 8 > INT32_MAX) {
+  TileWalk walk;
+  walk.tileHeight = record.outTileHeight;
+  walk.tileWidth = record.outTileWidth;
+  walk.filter = record.filterRect;
+  const int64_t filterWidth = int64_t(walk.filter.right) - walk.filter.left;
+  const int64_t filterHeight = int64_t(walk.filter.bottom) - walk.filter.top;
+  walk.planes = Planes();
+  walk.depth = record.depth;
+  walk.bytesPerChannel = walk.depth / 8;
+  const int64_t rowBytes = int64_t(walk.planes) * walk.depth / 8 * walk.tileWidth;
+  if (walk.tileHeight <= 0 || walk.tileWidth <= 0 || filterWidth > INT32_MAX ||
+      filterHeight > INT32_MAX || rowBytes * 8 > INT32_MAX) {
     *gResult = filterBadParameters;
     return;
   }
-  const int64_t tilesDown = filterHeight > 0 ? (filterHeight + tileHeight - 1) / tileHeight : 0;
-  const int64_t tilesAcross = filterWidth > 0 ? (filterWidth + tileWidth - 1) / tileWidth : 0;
-  const int32_t total = int32_t(std::min<int64_t>(tilesDown * tilesAcross, INT32_MAX));
-  const int32_t rowBits = int32_t(rowBytes * 8);
-  const int32_t pixelBits = planes * depth;
-  const int32_t stride = int32_t(rowBytes);
-  const int32_t width = int32_t(filterWidth), height = int32_t(filterHeight);
+  walk.down = filterHeight > 0 ? (filterHeight + walk.tileHeight - 1) / walk.tileHeight : 0;
+  walk.across = filterWidth > 0 ? (filterWidth + walk.tileWidth - 1) / walk.tileWidth : 0;
+  walk.total = int32_t(std::min<int64_t>(walk.down * walk.across, INT32_MAX));
+  walk.rowBits = int32_t(rowBytes * 8);
+  walk.pixelBits = walk.planes * walk.depth;
+  walk.stride = int32_t(rowBytes);
+  walk.width = int32_t(filterWidth);
+  walk.height = int32_t(filterHeight);
+  const int32_t planes = walk.planes, stride = walk.stride, width = walk.width, height = walk.height;
 
   SetGlobals(1, FilterCase(), planes);
   SetupTileData(record.imageMode, p, planes);
-  if (tilesDown == 0 || tilesAcross == 0) return;
+  if (walk.down == 0 || walk.across == 0) return;
 
   uint8_t* src = MBufferSupport::sSharedsrc_image;
   uint8_t* dst = MBufferSupport::sShareddest_image;
+  if (BandsRunThrough(p)) {
+    if (*gResult != noErr) return;
+    BandPass(*this, walk, src, dst).Run();
+    return;
+  }
   const ReadChannelDesc* transparency = TargetedTransparency();
-  uint8_t* transparencyPlane = transparency ? dst + ptrdiff_t(planes - 1) * bytesPerChannel : nullptr;
-  int32_t done = 0;
-  for (int64_t ty = 0; ty < tilesDown; ++ty) {
-    for (int64_t tx = 0; tx < tilesAcross; ++tx) {
-      Rect tile;
-      tile.top = int32_t(filter.top + ty * tileHeight);
-      tile.left = int32_t(filter.left + tx * tileWidth);
-      tile.bottom = int32_t(std::min<int64_t>(int64_t(tile.top) + tileHeight, filter.bottom));
-      tile.right = int32_t(std::min<int64_t>(int64_t(tile.left) + tileWidth, filter.right));
+  uint8_t* transparencyPlane =
+      transparency ? dst + ptrdiff_t(planes - 1) * walk.bytesPerChannel : nullptr;
+  for (int64_t t = 0; t < walk.Count(); ++t) {
+    const Rect tile = walk.Tile(t);
+    *gResult = FillTileBuffer(tile, src, walk.rowBits, walk.pixelBits, walk.bytesPerChannel);
+    if (*gResult != noErr) return;
+    for (auto& transformer : transformers) {
+      transformer->UpdateBuffers(tile.top, tile.left, tile.bottom, tile.right, stride, stride,
+                                 walk.depth);
+      transformer->CopySourceToDest();
+      transformer->ResetConvolution();
+      transformer->TransformTilePreFlight(width, height, planes, tile.left, tile.right, tile.top,
+                                          tile.bottom, src, dst, stride, stride);
+    }
+    TransformTileForApply(width, height, planes, tile.left, tile.right, tile.top, tile.bottom, src,
+                          dst, stride, stride);
+    WriteTileBuffer(tile, dst, walk.rowBits, walk.pixelBits, walk.bytesPerChannel);
+    if (transparency)
+      WriteLayerData(transparency, transparencyPlane, tile, walk.rowBits, walk.pixelBits);
+    if (*gResult != noErr) return;
 
-      *gResult = FillTileBuffer(tile, src, rowBits, pixelBits, bytesPerChannel);
-      if (*gResult != noErr) return;
-      for (auto& transformer : transformers) {
-        transformer->UpdateBuffers(tile.top, tile.left, tile.bottom, tile.right, stride, stride, depth);
-        transformer->CopySourceToDest();
-        transformer->ResetConvolution();
-        transformer->TransformTilePreFlight(width, height, planes, tile.left, tile.right, tile.top,
-                                            tile.bottom, src, dst, stride, stride);
-      }
-      TransformTileForApply(width, height, planes, tile.left, tile.right, tile.top, tile.bottom, src,
-                            dst, stride, stride);
-      WriteTileBuffer(tile, dst, rowBits, pixelBits, bytesPerChannel);
-      if (transparency) WriteLayerData(transparency, transparencyPlane, tile, rowBits, pixelBits);
-      if (*gResult != noErr) return;
-
-      ++done;
-      if (record.progressProc) record.progressProc(done, total);
-      if (record.abortProc && record.abortProc()) {
-        *gResult = userCanceledErr;
-        return;
-      }
+    const int32_t done = int32_t(std::min<int64_t>(t + 1, INT32_MAX));
+    if (record.progressProc) record.progressProc(done, walk.total);
+    if (record.abortProc && record.abortProc()) {
+      *gResult = userCanceledErr;
+      return;
     }
   }
 }

@@ -2,6 +2,13 @@
 // an apply manager owns one transformer per band and the worker threads, walks the filter rectangle
 // tile by tile through the ChannelPorts suite, splits each tile into bands that run in parallel,
 // writes the tile back and reports progress and polls for cancel between tiles.
+//
+// Two forms of the apply pass give the transformers the same calls in the same order. The
+// whole-tile form reads a tile on the calling thread, runs the bands and waits for all of them,
+// then writes the tile. The through form (the default, see BandsRunThrough) lets every band read,
+// copy, transform and write its own rows, tile after tile; a band writes a tile only after the
+// calling thread has reported the one before it and seen no cancel, so a cancel still leaves the
+// tiles before it written and none after.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +66,9 @@ public:
   static MTilesManager* sInstance;
 
 protected:
+  // The through form needs workers, bands that keep to their own rows (no trait asking for whole
+  // tiles, no temporary buffers) and tiles without padding around them.
+  bool BandsRunThrough(const Parameters* p);
   // Steps 1, 2 and 4 of the preview pass, then OnCtl; `inside` false passes -1 coordinates.
   void PointerEvent(bool inside);
   void StopWorkers();
@@ -71,6 +81,8 @@ protected:
   bool isPreview;
 
 private:
+  class BandPass;
+
   bool holdsChannelPorts = false;
 };
 

@@ -1,16 +1,13 @@
 // How a plug-in describes its Parameters record to the framework. The framework never names a
 // field: scripting, the registry and settings files reach fields only through these rows.
 //
-// A plug-in declares, once, beside its Parameters record:
+// A plug-in declares one row per field (ParameterRows.h) and hands the tables derived from them
+// over in its identity:
 //
-//   constexpr ControlDesc Controls[] = {
-//     {"Brightness__", offsetof(Parameters, brightness), kParamInteger, MakeFourCC("BrtP")}, ...};
-//   constexpr int32_t NUM_PARAMS = std::size(Controls);
-//   constexpr SavedParamDesc ParamsToSave[] = {
-//     {offsetof(Parameters, windowPosition), kParamInteger | kDialogState, MakeFourCC("WinP")}, ...};
-//   constexpr DescriptorKeyID DESCRIPTOR_ARRAY[] = {MakeFourCC("BrtP"), ..., 0};
-//   constexpr ParamRange Ranges[] = {{offsetof(Parameters, brightness), -100, 100}, ...};
-//   const PluginIdentity kPluginIdentity{.Controls = Controls, .ParamsToSave = ParamsToSave, ...};
+//   using Tables = DerivedTables<kParameterRows>;
+//   const PluginIdentity kPluginIdentity{.Controls = Tables::Controls, .ParamsToSave = Tables::ParamsToSave,
+//                                        .DESCRIPTOR_ARRAY = Tables::DESCRIPTOR_ARRAY.data(),
+//                                        .Ranges = Tables::Ranges, ...};
 //
 // (designated initialisers in the member order of PluginIdentity; vendorID and FORMAT_VERSION
 // default to the suite's common values).

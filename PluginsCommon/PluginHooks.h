@@ -25,6 +25,10 @@ struct PluginTraits {
   bool enumeratedScriptValues = false;  // the descriptor form with enumerated values
   bool applyWithoutWorkers = false;     // one transformer, no worker threads
   bool workersUseTBuffers = false;      // workers run the temporary-buffer TransformTile
+  // The apply pass's bands wait for one another at every tile: the whole tile is read before any
+  // band starts and written after all have ended. A filter whose pre-flight reads the tile, or
+  // whose bands share state, needs it; otherwise each band moves its own rows and runs ahead.
+  bool bandsNeedWholeTile = false;
 
   uint32_t (*GetEnumValue)(uint32_t enumType, uint32_t fieldValue, const Parameters* params) = nullptr;
   int16_t (*GetValueForEnum)(uint32_t enumType, uint32_t enumValue, Parameters* params, int32_t& out) = nullptr;

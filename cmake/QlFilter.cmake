@@ -64,7 +64,7 @@ function(ql_filter_tests name lower uses tests dialog_tests resources)
     list(TRANSFORM tests PREPEND ${tests_dir}/)
     ql_add_gtest(${lower}_test
       SOURCES ${tests}
-      LIBS ${name}Filter PluginTestKit qlhost_core ${uses} PluginsCommon PluginsCommonHeadless
+      LIBS ${name}Filter ContractRows PluginTestKit qlhost_core ${uses} PluginsCommon PluginsCommonHeadless
       LABELS threads)
     target_compile_definitions(${lower}_test PRIVATE QLHOST_PATH="$<TARGET_FILE:qlhost>")
     set_target_properties(${lower}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${out_dir})

@@ -1,6 +1,7 @@
 // qlhost: runs filter plug-in bundles on image files (qlhost --help).
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,14 +37,17 @@ int main(int argc, char** argv) {
     std::cerr << "qlhost: " << e.what() << "\n";
     return qlhost::kExitUsage;
   }
-  // Silent runs need no window system; without a display Qt could not start at all.
+  // Only a run that may show the dialog starts Qt: a silent run would pay for its start-up and
+  // teardown and use nothing of it (the colour picker starts it on demand). Without a display Qt
+  // could not start at all.
   std::vector<char*> qtArgs{argv[0]};
   std::string platformOption = "-platform", offscreen = "offscreen";
   if (!qlhost::DialogCanShow()) qtArgs.insert(qtArgs.end(), {platformOption.data(), offscreen.data()});
   int qtArgc = int(qtArgs.size());
   gQtHandler = qInstallMessageHandler(QuietQtMessages);
   qtArgs.push_back(nullptr);
-  QApplication application(qtArgc, qtArgs.data());
+  std::optional<QApplication> application;
+  if (line.command == qlhost::Command::Apply && !line.Silent()) application.emplace(qtArgc, qtArgs.data());
   qlhost::InstallInterruptHandler();
   return qlhost::RunQlhost(line);
 }

@@ -13,11 +13,10 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <thread>
 
 namespace {
 
-constexpr std::chrono::microseconds kSpinTime{1000};
+constexpr int kSpinRounds = 128;
 
 // Waits on `cv` until `ready()` or the timeout; the lock is held on return.
 template <class Ready>
@@ -43,8 +42,8 @@ struct MPQueue {
   std::deque<Message> messages;
 };
 
-// Signals count up under the mutex; waits take a count without it when one is there, so a wait
-// that spins briefly before sleeping hands a band over without a wake-up's latency.
+// Signals count up under the mutex; waits take a count without it when one is there, so a signal
+// that arrives during the short spin is taken without a sleep.
 struct MPSemaphore {
   std::mutex mutex;
   std::condition_variable signalled;
@@ -136,21 +135,15 @@ OSStatus MPWaitOnSemaphore(MPSemaphoreID semaphore, MPDuration timeoutMs) {
   if (!semaphore) return kMPParamErr;
   if (semaphore->TryTake()) return kMPNoErr;
   if (timeoutMs == 0) return kMPTimeoutErr;
-  // Between two tiles of an apply pass the workers wait about as long as the host needs to move
-  // a tile; waiting awake (yielding) for up to a millisecond spares a sleep and a wake-up (costly,
-  // above all on virtual machines) per worker and tile. Longer waits sleep.
-  const auto start = std::chrono::steady_clock::now();
-  const auto spinUntil = start + std::min<std::chrono::microseconds>(
-                                     kSpinTime, std::chrono::milliseconds(timeoutMs));
-  do {
-    for (int i = 0; i < 64; ++i) {
-      if (semaphore->TryTake()) return kMPNoErr;
+  // A signal that is a few hundred cycles away is caught awake; anything longer sleeps, so that a
+  // waiting worker costs no processor time (yielding in a loop burned a core per waiter).
+  for (int i = 0; i < kSpinRounds; ++i) {
 #if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
+    __builtin_ia32_pause();
 #endif
-    }
-    std::this_thread::yield(); // a busy machine runs someone else, e.g. the thread that signals
-  } while (std::chrono::steady_clock::now() < spinUntil);
+    if (semaphore->TryTake()) return kMPNoErr;
+  }
+  const auto start = std::chrono::steady_clock::now();
   std::unique_lock lock(semaphore->mutex);
   const auto ready = [&] { return semaphore->TryTake(); };
   if (timeoutMs >= kDurationForever) {

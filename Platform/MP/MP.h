@@ -52,8 +52,8 @@ OSStatus MPWaitOnQueue(MPQueueID queue, void** param1, void** param2, void** par
 
 // Counting semaphores; maximum kMPUnboundedCount means no limit. Signalling at the maximum answers
 // kMPInsufficientResourcesErr and changes nothing. A successful wait sees every write made before
-// the signal it consumed (release/acquire). A wait stays awake (yielding) for up to 1 ms before
-// it sleeps, so the bands of a tile change hands without a wake-up.
+// the signal it consumed (release/acquire). A wait spins only a few hundred cycles before it
+// sleeps: waiting costs no processor time.
 OSStatus MPCreateSemaphore(uint32_t maximum, uint32_t initial, MPSemaphoreID* semaphore);
 OSStatus MPDeleteSemaphore(MPSemaphoreID semaphore);
 OSStatus MPSignalSemaphore(MPSemaphoreID semaphore);

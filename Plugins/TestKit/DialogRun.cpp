@@ -1,6 +1,7 @@
 #include "Plugins/TestKit/DialogRun.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QPushButton>
 #include <QSlider>
@@ -110,6 +111,14 @@ void BundleDialog::ExpectTidyDialog(const std::function<bool(QDialog*)>& morePag
                           dialog, ScreenshotDir() + QStringLiteral("/%1-page%2.png").arg(name).arg(i));
                     }
                   }
+                  // A second tab view (inside one of the pages) as well.
+                  if (auto* inner = dialog->findChild<QTabWidget*>(QStringLiteral("tabView2"))) {
+                    for (int i = 0; i < inner->count(); ++i) {
+                      inner->setCurrentIndex(i);
+                      shot &= Toolkit::GrabWidgetToPng(
+                          dialog, ScreenshotDir() + QStringLiteral("/%1-inner%2.png").arg(name).arg(i));
+                    }
+                  }
                   if (morePages) shot &= morePages(dialog);
                   Press(dialog, "cancelButton");
                 }),
@@ -119,17 +128,25 @@ void BundleDialog::ExpectTidyDialog(const std::function<bool(QDialog*)>& morePag
 }
 
 void BundleDialog::ExpectCancelStoresTheDialogStateOnly(int page, int tag) {
+  // Without tabs the preview popup's choice stands for the dialog state.
+  const auto popup = [](QDialog* dialog) { return dialog->findChild<QComboBox*>(QStringLiteral("previewPopup")); };
   const qlhost::Document original = photo;
   EXPECT_EQ(Run(photo,
                 [&](QDialog* dialog) {
-                  Tabs(dialog)->setCurrentIndex(page);
+                  if (page >= 0) {
+                    Tabs(dialog)->setCurrentIndex(page);
+                  } else {
+                    popup(dialog)->setCurrentIndex(2);
+                    emit popup(dialog)->activated(2);
+                  }
                   Slide(dialog, tag, 30);
                   Press(dialog, "cancelButton");
                 }),
             userCanceledErr);
   EXPECT_EQ(qlhost::FirstDifference(photo, original), "");
   Run(photo, [&](QDialog* dialog) {
-    EXPECT_EQ(Tabs(dialog)->currentIndex(), page) << "the dialog state is kept";
+    EXPECT_EQ(page >= 0 ? Tabs(dialog)->currentIndex() : popup(dialog)->currentIndex(), page >= 0 ? page : 2)
+        << "the dialog state is kept";
     auto* slider = qobject_cast<QSlider*>(Toolkit::ViewWithTag(dialog, tag));
     ASSERT_NE(slider, nullptr) << tag;
     EXPECT_EQ(slider->value(), 0) << "the cancelled value is not";

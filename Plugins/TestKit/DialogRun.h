@@ -67,7 +67,8 @@ protected:
 
   // Grabs the dialog and each page of its tab view, after checking its layout; then cancels.
   void ExpectTidyDialog(const std::function<bool(QDialog*)>& morePages = {});
-  // Cancel after turning to `page` and moving `tag` keeps the page, not the value.
+  // Cancel after turning to `page` and moving `tag` keeps the page, not the value. A page of -1: a
+  // dialog without tabs, whose preview popup keeps its choice instead.
   void ExpectCancelStoresTheDialogStateOnly(int page, int tag);
   // OK through `act` changes the photo; the silent repeat gives the same image.
   DialogOk ExpectOkRepeatedSilently(const DialogAct& act);

@@ -61,9 +61,10 @@ std::vector<uint8_t> RegistryColour(uint32_t red, uint32_t green, uint32_t blue)
 void PluginFixture::SetUp() {
   std::string prefix = bundle_;
   std::transform(prefix.begin(), prefix.end(), prefix.begin(), [](unsigned char c) { return std::tolower(c); });
-  registryDir_ = std::filesystem::temp_directory_path() /
-                 (prefix + "-test-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  // A parameterised test's name carries a '/', which must not make a folder of its own.
+  std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(test.begin(), test.end(), '/', '-');
+  registryDir_ = std::filesystem::temp_directory_path() / (prefix + "-test-" + std::to_string(::getpid()) + "-" + test);
   std::filesystem::remove_all(registryDir_);
   StartHost();
 }

@@ -90,13 +90,14 @@ class PluginFixture : public ::testing::Test {
   // than the original, and answers it.
   qlhost::Document ExpectSameForEveryLayout(const qlhost::Document& original, const qlhost::Descriptor& settings);
 
+  // The kept record as bytes, for checks that know its fields by offset.
+  std::vector<uint8_t> KeptBytes() const;
+  void KeepBytes(const void* bytes, size_t size);
+
   std::filesystem::path registryDir_;
   std::unique_ptr<qlhost::PluginSession> session_;
 
  private:
-  std::vector<uint8_t> KeptBytes() const;
-  void KeepBytes(const void* bytes, size_t size);
-
   std::string bundle_;
 };
 

@@ -12,10 +12,16 @@ set -euo pipefail
 source "$(dirname "$0")/../common.sh"
 
 # Zone weights and a hue range on: the colour-range loop and the zone pass both run.
-read -r eq_time eq_rss br_time br_rss < <(measure_interleaved \
-  "'$qlhost' apply Equalizer --set Eqal=80 --set Dark=40 --set Colr=true --set FrCl=900 --set ToCl=300 \
-     '$input' -o '$work/equalizer.tif'" \
-  "'$qlhost' apply Brightness --set BrtP=40 --set Pres=80 --set Lite=20 '$input' -o '$work/brightness.tif'")
+# Rounds interleaved, so both filters see the same machine load; medians of the wall times.
+walls=() peer_walls=() rss=0 peer_rss=0
+for ((round = 0; round < runs; round++)); do
+  read -r wall _ peak < <(measure_once "$qlhost" apply Equalizer --set Eqal=80 --set Dark=40 --set Colr=true --set FrCl=900 --set ToCl=300 \
+    "$input" -o "$work/equalizer.tif")
+  walls+=("$wall"); ((peak > rss)) && rss=$peak
+  read -r wall _ peak < <(measure_once "$qlhost" apply Brightness --set BrtP=40 --set Pres=80 --set Lite=20 "$input" -o "$work/brightness.tif")
+  peer_walls+=("$wall"); ((peak > peer_rss)) && peer_rss=$peak
+done
+eq_time=$(median "${walls[@]}") eq_rss=$rss br_time=$(median "${peer_walls[@]}") br_rss=$peer_rss
 
 awk -v et="$eq_time" -v er="$eq_rss" -v bt="$br_time" -v br="$br_rss" 'BEGIN {
   printf "image: 6000 x 4000 RGB 8-bit uncompressed TIFF\n"

@@ -10,15 +10,6 @@ set -euo pipefail
 
 source "$(dirname "$0")/../common.sh"
 
-# One run of the command: wall seconds, CPU seconds (user + system) and peak RSS (KiB).
-measure_once() {
-  local log=$work/time.log
-  /usr/bin/time -v "$@" 2>"$log" >/dev/null
-  awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + t[k]; w = s}
-              /User time/ {u = $2} /System time/ {y = $2} /Maximum resident set size/ {r = $2}
-              END {print w, u + y, r}' "$log"
-}
-
 # The three commands take turns, so that a change in the machine's load reaches them alike; each
 # keeps its best wall and CPU times and its largest peak.
 names=(brightness exposure ranged)

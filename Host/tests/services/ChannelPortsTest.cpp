@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Host/ChannelPorts.h"
@@ -257,13 +259,22 @@ TEST(ScaledRead, SixteenBitIntoInterleavedMemoryMatchesTheBoxFilter) {
   }
 }
 
-TEST(ChannelPortsSuite, ReadsAnswerStopAfterTheInjectedCountOrAnInterrupt) {
-  Plane plane = Ramp(4, 4, 8);
-  HostChannelPort port{&plane};
+// A square 8-bit plane behind a port, read through a host whose reads answer STOP past `limit`.
+struct LimitedReads {
+  LimitedReads(int32_t size, int limit) : plane(Ramp(size, size, 8)), port{&plane} {
+    host.faults.stopAfterChannelReads = limit;
+  }
+  Plane plane;
+  HostChannelPort port;
   HostContext host;
-  host.faults.stopAfterChannelReads = 2;
-  ActiveHostScope scope(&host);
+  ActiveHostScope scope{&host};
   const PSChannelPortsSuite1* suite = ChannelPortsSuite();
+};
+
+TEST(ChannelPortsSuite, ReadsAnswerStopAfterTheInjectedCountOrAnInterrupt) {
+  LimitedReads reads(4, 2);
+  HostChannelPort& port = reads.port;
+  const PSChannelPortsSuite1* suite = reads.suite;
   uint8_t out[16];
   PixelMemoryDesc desc{out, 32, 8, 0, 8};
   const VRect rect{0, 0, 4, 4};
@@ -279,6 +290,26 @@ TEST(ChannelPortsSuite, ReadsAnswerStopAfterTheInjectedCountOrAnInterrupt) {
   PSScaling scaling{rect, rect};
   EXPECT_EQ(suite->ReadScaledPixels(&port, &rect, &scaling, &desc), kHostStopCode);
   EXPECT_EQ(suite->ReadPixelsFromLevel(nullptr, 0, &rect, &desc), kSPBadParameterError);
+}
+
+// The apply pass's bands read at once: every read counts once, and exactly the reads past the
+// limit answer STOP.
+TEST(ChannelPortsSuite, ReadsFromManyThreadsCountOnceEach) {
+  LimitedReads reads(16, 100);
+  std::atomic<int> passed{0}, stopped{0};
+  std::vector<std::thread> bands;
+  for (int band = 0; band < 8; ++band)
+    bands.emplace_back([&, band] {
+      uint8_t out[16];
+      PixelMemoryDesc desc{out, 128, 8, 0, 8};
+      const VRect rect{band * 2, 0, band * 2 + 1, 16};
+      for (int i = 0; i < 50; ++i)
+        (reads.suite->ReadPixelsFromLevel(&reads.port, 0, &rect, &desc) == noErr ? passed : stopped)++;
+    });
+  for (std::thread& band : bands) band.join();
+  EXPECT_EQ(passed.load(), 100);
+  EXPECT_EQ(stopped.load(), 300);
+  EXPECT_EQ(reads.host.channelReads.load(), 400);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
-// The Brightness plug-in's settings: one record, described to the framework by the tables in
-// BrightnessParameters.cpp. Defaults are InitParameters'; valid ranges are the Ranges table's.
+// The Brightness plug-in's settings: one record, described to the framework by its rows below.
 #pragma once
 
 #include <cstdint>
 
 #include "Platform/HostAPI/HostAPI.h"
+#include "PluginsCommon/ParameterRows.h"
+#include "PluginsCommon/Tonal/ImageModes.h"
 
 struct Parameters {
   // The framework's dialog-state header.
@@ -55,11 +56,82 @@ struct Parameters {
   Boolean isLab;      // 9, 12
 };
 
+// One row per field, in settings-file order: the framework's tables, the clamp ranges, the defaults
+// and the dialog's plain controls all follow from these.
+inline constexpr ParamRow kParameterRows[] = {
+    {QL_FIELD(brightness), .name = "Brightness__", .key = "BrtP", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 5, .announced = 0, .tag = 1001, .label = "Brightness"},
+    {QL_FIELD(offset), .name = "Offset______", .key = "BrtO", .min = -255, .max = 255,
+      .store = kFiled | kScripted | kSaved, .saved = 6, .announced = 1, .tag = 1002, .label = "Offset"},
+    {QL_FIELD(preserveColors), .name = "PreserveColo", .key = "Pres", .min = 0, .max = 100, .value = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 7, .announced = 2, .tag = 1003, .label = "Preserve colors"},
+    {QL_FIELD(whites), .name = "Whites______", .key = "Whit", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 14, .announced = 6, .tag = 1201, .label = "Whites"},
+    {QL_FIELD(lights), .name = "Lights______", .key = "Lite", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 11, .announced = 3, .tag = 1202, .label = "Lights"},
+    {QL_FIELD(midtones), .name = "Midtones____", .key = "MidT", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 12, .announced = 4, .tag = 1203, .label = "Midtones"},
+    {QL_FIELD(darks), .name = "Darks_______", .key = "Dark", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 13, .announced = 5, .tag = 1204, .label = "Darks"},
+    {QL_FIELD(blacks), .name = "Blacks______", .key = "Blak", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 15, .announced = 7, .tag = 1205, .label = "Blacks"},
+    {QL_FIELD(useColorRange), .name = "UseColorrang", .key = "Colr", .store = kFiled | kScripted | kSaved,
+      .saved = 23, .announced = 8, .tag = 3301, .label = "Limit to a color range"},
+    {QL_FIELD(fromColor), .name = "FromColor___", .key = "FrCl", .min = 0, .max = 255,
+      .store = kFiled | kScripted | kSaved | kNoTextField, .saved = 8, .announced = 9,
+      .recordedWhile = QL_OFFSET(useColorRange), .tag = 1301, .label = "Color range from"},
+    {QL_FIELD(toColor), .name = "ToColor_____", .key = "ToCl", .min = 0, .max = 255, .value = 255,
+      .store = kFiled | kScripted | kSaved | kNoTextField, .saved = 9, .announced = 10,
+      .recordedWhile = QL_OFFSET(useColorRange), .tag = 1302, .label = "Color range to"},
+    {QL_FIELD(maskOutOfRange), .name = "MaskUnchange", .key = "MOOR", .store = kFiled | kSaved, .saved = 22,
+      .tag = 3304},
+    {QL_FIELD(useGraduated), .name = "GraduatedEff", .key = "GRDu", .store = kFiled | kScripted | kSaved, .saved = 30,
+      .announced = 11, .tag = 3101, .label = "Graduated effect"},
+    {QL_FIELD(gradDirection), .name = "Direction___", .key = "GRDi", .min = -180, .max = 180,
+      .store = kFiled | kScripted | kSaved, .saved = 26, .announced = 12, .recordedWhile = QL_OFFSET(useGraduated),
+      .tag = 1101, .label = "Graduated direction"},
+    {QL_FIELD(showDirection), .name = "ShowDirectio", .key = "GRDs", .value = 1, .store = kFiled | kScripted | kSaved,
+      .saved = 31, .announced = 13, .recordedWhile = QL_OFFSET(useGraduated), .tag = 3102,
+      .label = "Show the graduated direction"},
+    {QL_FIELD(gradMidpoint), .name = "Midpoint____", .key = "GRDm", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 27, .announced = 14, .recordedWhile = QL_OFFSET(useGraduated),
+      .tag = 1102, .label = "Graduated midpoint"},
+    {QL_FIELD(gradContrast), .name = "Contrast____", .key = "GRDc", .min = 0, .max = 100, .value = 25,
+      .store = kFiled | kScripted | kSaved, .saved = 28, .announced = 15, .recordedWhile = QL_OFFSET(useGraduated),
+      .tag = 1103, .label = "Graduated contrast"},
+    {QL_FIELD(gradDiffusion), .name = "Diffusion___", .key = "GRDd", .min = 0, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 29, .announced = 16, .label = "Diffusion"},
+    {QL_FIELD(photoMode), .name = "Photomode___", .key = "GRDp", .value = 1, .store = kFiled | kScripted | kSaved,
+      .saved = 32, .announced = 17, .recordedWhile = QL_OFFSET(useGraduated), .tag = 3103,
+      .label = "Graduated photo mode"},
+    {QL_FIELD(antiPosterize), .name = "antiposteriz", .key = "HsAP", .min = 0, .max = 100,
+      .store = kFiled | kScripted | kSaved | kShownByRule, .saved = 16, .announced = 18, .tag = 1401,
+      .label = "Anti-posterize"},
+    {QL_FIELD(previewMode), .key = "PrvM", .min = 0, .max = 4, .value = 1, .store = kSavedDialog, .saved = 3},
+    {QL_FIELD(windowPosition), .key = "WinP", .value = -1, .store = kSavedDialog, .saved = 0},
+    {QL_FIELD(windowSize), .key = "WinS", .value = -1, .store = kSavedDialog, .saved = 1},
+    {QL_FIELD(estimateTime), .key = "EPTm", .value = 1, .store = kSavedDialog, .saved = 2},
+    {QL_FIELD(tabIndex), .key = "Tab2", .min = 0, .max = 3, .value = 1, .store = kSavedDialog, .saved = 4},
+    {QL_FIELD(liveUpdate), .value = 1},
+    {QL_FIELD(softness), .key = "Soft", .min = 0, .max = 200, .value = 50, .store = kSaved, .saved = 10,
+      .recordedWhile = QL_OFFSET(useColorRange), .tag = 1303},
+    {QL_FIELD(histogramChannel), .key = "HTpP", .min = 0, .max = 4, .store = kSaved | kShownByRule, .saved = 17,
+      .tag = 3401},
+    {QL_FIELD(histogramScale), .key = "HsZm", .min = 1, .max = 10, .value = 1, .store = kSaved | kShownByRule,
+      .saved = 18, .tag = 1402},
+    {QL_FIELD(maskColor), .key = "Mask", .color = {25700, 0, 8224}, .store = kSaved, .saved = 19},
+    {QL_FIELD(whitesAlertColor), .key = "WhCl", .color = {32768, 0, 0}, .store = kSaved, .saved = 21},
+    {QL_FIELD(blacksAlertColor), .key = "BlCl", .color = {32768, 32768, 0}, .store = kSaved, .saved = 20},
+    {QL_FIELD(whitesAlert), .key = "WhAl", .store = kSaved, .saved = 25, .tag = 3201},
+    {QL_FIELD(blacksAlert), .key = "BlAl", .store = kSaved, .saved = 24, .tag = 3202},
+};
+
 // The histogram pane's control number, handed to the histogram glue.
 inline constexpr int32_t ctlHistogram = 16;
 
 // The image-mode flags InitParameters derives from a host image mode.
 void SetImageModeFlags(Parameters* params, int32_t imageMode);
 
-// Whether the pixel path handles the mode: grey, duotone, RGB, CMYK and Lab at 8 and 16 bits.
-bool AcceptsImageMode(int32_t imageMode);
+// The modes the pixel path handles, as Info.json lists them: grey, duotone, RGB, CMYK and Lab at 8
+// and 16 bits.
+inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kTonalModes};

@@ -2,6 +2,7 @@
 
 #include "Platform/Toolkit/Tags.h"
 #include "PluginsCommon/Cocoa/ControlValues.h"
+#include "PluginsCommon/ParameterRowsDialog.h"
 
 using namespace brightness_dialog;
 using namespace tonal_dialog;
@@ -11,9 +12,6 @@ namespace {
 constexpr int32_t kFieldOffset = 1000;
 constexpr int32_t kZoneCount = 5;
 
-// The zone fields in slider order.
-int32_t Parameters::* const kZones[kZoneCount] = {&Parameters::whites, &Parameters::lights, &Parameters::midtones,
-                                                  &Parameters::darks, &Parameters::blacks};
 
 } // namespace
 
@@ -22,50 +20,30 @@ QString PBrightnessController::pluginAboutName() { return QStringLiteral("QL Bri
 int32_t PBrightnessController::flags() { return kFlagInitBuffers; }
 
 void PBrightnessController::getParameters(Parameters* p) {
-  p->brightness = getControlValue(kBrightnessSlider);
-  p->offset = getControlValue(kOffsetSlider);
-  p->preserveColors = getControlValue(kPreserveColorsSlider);
+  GetPlainControls(*this, kParameterRows, p);
   if (previewPopup()) p->previewMode = ControlValue::Int(previewPopup());
   if (updatingCB()) p->liveUpdate = IsSet(ControlValue::Int(updatingCB()));
-  p->useColorRange = IsSet(getControlValue(kColorRangeCheckBox));
-  p->fromColor = getControlValue(kFromColorSlider);
-  p->toColor = getControlValue(kToColorSlider);
-  p->softness = getControlValue(kSoftnessSlider);
   p->maskColor = getSwatchColorPS(kMaskSwatch);
-  for (int32_t i = 0; i < kZoneCount; ++i) p->*kZones[i] = getControlValue(kWhitesSlider + i);
-  p->useGraduated = IsSet(getControlValue(kGraduatedCheckBox));
-  p->gradDirection = getControlValue(kDirectionSlider);
-  p->gradMidpoint = getControlValue(kMidpointSlider);
-  p->gradContrast = getControlValue(kContrastSlider);
-  p->showDirection = IsSet(getControlValue(kShowDirectionCheckBox));
-  p->photoMode = IsSet(getControlValue(kPhotoModeCheckBox));
-  p->whitesAlert = IsSet(getControlValue(kWhitesAlertCheckBox));
-  p->blacksAlert = IsSet(getControlValue(kBlacksAlertCheckBox));
   p->whitesAlertColor = getSwatchColorPS(kWhitesAlertSwatch);
   p->blacksAlertColor = getSwatchColorPS(kBlacksAlertSwatch);
-  p->antiPosterize = getControlValue(kAntiPosterizeSlider);
-  p->histogramChannel = getControlValue(kHistogramPopup);
-  p->histogramScale = getControlValue(kHistogramScale);
   getDropper(p);
   if (tabView1()) p->tabIndex = tabView1()->currentIndex();
-  p->maskOutOfRange = Boolean(getControlValue(kMaskCheckBox) == 1);
   if (estimateCB()) p->estimateTime = Boolean(ControlValue::Int(estimateCB()) == 1);
 }
 
 void PBrightnessController::setParameters(Parameters* p) {
   setDrawing(false);
+  SetPlainControls(*this, kParameterRows, p);
   if (previewPopup()) ControlValue::SetInt(previewPopup(), p->previewMode);
   if (updatingCB()) ControlValue::SetInt(updatingCB(), p->liveUpdate);
-  setSliderAndText(kBrightnessSlider, p->brightness);
-  setSliderAndText(kOffsetSlider, p->offset);
-  setSliderAndText(kPreserveColorsSlider, p->preserveColors);
-  setControlValue(kColorRangeCheckBox, p->useColorRange);
-  setControlValue(kMaskCheckBox, p->maskOutOfRange);
   setSwatchColorPS(kMaskSwatch, p->maskColor);
   if (estimateCB()) ControlValue::SetInt(estimateCB(), p->estimateTime);
   setColorRangeControls(*p);
   doMaskOutOfRange();
-  setZonesAndGraduated(*p);
+  setSwatchColorPS(kWhitesAlertSwatch, p->whitesAlertColor);
+  setSwatchColorPS(kBlacksAlertSwatch, p->blacksAlertColor);
+  enableDisableColorSwatch(kBlacksAlertCheckBox, kBlacksAlertSwatch);
+  enableDisableColorSwatch(kWhitesAlertCheckBox, kWhitesAlertSwatch);
   setParametersHistogram(HistogramPaneSettingsOf(*p));
   if (tabView1()) tabView1()->setCurrentIndex(p->tabIndex);
   doUseGraduatedEffect(viewWithTag(kGraduatedCheckBox));
@@ -76,9 +54,6 @@ void PBrightnessController::setParameters(Parameters* p) {
 // Grey images have no hues and keep every colour: the colour range goes off and the colours stay.
 // The range's own values are shown either way, so that OK on a grey image keeps the stored range.
 void PBrightnessController::setColorRangeControls(const Parameters& p) {
-  setControlValue(kFromColorSlider, p.fromColor);
-  setControlValue(kToColorSlider, p.toColor);
-  setSliderAndText(kSoftnessSlider, p.softness);
   setColorSwatch(p.fromColor, kFromColorSwatch);
   setColorSwatch(p.toColor, kToColorSwatch);
   if (p.isGreyLike) {
@@ -90,22 +65,6 @@ void PBrightnessController::setColorRangeControls(const Parameters& p) {
     enableControl(kColorRangeCheckBox, true);
     enableSlider(kPreserveColorsSlider, kPreserveColorsSlider + kFieldOffset, kPreserveColorsLabel);
   }
-}
-
-void PBrightnessController::setZonesAndGraduated(const Parameters& p) {
-  for (int32_t i = 0; i < kZoneCount; ++i) setSliderAndText(kWhitesSlider + i, p.*kZones[i]);
-  setControlValue(kGraduatedCheckBox, p.useGraduated);
-  setSliderAndText(kDirectionSlider, p.gradDirection);
-  setSliderAndText(kMidpointSlider, p.gradMidpoint);
-  setSliderAndText(kContrastSlider, p.gradContrast);
-  setControlValue(kShowDirectionCheckBox, p.showDirection);
-  setControlValue(kPhotoModeCheckBox, p.photoMode);
-  setControlValue(kWhitesAlertCheckBox, p.whitesAlert);
-  setControlValue(kBlacksAlertCheckBox, p.blacksAlert);
-  setSwatchColorPS(kWhitesAlertSwatch, p.whitesAlertColor);
-  setSwatchColorPS(kBlacksAlertSwatch, p.blacksAlertColor);
-  enableDisableColorSwatch(kBlacksAlertCheckBox, kBlacksAlertSwatch);
-  enableDisableColorSwatch(kWhitesAlertCheckBox, kWhitesAlertSwatch);
 }
 
 void PBrightnessController::controlChanged(QObject* sender) {

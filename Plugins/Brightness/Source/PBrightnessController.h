@@ -47,5 +47,4 @@ public:
 
 private:
   void setColorRangeControls(const Parameters& p);
-  void setZonesAndGraduated(const Parameters& p);
 };

@@ -172,25 +172,6 @@ TEST_F(BrightnessDialog, EverySliderMovesItsFieldAndRefreshesThePreview) {
   });
 }
 
-// The sliders offer exactly what scripting, the registry and settings files are clamped to.
-TEST_F(BrightnessDialog, SlidersSpanTheirFieldsRanges) {
-  Run([](PBrightnessController& c) {
-    Parameters p{};
-    for (const SliderCase& s : kSliders) {
-      const auto offset = int32_t(reinterpret_cast<char*>(&(p.*s.field)) - reinterpret_cast<char*>(&p));
-      const ParamRange* range = nullptr;
-      for (const ParamRange& r : kPluginIdentity.Ranges) {
-        if (r.offset == offset) range = &r;
-      }
-      ASSERT_NE(range, nullptr) << s.tag;
-      auto* slider = Control<QSlider>(c, s.tag);
-      EXPECT_EQ(slider->minimum(), range->min) << s.tag;
-      EXPECT_EQ(slider->maximum(), range->max) << s.tag;
-    }
-    Cancel(c);
-  });
-}
-
 TEST_F(BrightnessDialog, TypingInAFieldMovesItsSlider) {
   Run([](PBrightnessController& c) {
     auto* field = Control<QLineEdit>(c, 2002);

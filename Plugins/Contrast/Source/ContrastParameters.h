@@ -1,10 +1,11 @@
-// The Contrast plug-in's settings: one record, described to the framework by the tables in
-// ContrastParameters.cpp. Defaults are InitParameters'; valid ranges are the Ranges table's.
+// The Contrast plug-in's settings: one record, described to the framework by its rows below.
 #pragma once
 
 #include <cstdint>
 
 #include "Platform/HostAPI/HostAPI.h"
+#include "PluginsCommon/ParameterRows.h"
+#include "PluginsCommon/Tonal/ImageModes.h"
 
 struct Parameters {
   Boolean liveUpdate;        // the preview follows every change, 1; stored nowhere
@@ -68,11 +69,116 @@ struct Parameters {
   Boolean isLab;      // 9, 12
 };
 
+// One row per field, in settings-file order: the framework's tables, the clamp ranges, the defaults
+// and the dialog's plain controls all follow from these.
+inline constexpr ParamRow kParameterRows[] = {
+    {QL_FIELD(generalContrast), .name = "General-----", .key = "GenC", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 6, .announced = 2, .tag = 1001, .label = "Contrast"},
+    {QL_FIELD(bwContrast), .name = "BWContrast--", .key = "BWCo", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 7, .announced = 3, .tag = 1002, .label = "Luminance contrast"},
+    {QL_FIELD(midtoneWidth), .name = "Midtones----", .key = "Pres", .min = 0, .max = 100, .value = 50,
+      .store = kFiled | kScripted | kSaved, .saved = 8, .announced = 4, .tag = 1003, .label = "Midtone width"},
+    // Shift and the five colour contrasts are scripted and filed but not kept in the registry:
+    // every host session starts them from their defaults.
+    {QL_FIELD(shift), .name = "Shift-------", .key = "ShBW", .min = 0, .max = 255, .value = 128,
+      .store = kFiled | kScripted, .announced = 5, .tag = 1004, .label = "Shift"},
+    {QL_FIELD(expandBlack), .name = "ExpandBlack-", .key = "BlPt", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 9, .announced = 6, .tag = 1005, .label = "Expand blacks"},
+    {QL_FIELD(expandWhite), .name = "ExpandWhite-", .key = "WhPt", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 10, .announced = 7, .tag = 1006, .label = "Expand whites"},
+    {QL_FIELD(useBrightnessRange), .name = "UseRange----", .key = "UTrg", .store = kFiled | kScripted | kSaved,
+      .saved = 28, .announced = 13, .tag = 5001, .label = "Limit to a brightness range"},
+    // The pixel formulas assume limits, target and hues in 0..255 and weights no higher than 100.
+    {QL_FIELD(darkLimit), .name = "DarkLimit---", .key = "DkLm", .min = 0, .max = 255,
+      .store = kFiled | kScripted | kSaved | kShownByRule, .saved = 11, .announced = 14,
+      .recordedWhile = QL_OFFSET(useBrightnessRange), .tag = 1350, .label = "Dark limit"},
+    {QL_FIELD(lightLimit), .name = "LightLimit--", .key = "LtLm", .min = 0, .max = 255, .value = 255,
+      .store = kFiled | kScripted | kSaved | kShownByRule, .saved = 12, .announced = 15,
+      .recordedWhile = QL_OFFSET(useBrightnessRange), .tag = 1351, .label = "Light limit"},
+    {QL_FIELD(target), .name = "Target------", .key = "Targ", .min = 0, .max = 255, .value = 128,
+      .store = kFiled | kScripted | kSaved | kShownByRule, .saved = 13, .announced = 16,
+      .recordedWhile = QL_OFFSET(useBrightnessRange), .tag = 1313, .label = "Target"},
+    {QL_FIELD(maskOutOfRange), .name = "Mask--------", .key = "MOOR", .store = kFiled | kSaved, .saved = 29,
+      .tag = 3304},
+    {QL_FIELD(useColorRange), .name = "UseColRange-", .key = "Colr", .store = kFiled | kScripted | kSaved,
+      .saved = 30, .announced = 17, .tag = 3301, .label = "Limit to a color range"},
+    {QL_FIELD(fromColor), .name = "FromCol-----", .key = "FrCl", .min = 0, .max = 255,
+      .store = kFiled | kScripted | kSaved | kNoTextField, .saved = 14, .announced = 18,
+      .recordedWhile = QL_OFFSET(useColorRange), .tag = 1301, .label = "Color range from"},
+    {QL_FIELD(toColor), .name = "ToCol-------", .key = "ToCl", .min = 0, .max = 255, .value = 255,
+      .store = kFiled | kScripted | kSaved | kNoTextField, .saved = 15, .announced = 19,
+      .recordedWhile = QL_OFFSET(useColorRange), .tag = 1302, .label = "Color range to"},
+    {QL_FIELD(softness), .name = "SoftCol-----", .key = "Soft", .min = 0, .max = 200, .value = 50,
+      .store = kFiled | kScripted | kSaved, .saved = 16, .announced = 20, .recordedWhile = QL_OFFSET(useColorRange),
+      .tag = 1303, .label = "Color range softness"},
+    {QL_FIELD(lights), .name = "Lights------", .key = "Lite", .min = 0, .max = 100, .value = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 17, .announced = 21, .tag = 1202, .label = "Lights"},
+    {QL_FIELD(midtones), .name = "MidtonesRang", .key = "MidT", .min = 0, .max = 100, .value = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 18, .announced = 22, .tag = 1203, .label = "Midtones"},
+    {QL_FIELD(darks), .name = "Darks-------", .key = "Dark", .min = 0, .max = 100, .value = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 19, .announced = 23, .tag = 1204, .label = "Darks"},
+    {QL_FIELD(saturatedColors), .name = "SaturatedCol", .key = "SatC", .min = 0, .max = 200, .value = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 23, .announced = 0, .tag = 1206, .label = "Saturated colors"},
+    {QL_FIELD(unsaturatedColors), .name = "UnsaturatedC", .key = "UnSC", .min = 0, .max = 200, .value = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 24, .announced = 1, .tag = 1207, .label = "Unsaturated colors"},
+    {QL_FIELD(warmContrast), .name = "warmContrast", .key = "WrmC", .min = -100, .max = 100,
+      .store = kFiled | kScripted, .announced = 8, .tag = 1008, .label = "Warm colors"},
+    {QL_FIELD(coldContrast), .name = "coldContrast", .key = "CldC", .min = -100, .max = 100,
+      .store = kFiled | kScripted, .announced = 9, .tag = 1009, .label = "Cold colors"},
+    {QL_FIELD(redContrast), .name = "redContrast-", .key = "RedC", .min = -100, .max = 100,
+      .store = kFiled | kScripted, .announced = 10, .tag = 1010, .label = "Red"},
+    // These two cross on purpose: the green field is scripted under YelC and the yellow field
+    // under GrnC, and recorded descriptors read back into the same fields.
+    {QL_FIELD(greenContrast), .name = "greenContras", .key = "YelC", .min = -100, .max = 100,
+      .store = kFiled | kScripted, .announced = 11, .tag = 1011, .label = "Green"},
+    {QL_FIELD(yellowContrast), .name = "yellowContra", .key = "GrnC", .min = -100, .max = 100,
+      .store = kFiled | kScripted, .announced = 12, .tag = 1012, .label = "Yellow"},
+    {QL_FIELD(useGraduated), .name = "useGraduated", .key = "GRDu", .store = kFiled | kScripted | kSaved, .saved = 36,
+      .announced = 24, .tag = 3101, .label = "Graduated effect"},
+    {QL_FIELD(gradDirection), .name = "direction---", .key = "GRDi", .min = -180, .max = 180,
+      .store = kFiled | kScripted | kSaved, .saved = 33, .announced = 25, .recordedWhile = QL_OFFSET(useGraduated),
+      .tag = 1101, .label = "Graduated direction"},
+    // Recorded without being announced, as the host has always been told.
+    {QL_FIELD(showDirection), .name = "showDirectio", .key = "GRDs", .value = 1, .store = kFiled | kScripted | kSaved,
+      .saved = 37, .recordedWhile = QL_OFFSET(useGraduated), .tag = 3102, .label = "Show the graduated direction"},
+    {QL_FIELD(gradMidpoint), .name = "midpoint----", .key = "GRDm", .min = -100, .max = 100,
+      .store = kFiled | kScripted | kSaved, .saved = 34, .announced = 26, .recordedWhile = QL_OFFSET(useGraduated),
+      .tag = 1102, .label = "Graduated midpoint"},
+    {QL_FIELD(gradContrast), .name = "contrast----", .key = "GRDc", .min = 0, .max = 100, .value = 25,
+      .store = kFiled | kScripted | kSaved, .saved = 35, .announced = 27, .recordedWhile = QL_OFFSET(useGraduated),
+      .tag = 1103, .label = "Graduated contrast"},
+    {QL_FIELD(photoMode), .name = "photographic", .key = "GRDp", .value = 1, .store = kFiled | kScripted | kSaved,
+      .saved = 38, .announced = 29, .recordedWhile = QL_OFFSET(useGraduated), .tag = 3103,
+      .label = "Graduated photo mode"},
+    {QL_FIELD(antiPosterize), .name = "antiposteriz", .key = "HsAP", .min = 0, .max = 100,
+      .store = kFiled | kScripted | kSaved | kShownByRule, .saved = 20, .announced = 30, .tag = 1401,
+      .label = "Anti-posterize"},
+    {QL_FIELD(liveUpdate), .value = 1},
+    {QL_FIELD(windowPosition), .key = "WinP", .value = -1, .store = kSavedDialog, .saved = 0},
+    {QL_FIELD(windowSize), .key = "WinS", .value = -1, .store = kSavedDialog, .saved = 1},
+    {QL_FIELD(previewMode), .key = "PrvM", .min = 0, .max = 4, .value = 1, .store = kSavedDialog, .saved = 3},
+    {QL_FIELD(estimateTime), .key = "EPTm", .value = 1, .store = kSavedDialog, .saved = 2},
+    {QL_FIELD(tabIndex), .key = "Tab1", .min = 0, .max = 3, .value = 1, .store = kSavedDialog, .saved = 4},
+    {QL_FIELD(tabIndex2), .key = "Tab2", .min = 0, .max = 3, .value = 1, .store = kSavedDialog, .saved = 5},
+    {QL_FIELD(histogramChannel), .key = "HTpP", .min = 0, .max = 4, .store = kSaved | kShownByRule, .saved = 21,
+      .tag = 3401},
+    {QL_FIELD(histogramScale), .key = "HsZm", .min = 1, .max = 10, .value = 1, .store = kSaved | kShownByRule,
+      .saved = 22, .tag = 1402},
+    {QL_FIELD(maskColor), .key = "Mask", .color = {25700, 0, 8224}, .store = kSaved, .saved = 25},
+    {QL_FIELD(whitesAlertColor), .key = "WhCl", .color = {32768, 0, 0}, .store = kSaved, .saved = 27},
+    {QL_FIELD(blacksAlertColor), .key = "BlCl", .color = {32768, 32768, 0}, .store = kSaved, .saved = 26},
+    {QL_FIELD(whitesAlert), .key = "WhAl", .store = kSaved, .saved = 32, .tag = 3201},
+    {QL_FIELD(blacksAlert), .key = "BlAl", .store = kSaved, .saved = 31, .tag = 3202},
+    // Announced though it names no field, as the host has always been told.
+    {.key = "GRDd", .store = kAnnouncedOnly, .announced = 28},
+};
+
 // The histogram pane's control number, handed to the histogram glue.
 inline constexpr int32_t ctlHistogram = 116;
 
 // The image-mode flags InitParameters derives from a host image mode.
 void SetImageModeFlags(Parameters* params, int32_t imageMode);
 
-// Whether the pixel path handles the mode: grey, duotone, RGB, CMYK and Lab at 8 and 16 bits.
-bool AcceptsImageMode(int32_t imageMode);
+// The modes the pixel path handles, as Info.json lists them: grey, duotone, RGB, CMYK and Lab at 8
+// and 16 bits.
+inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kTonalModes};

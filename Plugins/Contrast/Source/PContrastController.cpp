@@ -6,6 +6,7 @@
 #include "Platform/Toolkit/Tags.h"
 #include "PluginsCommon/Cocoa/CColorSwatch.h"
 #include "PluginsCommon/Cocoa/ControlValues.h"
+#include "PluginsCommon/ParameterRowsDialog.h"
 
 using namespace contrast_dialog;
 using namespace tonal_dialog;
@@ -15,13 +16,6 @@ namespace {
 constexpr int32_t kFieldOffset = 1000;
 constexpr int32_t kLabelOffset = 3000;
 
-// Sliders with their fields, in tag order from their first tag.
-int32_t Parameters::* const kBWSliders[] = {&Parameters::bwContrast, &Parameters::midtoneWidth, &Parameters::shift,
-                                            &Parameters::expandBlack, &Parameters::expandWhite};
-int32_t Parameters::* const kColorSliders[] = {&Parameters::warmContrast, &Parameters::coldContrast,
-                                               &Parameters::redContrast, &Parameters::greenContrast,
-                                               &Parameters::yellowContrast};
-int32_t Parameters::* const kWeightSliders[] = {&Parameters::lights, &Parameters::midtones, &Parameters::darks};
 constexpr int32_t kBWDefaults[] = {0, 50, 128, 0, 0};
 constexpr int32_t kFullWeight = 100;
 
@@ -32,53 +26,34 @@ QString PContrastController::pluginAboutName() { return QStringLiteral("QL Contr
 int32_t PContrastController::flags() { return kFlagInitBuffers; }
 
 void PContrastController::getParameters(Parameters* p) {
+  GetPlainControls(*this, kParameterRows, p);
   if (previewPopup()) p->previewMode = ControlValue::Int(previewPopup());
   if (updatingCB()) p->liveUpdate = IsSet(ControlValue::Int(updatingCB()));
-  p->generalContrast = getControlValue(kGeneralContrastSlider);
-  for (int32_t i = 0; i < 5; ++i) p->*kBWSliders[i] = getControlValue(kBWContrastSlider + i);
-  for (int32_t i = 0; i < 5; ++i) p->*kColorSliders[i] = getControlValue(kWarmContrastSlider + i);
-  p->useBrightnessRange = IsSet(getControlValue(kBrightnessRangeCheckBox));
-  p->darkLimit = getControlValue(kDarkLimitSlider);
-  p->lightLimit = getControlValue(kLightLimitSlider);
-  p->target = getControlValue(kTargetSlider);
-  p->useColorRange = IsSet(getControlValue(kColorRangeCheckBox));
-  p->fromColor = getControlValue(kFromColorSlider);
-  p->toColor = getControlValue(kToColorSlider);
-  p->softness = getControlValue(kSoftnessSlider);
-  for (int32_t i = 0; i < 3; ++i) p->*kWeightSliders[i] = getControlValue(kLightsSlider + i);
-  p->whitesAlert = IsSet(getControlValue(kWhitesAlertCheckBox));
-  p->blacksAlert = IsSet(getControlValue(kBlacksAlertCheckBox));
   p->whitesAlertColor = getSwatchColorPS(kWhitesAlertSwatch);
   p->blacksAlertColor = getSwatchColorPS(kBlacksAlertSwatch);
   p->maskColor = getSwatchColorPS(kMaskSwatch);
-  p->useGraduated = IsSet(getControlValue(kGraduatedCheckBox));
-  p->gradDirection = getControlValue(kDirectionSlider);
-  p->gradMidpoint = getControlValue(kMidpointSlider);
-  p->gradContrast = getControlValue(kGradContrastSlider);
-  p->showDirection = IsSet(getControlValue(kShowDirectionCheckBox));
-  p->photoMode = IsSet(getControlValue(kPhotoModeCheckBox));
-  p->saturatedColors = getControlValue(kSaturatedSlider);
-  p->unsaturatedColors = getControlValue(kUnsaturatedSlider);
-  p->antiPosterize = getControlValue(kAntiPosterizeSlider);
-  p->histogramChannel = getControlValue(kHistogramPopup);
-  p->histogramScale = getControlValue(kHistogramScale);
   getDropper(p);
   if (tabView1()) p->tabIndex = tabView1()->currentIndex();
   if (tabView2()) p->tabIndex2 = tabView2()->currentIndex();
-  p->maskOutOfRange = Boolean(getControlValue(kMaskCheckBox) == 1);
   if (estimateCB()) p->estimateTime = Boolean(ControlValue::Int(estimateCB()) == 1);
 }
 
 void PContrastController::setParameters(Parameters* p) {
   setDrawing(false);
+  SetPlainControls(*this, kParameterRows, p);
   if (previewPopup()) ControlValue::SetInt(previewPopup(), p->previewMode);
   if (updatingCB()) ControlValue::SetInt(updatingCB(), p->liveUpdate);
-  setControlValue(kBrightnessRangeCheckBox, p->useBrightnessRange);
-  setControlValue(kColorRangeCheckBox, p->useColorRange);
+  // The limits and target are shown in order first and then set again with the stored values;
+  // the limit methods at the end bring them back into order.
   setupBrightnessRangeSliders(p->darkLimit, p->lightLimit, p->target);
-  setContrastSliders(*p);
-  setAlertsAndWeights(*p);
-  setGraduatedAndMask(*p);
+  setSliderAndText(kDarkLimitSlider, p->darkLimit);
+  setSliderAndText(kLightLimitSlider, p->lightLimit);
+  setSliderAndText(kTargetSlider, p->target);
+  setSwatchColorPS(kWhitesAlertSwatch, p->whitesAlertColor);
+  setSwatchColorPS(kBlacksAlertSwatch, p->blacksAlertColor);
+  enableDisableColorSwatch(kBlacksAlertCheckBox, kBlacksAlertSwatch);
+  enableDisableColorSwatch(kWhitesAlertCheckBox, kWhitesAlertSwatch);
+  setSwatchColorPS(kMaskSwatch, p->maskColor);
   setColorControls(*p);
   if (estimateCB()) ControlValue::SetInt(estimateCB(), p->estimateTime);
   setControlValue(kFromColorSlider, p->fromColor);
@@ -98,44 +73,9 @@ void PContrastController::setParameters(Parameters* p) {
   setDrawing(true);
 }
 
-// The limits and target are set again with the stored values; the limit methods at the end of
-// setParameters bring them back into order.
-void PContrastController::setContrastSliders(const Parameters& p) {
-  setSliderAndText(kGeneralContrastSlider, p.generalContrast);
-  for (int32_t i = 0; i < 5; ++i) setSliderAndText(kBWContrastSlider + i, p.*kBWSliders[i]);
-  for (int32_t i = 0; i < 5; ++i) setSliderAndText(kWarmContrastSlider + i, p.*kColorSliders[i]);
-  setSliderAndText(kDarkLimitSlider, p.darkLimit);
-  setSliderAndText(kLightLimitSlider, p.lightLimit);
-  setSliderAndText(kTargetSlider, p.target);
-}
-
-void PContrastController::setAlertsAndWeights(const Parameters& p) {
-  setControlValue(kWhitesAlertCheckBox, p.whitesAlert);
-  setControlValue(kBlacksAlertCheckBox, p.blacksAlert);
-  setSwatchColorPS(kWhitesAlertSwatch, p.whitesAlertColor);
-  setSwatchColorPS(kBlacksAlertSwatch, p.blacksAlertColor);
-  enableDisableColorSwatch(kBlacksAlertCheckBox, kBlacksAlertSwatch);
-  enableDisableColorSwatch(kWhitesAlertCheckBox, kWhitesAlertSwatch);
-  for (int32_t i = 0; i < 3; ++i) setSliderAndText(kLightsSlider + i, p.*kWeightSliders[i]);
-  setSliderAndText(kSaturatedSlider, p.saturatedColors);
-  setSliderAndText(kUnsaturatedSlider, p.unsaturatedColors);
-}
-
-void PContrastController::setGraduatedAndMask(const Parameters& p) {
-  setControlValue(kGraduatedCheckBox, p.useGraduated);
-  setSliderAndText(kDirectionSlider, p.gradDirection);
-  setSliderAndText(kMidpointSlider, p.gradMidpoint);
-  setSliderAndText(kGradContrastSlider, p.gradContrast);
-  setControlValue(kShowDirectionCheckBox, p.showDirection);
-  setControlValue(kPhotoModeCheckBox, p.photoMode);
-  setControlValue(kMaskCheckBox, p.maskOutOfRange);
-  setSwatchColorPS(kMaskSwatch, p.maskColor);
-}
-
 // Grey images have no hues: the colour range goes off and the colour controls stand still. The
 // softness is shown either way, so that OK on a grey image keeps the stored value.
 void PContrastController::setColorControls(const Parameters& p) {
-  setSliderAndText(kSoftnessSlider, p.softness);
   if (p.isGreyLike) {
     setControlValue(kColorRangeCheckBox, 0);
     enableControl(kColorRangeCheckBox, false);

@@ -75,9 +75,6 @@ public:
   void doResetCorrection();
 
 private:
-  void setContrastSliders(const Parameters& p);
-  void setAlertsAndWeights(const Parameters& p);
-  void setGraduatedAndMask(const Parameters& p);
   void setColorControls(const Parameters& p);
   void enableColorSliders(bool enable);
 };

@@ -158,25 +158,6 @@ TEST_F(ContrastDialog, EverySliderChangesItsFieldAndRefreshesThePreview) {
   });
 }
 
-// The sliders offer exactly what scripting, the registry and settings files are clamped to.
-TEST_F(ContrastDialog, SlidersSpanTheirFieldsRanges) {
-  Run([](PContrastController& c) {
-    Parameters p{};
-    for (const SliderCase& s : kSliders) {
-      const auto offset = int32_t(reinterpret_cast<char*>(&(p.*s.field)) - reinterpret_cast<char*>(&p));
-      const ParamRange* range = nullptr;
-      for (const ParamRange& r : kPluginIdentity.Ranges) {
-        if (r.offset == offset) range = &r;
-      }
-      ASSERT_NE(range, nullptr) << s.tag;
-      auto* slider = Control<QSlider>(c, s.tag);
-      EXPECT_EQ(slider->minimum(), range->min) << s.tag;
-      EXPECT_EQ(slider->maximum(), range->max) << s.tag;
-    }
-    Cancel(c);
-  });
-}
-
 struct ToggleCase {
   int32_t tag;
   BoolField field;

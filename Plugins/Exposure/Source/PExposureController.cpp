@@ -7,6 +7,7 @@
 #include "Platform/Toolkit/Tags.h"
 #include "PluginsCommon/Tonal/HueColor.h"
 #include "PluginsCommon/Cocoa/ControlValues.h"
+#include "PluginsCommon/ParameterRowsDialog.h"
 
 using namespace exposure_dialog;
 using namespace tonal_dialog;
@@ -17,9 +18,6 @@ constexpr int32_t kFieldOffset = 1000;
 constexpr int32_t kZoneCount = 5;
 constexpr double kHundredthsPerStop = 100;
 
-// The zone fields in slider order.
-int32_t Parameters::* const kZones[kZoneCount] = {&Parameters::highlights, &Parameters::lights, &Parameters::midtones,
-                                                  &Parameters::darks, &Parameters::blacks};
 
 } // namespace
 
@@ -35,37 +33,12 @@ QString PExposureController::pluginAboutName() { return QStringLiteral("QL Expos
 int32_t PExposureController::flags() { return kFlagInitBuffers; }
 
 void PExposureController::getParameters(Parameters* p) {
+  GetPlainControls(*this, kParameterRows, p);
   if (previewPopup()) p->previewMode = ControlValue::Int(previewPopup());
   if (updatingCB()) p->liveUpdate = IsSet(ControlValue::Int(updatingCB()));
-  p->exposure = getControlValue(kExposureSlider);
-  p->offset = getControlValue(kOffsetSlider);
-  p->shadowDepth = getControlValue(kShadowDepthSlider);
-  p->saturation = getControlValue(kSaturationSlider);
-  p->preserveDynamics = IsOn(getControlValue(kPreserveDynamicsCheckBox));
-  p->blacksAlert = IsOn(getControlValue(kBlacksAlertCheckBox));
-  p->whitesAlert = IsOn(getControlValue(kWhitesAlertCheckBox));
-  p->useBrightnessRange = IsOn(getControlValue(kBrightnessRangeCheckBox));
-  p->maskOutOfRange = IsOn(getControlValue(kMaskCheckBox));
-  for (int32_t i = 0; i < kZoneCount; ++i) p->*kZones[i] = getControlValue(kHighlightsSlider + i);
-  p->darkLimit = getControlValue(kDarkLimitSlider);
-  p->lightLimit = getControlValue(kLightLimitSlider);
-  p->target = getControlValue(kTargetSlider);
   p->blacksAlertColor = getSwatchColorPS(kBlacksAlertSwatch);
   p->whitesAlertColor = getSwatchColorPS(kWhitesAlertSwatch);
   p->maskColor = getSwatchColorPS(kMaskSwatch);
-  p->useColorRange = IsSet(getControlValue(kColorRangeCheckBox));
-  p->fromColor = getControlValue(kFromColorSlider);
-  p->toColor = getControlValue(kToColorSlider);
-  p->softness = getControlValue(kSoftnessSlider);
-  p->useGraduated = IsSet(getControlValue(kGraduatedCheckBox));
-  p->gradDirection = getControlValue(kDirectionSlider);
-  p->gradMidpoint = getControlValue(kMidpointSlider);
-  p->gradContrast = getControlValue(kContrastSlider);
-  p->showDirection = IsSet(getControlValue(kShowDirectionCheckBox));
-  p->photoMode = IsSet(getControlValue(kPhotoModeCheckBox));
-  p->antiPosterize = getControlValue(kAntiPosterizeSlider);
-  p->histogramChannel = getControlValue(kHistogramPopup);
-  p->histogramScale = getControlValue(kHistogramScale);
   getDropper(p);
   if (tabView1()) p->tabIndex = tabView1()->currentIndex();
   if (estimateCB()) p->estimateTime = IsOn(ControlValue::Int(estimateCB()));
@@ -74,31 +47,18 @@ void PExposureController::getParameters(Parameters* p) {
 // Drawing stays off throughout, so that no half-set state redraws the preview.
 void PExposureController::setParameters(Parameters* p) {
   setDrawing(false);
+  SetPlainControls(*this, kParameterRows, p);
   if (previewPopup()) ControlValue::SetInt(previewPopup(), p->previewMode);
   if (updatingCB()) ControlValue::SetInt(updatingCB(), p->liveUpdate);
   setupBrightnessRangeSliders(p->darkLimit, p->lightLimit, p->target);
-  setControlValue(kExposureSlider, p->exposure);
-  setSliderAndText(kOffsetSlider, p->offset);
-  setSliderAndText(kShadowDepthSlider, p->shadowDepth);
-  setSliderAndText(kSaturationSlider, p->saturation);
-  setSliderAndText(kSoftnessSlider, p->softness);
-  for (int32_t i = 0; i < kZoneCount; ++i) setSliderAndText(kHighlightsSlider + i, p->*kZones[i]);
   setFloatText(kExposureField, p->exposure / kHundredthsPerStop);
-  setControlValue(kPreserveDynamicsCheckBox, p->preserveDynamics);
-  setControlValue(kBrightnessRangeCheckBox, p->useBrightnessRange);
-  setControlValue(kBlacksAlertCheckBox, p->blacksAlert);
-  setControlValue(kWhitesAlertCheckBox, p->whitesAlert);
   setSwatchColorPS(kBlacksAlertSwatch, p->blacksAlertColor);
   setSwatchColorPS(kWhitesAlertSwatch, p->whitesAlertColor);
   doSetColorSwatch(kBlacksAlertCheckBox, kBlacksAlertSwatch);
   doSetColorSwatch(kWhitesAlertCheckBox, kWhitesAlertSwatch);
   setHueRangeControls(*p);
-  setGraduatedControls(*p);
-  setControlValue(kMaskCheckBox, p->maskOutOfRange);
   setSwatchColorPS(kMaskSwatch, p->maskColor);
   if (estimateCB()) ControlValue::SetInt(estimateCB(), p->estimateTime);
-  setControlValue(kFromColorSlider, p->fromColor);
-  setControlValue(kToColorSlider, p->toColor);
   setColorSwatch(p->fromColor, kFromColorSwatch);
   setColorSwatch(p->toColor, kToColorSwatch);
   setParametersHistogram(HistogramPaneSettingsOf(*p));
@@ -123,23 +83,10 @@ void PExposureController::setHueRangeControls(const Parameters& p) {
     disableSlider(kSaturationSlider, kSaturationSlider + kFieldOffset, kSaturationLabel);
     return;
   }
-  setControlValue(kColorRangeCheckBox, p.useColorRange);
   enableControl(kColorRangeCheckBox, true);
-  setControlValue(kFromColorSlider, p.fromColor);
-  setControlValue(kToColorSlider, p.toColor);
-  setSliderAndText(kSoftnessSlider, p.softness);
   updateColorSwatch(p.fromColor, kFromColorSwatch);
   updateColorSwatch(p.toColor, kToColorSwatch);
   enableSlider(kSaturationSlider, kSaturationSlider + kFieldOffset, kSaturationLabel);
-}
-
-void PExposureController::setGraduatedControls(const Parameters& p) {
-  setControlValue(kGraduatedCheckBox, p.useGraduated);
-  setSliderAndText(kDirectionSlider, p.gradDirection);
-  setSliderAndText(kMidpointSlider, p.gradMidpoint);
-  setSliderAndText(kContrastSlider, p.gradContrast);
-  setControlValue(kShowDirectionCheckBox, p.showDirection);
-  setControlValue(kPhotoModeCheckBox, p.photoMode);
 }
 
 void PExposureController::controlChanged(QObject* sender) {

@@ -73,6 +73,5 @@ public:
 
 private:
   void setHueRangeControls(const Parameters& p);
-  void setGraduatedControls(const Parameters& p);
   void pairExposureSliderWithField(int32_t senderTag);
 };

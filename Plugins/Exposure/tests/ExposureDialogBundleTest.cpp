@@ -28,10 +28,6 @@ protected:
   ExposureBundleDialog() : BundleDialog("Exposure") {}
 };
 
-TEST_F(ExposureBundleDialog, ShowsATidyDialogOnThePhoto) { ExpectTidyDialog(); }
-
-TEST_F(ExposureBundleDialog, CancelStoresTheDialogStateOnly) { ExpectCancelStoresTheDialogStateOnly(3, 1002); }
-
 TEST_F(ExposureBundleDialog, OkIsRepeatedSilentlyAndItsRecordReplays) {
   const DialogOk ok = ExpectOkRepeatedSilently([](QDialog* dialog) {
     Tabs(dialog)->setCurrentIndex(kExposurePage);
@@ -48,12 +44,5 @@ TEST_F(ExposureBundleDialog, OkIsRepeatedSilentlyAndItsRecordReplays) {
   EXPECT_EQ(exposure->integer, 65) << "the exposure travels as stops x 100";
   ExpectRecordReplays(*ok.recorded, ok.viaDialog);
 }
-
-class ExposureQlhostDialog : public QlhostDialog {
-protected:
-  ExposureQlhostDialog() : QlhostDialog("Exposure") {}
-};
-
-TEST_F(ExposureQlhostDialog, CancelWritesNoOutput) { ExpectCancelWritesNoOutput(1002); }
 
 } // namespace

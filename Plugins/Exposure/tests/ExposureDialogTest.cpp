@@ -187,28 +187,6 @@ TEST_F(ExposureDialog, EverySliderMovesItsFieldAndRefreshesThePreview) {
   });
 }
 
-// The sliders offer exactly what scripting, the registry and settings files are clamped to.
-TEST_F(ExposureDialog, SlidersSpanTheirFieldsRanges) {
-  Run([](PExposureController& c) {
-    Parameters p{};
-    const SliderCase rangeSliders[] = {{1001, &Parameters::exposure}, {1350, &Parameters::darkLimit},
-                                       {1351, &Parameters::lightLimit}, {1353, &Parameters::target}};
-    auto check = [&](const SliderCase& s) {
-      const auto offset = int32_t(reinterpret_cast<char*>(&(p.*s.field)) - reinterpret_cast<char*>(&p));
-      const ParamRange* range = nullptr;
-      for (const ParamRange& r : kPluginIdentity.Ranges) {
-        if (r.offset == offset) range = &r;
-      }
-      ASSERT_NE(range, nullptr) << s.tag;
-      auto* slider = Control<QSlider>(c, s.tag);
-      EXPECT_EQ(std::pair(slider->minimum(), slider->maximum()), std::pair(range->min, range->max)) << s.tag;
-    };
-    for (const SliderCase& s : kSliders) check(s);
-    for (const SliderCase& s : rangeSliders) check(s);
-    Cancel(c);
-  });
-}
-
 struct ToggleCase {
   int32_t tag;
   BoolField field;

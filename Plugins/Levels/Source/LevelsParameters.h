@@ -1,10 +1,10 @@
-// The Levels plug-in's settings: one record, described to the framework by the tables in
-// LevelsParameters.cpp. Defaults are InitParameters'; valid ranges are the Ranges table's.
+// The Levels plug-in's settings: one record, described to the framework by its rows below.
 #pragma once
 
 #include <cstdint>
 
 #include "Platform/HostAPI/HostAPI.h"
+#include "PluginsCommon/ParameterRows.h"
 
 struct Parameters {
   // The framework's dialog-state header.
@@ -51,12 +51,59 @@ struct Parameters {
   double depthScale;  // host values per 8-bit step: 1 or 32768 / 255
 };
 
+// One row per field, in settings-file order: the framework's tables, the clamp ranges, the defaults
+// and the dialog's plain controls all follow from these.
+inline constexpr ParamRow kParameterRows[] = {
+    // The pixel formulas assume amounts and balances in 0..255.
+    {QL_FIELD(redDark), .name = "DarkRed-----", .key = "RDar", .min = 0, .max = 255,
+      .store = kFiled | kScripted | kSaved, .saved = 4, .announced = 0, .tag = 1001, .label = "Red dark"},
+    {QL_FIELD(redLight), .name = "LightRed----", .key = "RLit", .min = 0, .max = 255,
+      .store = kFiled | kScripted | kSaved, .saved = 5, .announced = 1, .tag = 1002, .label = "Red light"},
+    {QL_FIELD(redBalance), .name = "BalanceRed--", .key = "RBal", .min = 0, .max = 255, .value = 128,
+      .store = kFiled | kScripted | kSaved, .saved = 6, .announced = 2, .tag = 1003, .label = "Red balance"},
+    {QL_FIELD(greenDark), .name = "DarkGreen---", .key = "GDar", .min = 0, .max = 255,
+      .store = kFiled | kScripted | kSaved, .saved = 7, .announced = 3, .tag = 1004, .label = "Green dark"},
+    {QL_FIELD(greenLight), .name = "LightGreen--", .key = "GLit", .min = 0, .max = 255,
+      .store = kFiled | kScripted | kSaved, .saved = 8, .announced = 4, .tag = 1005, .label = "Green light"},
+    {QL_FIELD(greenBalance), .name = "BalanceGreen", .key = "GBal", .min = 0, .max = 255, .value = 128,
+      .store = kFiled | kScripted | kSaved, .saved = 9, .announced = 5, .tag = 1006, .label = "Green balance"},
+    {QL_FIELD(blueDark), .name = "DarkBlue----", .key = "BDar", .min = 0, .max = 255,
+      .store = kFiled | kScripted | kSaved, .saved = 10, .announced = 6, .tag = 1007, .label = "Blue dark"},
+    {QL_FIELD(blueLight), .name = "LightBlue---", .key = "BLit", .min = 0, .max = 255,
+      .store = kFiled | kScripted | kSaved, .saved = 11, .announced = 7, .tag = 1008, .label = "Blue light"},
+    {QL_FIELD(blueBalance), .name = "BalanceBlue-", .key = "BBal", .min = 0, .max = 255, .value = 128,
+      .store = kFiled | kScripted | kSaved, .saved = 12, .announced = 8, .tag = 1009, .label = "Blue balance"},
+    {QL_FIELD(luminanceDark), .name = "DarkLuminanc", .key = "LDar", .min = 0, .max = 255,
+      .store = kFiled | kScripted | kSaved, .saved = 13, .announced = 9, .tag = 1010, .label = "Luminance dark"},
+    {QL_FIELD(luminanceLight), .name = "LightLuminan", .key = "LLit", .min = 0, .max = 255,
+      .store = kFiled | kScripted | kSaved, .saved = 14, .announced = 10, .tag = 1011, .label = "Luminance light"},
+    {QL_FIELD(luminanceBalance), .name = "BalanceLumin", .key = "LBal", .min = 0, .max = 255, .value = 128,
+      .store = kFiled | kScripted | kSaved, .saved = 15, .announced = 11, .tag = 1012, .label = "Luminance balance"},
+    {QL_FIELD(liveUpdate), .value = 1},
+    {QL_FIELD(previewMode), .key = "PrvM", .min = 0, .max = 4, .value = 1, .store = kSavedDialog, .saved = 3},
+    {QL_FIELD(windowPosition), .key = "WinP", .value = -1, .store = kSavedDialog, .saved = 0},
+    {QL_FIELD(windowSize), .key = "WinS", .value = -1, .store = kSavedDialog, .saved = 1},
+    {QL_FIELD(estimateTime), .key = "EPTm", .value = 1, .store = kSavedDialog, .saved = 2},
+    {QL_FIELD(alertThreshold), .min = 0, .max = 999, .value = 10},
+    {QL_FIELD(blacksAlertColor), .key = "BlCl", .color = {32768, 32768, 0}, .store = kSaved, .saved = 18},
+    {QL_FIELD(whitesAlertColor), .key = "WhCl", .color = {32768, 0, 0}, .store = kSaved, .saved = 19},
+    {QL_FIELD(histogramChannel), .key = "HTpP", .min = 0, .max = 4, .store = kSaved | kShownByRule, .saved = 16,
+      .tag = 3401},
+    // The histogram rescaling divides by the scale.
+    {QL_FIELD(histogramScale), .key = "HsZm", .min = 1, .max = 10, .value = 1, .store = kSaved | kShownByRule,
+      .saved = 17, .tag = 1402},
+    {QL_FIELD(blacksAlert), .key = "BlAl", .store = kSaved, .saved = 20, .tag = 3202},
+    {QL_FIELD(whitesAlert), .key = "WhAl", .store = kSaved, .saved = 21, .tag = 3201},
+    {QL_FIELD(is8Bit), .value = 1},
+};
+
 // The histogram pane's control number, handed to the histogram glue.
 inline constexpr int32_t ctlHistogram = 216;
 
 // The image fields InitParameters derives from a host image mode.
 void SetImageModeFields(Parameters* params, int32_t imageMode);
 
-// Whether the pixel path handles the mode: RGB, CMYK and Lab at 8 and 16 bits. It takes three
-// colour planes from every pixel, which one-plane images (grey, duotone) do not have.
-bool AcceptsImageMode(int32_t imageMode);
+// The modes the pixel path handles, as Info.json lists them: RGB, CMYK and Lab at 8 and 16 bits. It
+// takes three colour planes from every pixel, which one-plane images (grey, duotone) do not have.
+inline constexpr int32_t kAcceptedModes[] = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor,
+                                             plugInModeRGB48,    plugInModeCMYK64,    plugInModeLab48};

@@ -1,12 +1,12 @@
 #include "Plugins/Levels/Source/PLevelsController.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "Platform/Toolkit/Layout.h"
 #include "Platform/Toolkit/NumberFormatter.h"
 #include "Platform/Toolkit/Tags.h"
 #include "PluginsCommon/Cocoa/ControlValues.h"
+#include "PluginsCommon/ParameterRowsDialog.h"
 #include "Plugins/Levels/Source/LevelsStatistics.h"
 #include "Plugins/Levels/Source/PLevels.h"
 
@@ -14,14 +14,6 @@ using namespace levels_dialog;
 using namespace tonal_dialog;
 
 namespace {
-
-// The twelve levels fields in slider order, from 1001.
-int32_t Parameters::* const kLevelsFields[] = {
-    &Parameters::redDark,         &Parameters::redLight,        &Parameters::redBalance,
-    &Parameters::greenDark,       &Parameters::greenLight,      &Parameters::greenBalance,
-    &Parameters::blueDark,        &Parameters::blueLight,       &Parameters::blueBalance,
-    &Parameters::luminanceDark,   &Parameters::luminanceLight,  &Parameters::luminanceBalance};
-static_assert(std::size(kLevelsFields) == 3 * kBlockCount);
 
 constexpr int32_t kNeutralBalance = 128;
 constexpr int32_t kMaxAlertThreshold = 999; // tenths of a percent
@@ -44,21 +36,15 @@ QString PLevelsController::pluginAboutName() { return QStringLiteral("QL Levels 
 int32_t PLevelsController::flags() { return kFlagInitBuffers; }
 
 void PLevelsController::getParameters(Parameters* p) {
+  GetPlainControls(*this, kParameterRows, p);
   if (previewPopup()) p->previewMode = ControlValue::Int(previewPopup());
   if (updatingCB()) p->liveUpdate = Boolean(ControlValue::Int(updatingCB()) != 0);
-  for (int32_t i = 0; i < int32_t(std::size(kLevelsFields)); ++i) {
-    p->*kLevelsFields[i] = getControlValue(kRedDarkSlider + i);
-  }
   // The toolkit's sliders hold whole numbers, so the tenths live in the text, which every change
   // of either half keeps in step. Typed text may lie outside the slider's range.
   const float percent = float(getControlFloatValue(kAlertThresholdText));
   p->alertThreshold = std::clamp(int32_t(percent * 10.0f), 0, kMaxAlertThreshold);
-  p->blacksAlert = IsOn(getControlValue(kBlacksAlertCheckBox));
-  p->whitesAlert = IsOn(getControlValue(kWhitesAlertCheckBox));
   p->blacksAlertColor = getSwatchColorPS(kBlacksAlertSwatch);
   p->whitesAlertColor = getSwatchColorPS(kWhitesAlertSwatch);
-  p->histogramChannel = getControlValue(kHistogramPopup);
-  p->histogramScale = getControlValue(kHistogramScale);
   getDropper(p);
   bit16 = p->depthScale;
   if (estimateCB()) p->estimateTime = IsOn(ControlValue::Int(estimateCB()));
@@ -66,14 +52,10 @@ void PLevelsController::getParameters(Parameters* p) {
 
 void PLevelsController::setParameters(Parameters* p) {
   setDrawing(false);
+  SetPlainControls(*this, kParameterRows, p);
   if (previewPopup()) ControlValue::SetInt(previewPopup(), p->previewMode);
   if (updatingCB()) ControlValue::SetInt(updatingCB(), p->liveUpdate);
-  for (int32_t i = 0; i < int32_t(std::size(kLevelsFields)); ++i) {
-    setSliderAndText(kRedDarkSlider + i, p->*kLevelsFields[i]);
-  }
   setSliderAndFloatText(kAlertThresholdSlider, double(float(p->alertThreshold) / 10.0f));
-  setControlValue(kBlacksAlertCheckBox, p->blacksAlert);
-  setControlValue(kWhitesAlertCheckBox, p->whitesAlert);
   setSwatchColorPS(kBlacksAlertSwatch, p->blacksAlertColor);
   setSwatchColorPS(kWhitesAlertSwatch, p->whitesAlertColor);
   enableDisableColorSwatch(kBlacksAlertCheckBox, kBlacksAlertSwatch);

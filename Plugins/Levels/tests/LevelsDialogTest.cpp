@@ -184,27 +184,14 @@ TEST_F(LevelsDialog, EverySliderMovesItsFieldAndRefreshesThePreview) {
   });
 }
 
-// The sliders offer exactly what scripting, the registry and settings files are clamped to; the
-// threshold's slider shows the tenths as percent.
-TEST_F(LevelsDialog, SlidersSpanTheirFieldsRanges) {
+// The threshold's slider shows the tenths of its range as percent (the other sliders span their
+// rows' ranges: the dialog contract checks them).
+TEST_F(LevelsDialog, TheThresholdSliderShowsItsRangeInPercent) {
   Run([](PLevelsController& c) {
-    Parameters p{};
-    const auto rangeOf = [&](IntField field) -> const ParamRange* {
-      const auto offset = int32_t(reinterpret_cast<char*>(&(p.*field)) - reinterpret_cast<char*>(&p));
-      for (const ParamRange& r : kPluginIdentity.Ranges) {
-        if (r.offset == offset) return &r;
-      }
-      return nullptr;
-    };
-    std::vector<std::pair<int32_t, IntField>> sliders{{kHistogramScale, &Parameters::histogramScale}};
-    for (const SliderCase& s : kLevelsSliders) sliders.emplace_back(s.tag, s.field);
-    for (const auto& [tag, field] : sliders) {
-      const ParamRange* range = rangeOf(field);
-      ASSERT_NE(range, nullptr) << tag;
-      EXPECT_EQ(Control<QSlider>(c, tag)->minimum(), range->min) << tag;
-      EXPECT_EQ(Control<QSlider>(c, tag)->maximum(), range->max) << tag;
+    const ParamRange* threshold = nullptr;
+    for (const ParamRange& r : kPluginIdentity.Ranges) {
+      if (r.offset == int32_t(offsetof(Parameters, alertThreshold))) threshold = &r;
     }
-    const ParamRange* threshold = rangeOf(&Parameters::alertThreshold);
     ASSERT_NE(threshold, nullptr);
     EXPECT_EQ(Control<QSlider>(c, kAlertThresholdSlider)->minimum(), threshold->min / 10);
     EXPECT_EQ(Control<QSlider>(c, kAlertThresholdSlider)->maximum(), threshold->max / 10);

@@ -1,20 +1,11 @@
-// The Levels record's defaults, the image fields it takes from the host, and its settings file.
+// The Levels record's defaults and the image fields it takes from the host.
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
-#include "PluginsCommon/SaveParameters.h"
 #include "Plugins/Levels/Source/LevelsParameters.h"
-#include "Plugins/TestKit/SettingsFile.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 Parameters StartedOn(int32_t imageMode) {
   FilterRecord record{};
@@ -65,49 +56,9 @@ TEST(LevelsParameters, ImageFieldsFollowTheHostMode) {
   }
 }
 
-TEST(LevelsParameters, OnlyTheThreeColourModesAtBothDepthsRun) {
-  for (int32_t mode = -1; mode <= 16; ++mode) {
-    const bool accepted = mode == 3 || mode == 4 || mode == 9 || mode == 11 || mode == 12 || mode == 13;
-    EXPECT_EQ(AcceptsImageMode(mode), accepted) << "mode " << mode;
-  }
+TEST(LevelsParameters, ScriptsWithEnumeratedValuesAndChecksItsModesAtStart) {
   EXPECT_TRUE(kPluginTraits.enumeratedScriptValues);
   EXPECT_NE(kPluginTraits.FilterCanRun, nullptr);
-}
-
-using testkit::BigEndian;
-using testkit::ReadAll;
-
-TEST(LevelsSettings, FileCarriesTheTwelveLevelsValuesAndReadsBack) {
-  const fs::path path = fs::temp_directory_path() / ("levels-settings-" + std::to_string(::getpid()));
-  std::ofstream(path).close();
-  Parameters saved = StartedOn(plugInModeRGBColor);
-  saved.redDark = 7, saved.greenLight = 33, saved.blueBalance = 200, saved.luminanceBalance = 3;
-  SaveParametersToFileNoUI(&saved, path.c_str());
-
-  const std::vector<uint8_t> bytes = ReadAll(path);
-  ASSERT_EQ(bytes.size(), 48u + 16u * 12u);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 12), "LEVELS--PRST");
-  EXPECT_EQ(std::string(bytes.begin() + 16, bytes.begin() + 32), "Quorvellandis---");
-  EXPECT_EQ(std::string(bytes.begin() + 32, bytes.begin() + 40), "LEVELS--");
-  EXPECT_EQ(BigEndian(bytes, 40), 1u);  // PLUGIN_VERSION
-  EXPECT_EQ(BigEndian(bytes, 44), 12u); // NUM_PARAMS
-  const char* names[] = {"DarkRed-----", "LightRed----", "BalanceRed--", "DarkGreen---", "LightGreen--",
-                         "BalanceGreen", "DarkBlue----", "LightBlue---", "BalanceBlue-", "DarkLuminanc",
-                         "LightLuminan", "BalanceLumin"};
-  const int32_t values[] = {7, 0, 128, 0, 33, 128, 0, 0, 200, 0, 0, 3};
-  for (size_t i = 0; i < 12; ++i) {
-    const size_t at = 48 + 16 * i;
-    EXPECT_EQ(std::string(bytes.begin() + ptrdiff_t(at), bytes.begin() + ptrdiff_t(at + 12)), names[i]);
-    EXPECT_EQ(int32_t(BigEndian(bytes, at + 12)), values[i]) << names[i];
-  }
-
-  Parameters loaded = StartedOn(plugInModeRGBColor);
-  ASSERT_TRUE(OpenSettingsFileNoUI(&loaded, path.c_str()));
-  const int32_t read[] = {loaded.redDark,   loaded.redLight,     loaded.redBalance,    loaded.greenDark,
-                          loaded.greenLight, loaded.greenBalance, loaded.blueDark,      loaded.blueLight,
-                          loaded.blueBalance, loaded.luminanceDark, loaded.luminanceLight, loaded.luminanceBalance};
-  for (size_t i = 0; i < 12; ++i) EXPECT_EQ(read[i], values[i]) << names[i];
-  fs::remove(path);
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineTestHost.h"
@@ -13,6 +17,7 @@
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/ProxyBuffer.h"
+#include "PluginsCommon/tests/support/TestPlugin.h"
 
 using namespace enginetest;
 
@@ -24,6 +29,32 @@ uint16_t Original(int channel, int32_t x, int32_t y, int depth) {
   const uint32_t v = uint32_t(x * 31 + y * 17 + channel * 101);
   return uint16_t(depth == 8 ? v % 256 : (v * 97) % 32769);
 }
+
+// The tiles written, in the order of their first write, with the samples written into each: the
+// bands write their own rows, so a tile takes several writes per channel.
+struct TileWrite {
+  VRect tile;
+  int64_t samples = 0;
+};
+
+std::vector<TileWrite> TilesWritten(const TestHost& host) {
+  const int32_t width = host.record.outTileWidth, height = host.record.outTileHeight;
+  const Rect filter = host.record.filterRect;
+  std::vector<TileWrite> tiles;
+  for (const VRect& w : host.writes) {
+    VRect tile;
+    tile.top = filter.top + (w.top - filter.top) / height * height;
+    tile.left = filter.left + (w.left - filter.left) / width * width;
+    tile.bottom = std::min(tile.top + height, int32_t(filter.bottom));
+    tile.right = std::min(tile.left + width, int32_t(filter.right));
+    const bool same = !tiles.empty() && tiles.back().tile.top == tile.top && tiles.back().tile.left == tile.left;
+    if (!same) tiles.push_back({tile, 0});
+    tiles.back().samples += int64_t(w.bottom - w.top) * (w.right - w.left);
+  }
+  return tiles;
+}
+
+int64_t Area(const VRect& r) { return int64_t(r.bottom - r.top) * (r.right - r.left); }
 
 // A host document with the pattern, and the pass run through DoFilter.
 class ApplyPass : public ::testing::Test {
@@ -103,14 +134,16 @@ TEST_F(ApplyPass, WalksTheFilterRectangleTileByTileWithProgress) {
   MakeHost(1000, 700, 8, false);
   Run(4);
   ASSERT_EQ(host->result, 0);
-  ASSERT_EQ(host->writes.size(), 12u * 3);
+  const std::vector<TileWrite> tiles = TilesWritten(*host);
+  ASSERT_EQ(tiles.size(), 12u);
+  for (const TileWrite& t : tiles) EXPECT_EQ(t.samples, 3 * Area(t.tile));
   std::vector<std::pair<int32_t, int32_t>> expectedProgress;
   for (int i = 1; i <= 12; ++i) expectedProgress.emplace_back(i, 12);
   EXPECT_EQ(host->progress, expectedProgress);
-  const VRect last = host->writes.back();
+  const VRect last = tiles.back().tile;
   EXPECT_EQ(last.right - last.left, 232);
   EXPECT_EQ(last.bottom - last.top, 188);
-  const VRect fifth = host->writes[4 * 3]; // row-major: the second row's first tile
+  const VRect fifth = tiles[4].tile; // row-major: the second row's first tile
   EXPECT_EQ(fifth.top, 256);
   EXPECT_EQ(fifth.left, 0);
   ExpectFiltered("1000 x 700");
@@ -121,9 +154,11 @@ TEST_F(ApplyPass, ACancelAfterTheFirstTileLeavesOneTileWritten) {
   host->faults.tilesBeforeAbort = 1;
   Run(4);
   EXPECT_EQ(host->result, -128);
-  ASSERT_EQ(host->writes.size(), 3u);
-  EXPECT_EQ(host->writes[0].bottom, 256);
-  EXPECT_EQ(host->writes[0].right, 256);
+  const std::vector<TileWrite> tiles = TilesWritten(*host);
+  ASSERT_EQ(tiles.size(), 1u);
+  EXPECT_EQ(tiles[0].tile.bottom, 256);
+  EXPECT_EQ(tiles[0].tile.right, 256);
+  EXPECT_EQ(tiles[0].samples, 3 * Area(tiles[0].tile));
   ExpectNothingLeft();
 }
 
@@ -163,7 +198,88 @@ TEST_F(ApplyPass, AThrowingWorkerFailsThePassCleanly) {
   MPSetProcessorCount(0);
   EXPECT_EQ(host->result, -108);
   EXPECT_EQ(host->progress.size(), 2u);
-  EXPECT_EQ(host->writes.size(), 2u * 4); // two whole tiles, nothing of the failed one
+  // Two whole tiles; of the failed one at most the other bands' rows.
+  const std::vector<TileWrite> tiles = TilesWritten(*host);
+  ASSERT_GE(tiles.size(), 2u);
+  ASSERT_LE(tiles.size(), 3u);
+  EXPECT_EQ(tiles[0].samples, 4 * Area(tiles[0].tile));
+  EXPECT_EQ(tiles[1].samples, 4 * Area(tiles[1].tile));
+  if (tiles.size() == 3) {
+    EXPECT_LT(tiles[2].samples, 4 * Area(tiles[2].tile));
+  }
+  ExpectNothingLeft();
+}
+
+namespace {
+
+// Padding keeps the pass in its whole-tile form.
+class WholeTileManager : public MTilesManager {
+public:
+  using MTilesManager::MTilesManager;
+  int32_t TilePaddingSize(const Parameters*) override { return 1; }
+};
+
+struct WholeTileForm {
+  WholeTileForm() {
+    testplugin::state().buildTilesManager = [](bool isPreview) { return new WholeTileManager(isPreview); };
+  }
+  ~WholeTileForm() { testplugin::state().buildTilesManager = nullptr; }
+};
+
+} // namespace
+
+// The bands that move their own rows give every transformer exactly the calls of the whole-tile
+// form, partial last tiles, uneven bands and empty ones included.
+TEST_F(ApplyPass, BothFormsGiveEveryTransformerTheSameBands) {
+  struct Tiles {
+    int32_t width, height;
+  };
+  for (int depth : {8, 16})
+    for (const Tiles tiles : {Tiles{17, 64}, Tiles{256, 37}, Tiles{45, 300}})
+      for (int processors : {2, 4, 7, 25}) {
+        const std::string what = std::to_string(depth) + "-bit, tiles " + std::to_string(tiles.width) +
+                                 "x" + std::to_string(tiles.height) + ", " + std::to_string(processors) +
+                                 " processors";
+        // Each transformer's calls, by its index; the transformers are gone after the pass.
+        std::vector<Bands> forms[2] = {std::vector<Bands>(32), std::vector<Bands>(32)};
+        for (int form = 0; form < 2; ++form) {
+          std::optional<WholeTileForm> wholeTiles;
+          if (form == 1) wholeTiles.emplace();
+          MakeHost(45, 301, depth, true, tiles.width, tiles.height);
+          Bands* seen = forms[form].data();
+          Run(processors, [seen](PatternTransformer& t) {
+            t.beforeTile = [calls = &seen[made.size()]](PatternTransformer& self) {
+              calls->push_back(self.bands.back());
+            };
+          });
+          ASSERT_EQ(host->result, 0) << what;
+          ExpectFiltered(what);
+          ExpectNothingLeft();
+        }
+        EXPECT_EQ(forms[0], forms[1]) << what;
+      }
+}
+
+// A slow band holds the others up only where they need its rows: the next band starts its second
+// tile while the first is still in its first.
+TEST_F(ApplyPass, BandsRunAheadOfASlowBand) {
+  MakeHost(64, 600, 8, false, 64, 100);
+  std::atomic<bool> secondTileStarted{false}, sawRunAhead{false};
+  Run(4, [&](PatternTransformer& t) {
+    const size_t index = made.size();
+    t.beforeTile = [&, index](PatternTransformer& self) {
+      if (index == 1 && self.bands.size() == 2) secondTileStarted = true;
+      if (index == 0 && self.bands.size() == 1) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!secondTileStarted && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sawRunAhead = secondTileStarted.load();
+      }
+    };
+  });
+  ASSERT_EQ(host->result, 0);
+  EXPECT_TRUE(sawRunAhead);
+  ExpectFiltered("a slow first band");
   ExpectNothingLeft();
 }
 
@@ -221,7 +337,10 @@ TEST_F(ApplyPass, PartlyTargetedImagesGetWholePixelsAndOnlyTheTargetedChannelsWr
     EXPECT_GT(bands.load(), 0) << c.name;
     EXPECT_EQ(otherCases.load(), 0) << c.name;
     ExpectFiltered(c.name);
-    EXPECT_EQ(host->writes.size(), 4 * (4 - c.untargeted.size())) << c.name; // four tiles
+    const std::vector<TileWrite> tiles = TilesWritten(*host);
+    EXPECT_EQ(tiles.size(), 4u) << c.name;
+    for (const TileWrite& t : tiles)
+      EXPECT_EQ(t.samples, int64_t(4 - c.untargeted.size()) * Area(t.tile)) << c.name;
     ExpectNothingLeft();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 #include "PluginsCommon/PluginGlobals.h"
@@ -31,9 +32,13 @@ bool InBounds(const TestChannel& c, const VRect& r) {
 
 SPErr ReadPixels(ChannelReadPort port, int32_t level, const VRect* rect, const PixelMemoryDesc* to) {
   TestHost& host = *TestHost::current;
-  if (host.faults.readsBeforeStop >= 0 && host.reads >= host.faults.readsBeforeStop)
-    return kHostStopCode;
-  ++host.reads;
+  {
+    // The bands of the apply pass read and write at once.
+    std::lock_guard lock(host.transferMutex);
+    if (host.faults.readsBeforeStop >= 0 && host.reads >= host.faults.readsBeforeStop)
+      return kHostStopCode;
+    ++host.reads;
+  }
   const TestChannel& c = *port->channel;
   if (level != 0 || !InBounds(c, *rect) || to->depth != c.depth) return MakeFourCC("Parm");
   for (int32_t y = rect->top; y < rect->bottom; ++y)
@@ -52,7 +57,10 @@ SPErr WritePixels(ChannelWritePort port, const VRect* rect, const PixelMemoryDes
   TestHost& host = *TestHost::current;
   TestChannel& c = *port->channel;
   if (!InBounds(c, *rect) || from->depth != c.depth) return MakeFourCC("Parm");
-  host.writes.push_back(*rect);
+  {
+    std::lock_guard lock(host.transferMutex);
+    host.writes.push_back(*rect);
+  }
   for (int32_t y = rect->top; y < rect->bottom; ++y)
     for (int32_t x = rect->left; x < rect->right; ++x) {
       const uint8_t* at = SampleAddress(*from, *rect, x, y);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,7 @@ public:
   int liveBuffers = 0;
   int allocations = 0;
   int acquires = 0, releases = 0;
+  std::mutex transferMutex; // guards reads and writes
 
   static TestHost* current;
 

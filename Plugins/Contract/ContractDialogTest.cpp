@@ -1,0 +1,223 @@
+// What every filter's dialog shows through its bundle, checked once for all filters: Cancel keeps
+// only the dialog state, OK is repeated silently and its record replays, the registry entry keeps
+// the rows' order, and settings files go out and come back with the filter's signature.
+#include <QFileDialog>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Host/Handles.h"
+#include "Host/Registry.h"
+#include "Platform/Toolkit/Tags.h"
+#include "Plugins/Contract/BundleRows.h"
+#include "Plugins/Contract/FilterContract.h"
+#include "Plugins/TestKit/DialogRun.h"
+#include "Plugins/TestKit/PluginRun.h"
+#include "Plugins/TestKit/SettingsFile.h"
+
+namespace {
+
+using contract::FilterContract;
+using contract::RowFacts;
+using namespace testkit;
+
+namespace fs = std::filesystem;
+
+// Presses `button` and answers the file sheet it opens with `path`.
+void ChooseFile(QDialog* dialog, const char* button, const fs::path& path) {
+  Press(dialog, button);
+  auto* sheet = dialog->findChild<QFileDialog*>();
+  ASSERT_NE(sheet, nullptr) << button;
+  sheet->selectFile(QString::fromStdString(path.string()));
+  static_cast<QDialog*>(sheet)->accept(); // QFileDialog's own accept checks the chosen name
+}
+
+class DialogContract : public BundleDialog, public ::testing::WithParamInterface<const FilterContract*> {
+ protected:
+  DialogContract() : BundleDialog(GetParam()->bundle), filter(*GetParam()), rows(contract::LoadRows(filter.bundle)) {}
+
+  // Turns to the contract's page and moves its slider.
+  void MoveTheSlider(QDialog* dialog) const {
+    if (filter.page >= 0 && Tabs(dialog)) Tabs(dialog)->setCurrentIndex(filter.page);
+    Slide(dialog, filter.sliderTag, filter.sliderFrom);
+  }
+
+  std::vector<uint8_t> KeptRecord() const {
+    const std::vector<uint8_t>* bytes = qlhost::HandleBytes(session->ParametersHandle());
+    return bytes ? *bytes : std::vector<uint8_t>{};
+  }
+
+  const FilterContract& filter;
+  const std::vector<RowFacts> rows;
+};
+
+TEST_P(DialogContract, ShowsATidyDialogOnThePhoto) { ExpectTidyDialog(); }
+
+TEST_P(DialogContract, CancelStoresTheDialogStateOnly) {
+  ExpectCancelStoresTheDialogStateOnly(filter.statePage, filter.sliderTag);
+}
+
+TEST_P(DialogContract, OkIsRepeatedSilentlyAndItsRecordReplays) {
+  const DialogOk ok = ExpectOkRepeatedSilently([&](QDialog* dialog) {
+    MoveTheSlider(dialog);
+    Press(dialog, "okButton");
+  });
+  ASSERT_TRUE(ok.recorded.has_value());
+  ExpectRecordReplays(*ok.recorded, ok.viaDialog);
+}
+
+// A recorded run leaves out the keys of a switched-off feature and keeps them once it is on.
+TEST_P(DialogContract, ARecordHoldsTheScriptedKeysOfTheFeaturesThatAreOn) {
+  std::vector<contract::Setting> switches;
+  for (const RowFacts& row : rows)
+    for (const RowFacts& gate : rows)
+      if (row.recordedWhile >= 0 && gate.field == row.recordedWhile && gate.scripted &&
+          std::find_if(switches.begin(), switches.end(), [&](const auto& s) { return gate.key == s.first; }) ==
+              switches.end())
+        switches.push_back({gate.key.c_str(), 1});
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "switches on" : "switches off");
+    if (on) options.descriptor = contract::DescriptorOf(rows, switches);
+    qlhost::Document doc = photo;
+    ASSERT_EQ(Run(doc, [&](QDialog* dialog) { Press(dialog, "okButton"); }), noErr);
+    const std::vector<uint8_t> kept = KeptRecord();
+    ASSERT_TRUE(session->RecordedDescriptor().has_value());
+    std::vector<FourCC> recorded, expected;
+    for (const qlhost::DescriptorItem& item : session->RecordedDescriptor()->Items()) recorded.push_back(item.key);
+    for (const RowFacts& row : rows) {
+      if (!row.scripted) continue;
+      const RowFacts* gate = nullptr;
+      for (const RowFacts& g : rows)
+        if (row.recordedWhile >= 0 && g.field == row.recordedWhile) gate = &g;
+      if (!gate || contract::FieldValue(kept, *gate) != 0) expected.push_back(Key(row.key.c_str()));
+    }
+    EXPECT_EQ(recorded, expected);
+    if (on) {
+      EXPECT_EQ(recorded.size(), size_t(std::count_if(rows.begin(), rows.end(), [](const RowFacts& r) { return r.scripted; })));
+    }
+  }
+}
+
+TEST_P(DialogContract, TheRegistryEntryHoldsTheSavedRowsInOrder) {
+  ASSERT_EQ(Run(photo,
+                [&](QDialog* dialog) {
+                  MoveTheSlider(dialog);
+                  Press(dialog, "okButton");
+                }),
+            noErr);
+  const std::optional<qlhost::Descriptor> entry = qlhost::Registry(options.registryDir).Get(filter.registryKey);
+  ASSERT_TRUE(entry);
+  std::vector<FourCC> keys, expected;
+  for (const qlhost::DescriptorItem& item : entry->Items()) keys.push_back(item.key);
+  for (const RowFacts* row : contract::SavedRows(rows)) expected.push_back(Key(row->key.c_str()));
+  EXPECT_EQ(keys, expected) << entry->ToText();
+}
+
+TEST_P(DialogContract, ASettingsFileCarriesTheSignatureAndOpensBackToTheSameResult) {
+  const fs::path file = temp / "saved-settings.prst";
+  qlhost::Document saved = photo;
+  ASSERT_EQ(Run(saved,
+                [&](QDialog* dialog) {
+                  MoveTheSlider(dialog);
+                  ChooseFile(dialog, "saveButton", file);
+                  Press(dialog, "okButton");
+                }),
+            noErr);
+  const std::vector<uint8_t> kept = KeptRecord();
+
+  const std::vector<uint8_t> bytes = ReadAll(file);
+  std::vector<const RowFacts*> filed;
+  for (const RowFacts& row : rows)
+    if (row.filed) filed.push_back(&row);
+  ASSERT_EQ(bytes.size(), 48u + 16u * filed.size());
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 12), filter.magichead);
+  EXPECT_EQ(std::string(bytes.begin() + 32, bytes.begin() + 40), filter.pluginID);
+  EXPECT_EQ(BigEndian(bytes, 40), filter.pluginVersion);
+  EXPECT_EQ(BigEndian(bytes, 44), filed.size());
+  for (size_t i = 0; i < filed.size(); ++i) {
+    EXPECT_EQ(NameAt(bytes, int(i)), filed[i]->name) << i;
+    EXPECT_EQ(int32_t(BigEndian(bytes, 60 + 16 * i)), contract::FieldValue(kept, *filed[i])) << filed[i]->name;
+  }
+
+  fs::remove_all(options.registryDir); // the file alone brings the values back
+  qlhost::Document opened = photo;
+  ASSERT_EQ(Run(opened,
+                [&](QDialog* dialog) {
+                  ChooseFile(dialog, "openButton", file);
+                  Press(dialog, "okButton");
+                }),
+            noErr);
+  const std::vector<uint8_t> reopened = KeptRecord();
+  for (const RowFacts* row : filed)
+    EXPECT_EQ(contract::FieldValue(reopened, *row), contract::FieldValue(kept, *row)) << row->name;
+  EXPECT_EQ(qlhost::FirstDifference(opened, saved), "");
+}
+
+TEST_P(DialogContract, OutOfRangeValuesFromASettingsFileAreClamped) {
+  std::vector<contract::Setting> values;
+  for (const RowFacts& row : rows)
+    if (row.filed && row.min) values.push_back({row.key.c_str(), values.size() % 2 ? *row.max + 500 : *row.min - 500});
+  const fs::path file = temp / "out-of-range-settings";
+  const std::vector<uint8_t> bytes = contract::SettingsFileOf(filter, rows, values);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+  ASSERT_EQ(Run(photo,
+                [&](QDialog* dialog) {
+                  ChooseFile(dialog, "openButton", file);
+                  Press(dialog, "okButton");
+                }),
+            noErr);
+  // In range, though not always at the bound: the dialog's own rules (a light limit above the dark
+  // one) may move a value on, and a field without a control keeps the dialog's value.
+  const std::vector<uint8_t> kept = KeptRecord();
+  for (const auto& [key, value] : values) {
+    const RowFacts& row = *contract::FindRow(rows, key);
+    EXPECT_GE(contract::FieldValue(kept, row), *row.min) << key;
+    EXPECT_LE(contract::FieldValue(kept, row), *row.max) << key;
+  }
+}
+
+// Each row's dialog tag names a control of the layout, and a slider spans its row's range.
+TEST_P(DialogContract, SlidersSpanTheirRowsRanges) {
+  Run(photo, [&](QDialog* dialog) {
+    for (const RowFacts& row : rows) {
+      if (!row.tag) continue;
+      QObject* control = Toolkit::ViewWithTag(dialog, row.tag);
+      EXPECT_NE(control, nullptr) << row.key << " tag " << row.tag;
+      auto* slider = qobject_cast<QSlider*>(control);
+      if (!slider || !row.min) continue;
+      EXPECT_EQ(slider->minimum(), *row.min) << row.key << " tag " << row.tag;
+      EXPECT_EQ(slider->maximum(), *row.max) << row.key << " tag " << row.tag;
+    }
+    Press(dialog, "cancelButton");
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, DialogContract, ::testing::ValuesIn(contract::AllFilters()), contract::FilterName());
+
+// The qlhost command with a state folder of the test's own.
+class QlhostDialogContract : public QlhostDialog, public ::testing::WithParamInterface<const FilterContract*> {
+ protected:
+  QlhostDialogContract() : QlhostDialog(GetParam()->bundle), filter(*GetParam()) {}
+  const FilterContract& filter;
+};
+
+TEST_P(QlhostDialogContract, CancelWritesNoOutput) { ExpectCancelWritesNoOutput(filter.sliderTag); }
+
+TEST_P(QlhostDialogContract, RecordOfTheDialogRunReplaysToTheSameOutput) {
+  ExpectRecordOfTheDialogRunReplays([&](QDialog* dialog) {
+    if (filter.page >= 0 && Tabs(dialog)) Tabs(dialog)->setCurrentIndex(filter.page);
+    Slide(dialog, filter.sliderTag, -filter.sliderFrom);
+    Press(dialog, "okButton");
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, QlhostDialogContract, ::testing::ValuesIn(contract::AllFilters()), contract::FilterName());
+
+} // namespace

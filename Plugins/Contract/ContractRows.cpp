@@ -1,0 +1,132 @@
+// The contract row of each filter.
+#include "Plugins/Contract/FilterContract.h"
+
+#include "Platform/HostAPI/HostAPI.h"
+
+namespace contract {
+
+namespace {
+
+constexpr int16_t kTonalModes[] = {plugInModeGrayScale, plugInModeDuotone, plugInModeRGBColor, plugInModeCMYKColor,
+                                   plugInModeLabColor,  plugInModeGray16,  plugInModeDuotone16, plugInModeRGB48,
+                                   plugInModeCMYK64,    plugInModeLab48};
+
+std::vector<Setting> With(std::vector<Setting> settings, std::initializer_list<Setting> more) {
+  settings.insert(settings.end(), more);
+  return settings;
+}
+
+const std::vector<Setting> kBrightnessPhoto = {{"BrtP", 40}, {"Pres", 80}, {"Lite", 20}, {"Dark", -30}, {"BrtO", 5}};
+const std::vector<Setting> kContrastPhoto = {{"GenC", 30}, {"BWCo", 40}, {"ShBW", 140}, {"WhPt", 20}, {"WrmC", 35},
+                                             {"CldC", -20}, {"RedC", 15}, {"SatC", 120}, {"UnSC", 60}, {"Dark", 40}};
+const std::vector<Setting> kExposurePhoto = {{"ExSt", 80}, {"OffV", 4},    {"Shad", 8}, {"SatP", 25},
+                                             {"Lite", 20}, {"Dark", -30}, {"Expr", 0}};
+
+} // namespace
+
+const std::vector<FilterContract>& Filters() {
+  static const std::vector<FilterContract> filters = {
+      {.bundle = "Brightness",
+       .registryKey = "Quorvellandis-Brightness QL-040300-2",
+       .magichead = "BRIGHTNSPRST",
+       .pluginID = "BRIGHTNS",
+       .pluginVersion = 4,
+       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .neutralDefaults = true,
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false,
+       .busySettings = {{"BrtP", 45}, {"BrtO", -8}, {"Pres", 70}, {"Lite", 30}, {"Dark", -40}, {"Blak", 20},
+                        {"FrCl", 90}, {"ToCl", 170}, {"Colr", 1}},
+       .regressions = {{"chelsea.png", kBrightnessPhoto, 0, 13689813260455795774ull},
+                       // the graduated jitter draws from each band's generator
+                       {"chelsea.png",
+                        With(kBrightnessPhoto, {{"Colr", 1}, {"FrCl", 100}, {"ToCl", 160}, {"GRDu", 1}, {"GRDi", 60}}),
+                        7, 4711664752729017528ull}},
+       .commandSettings = {{"BrtP", 40}, {"Pres", 80}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 1,
+       .sliderTag = 1001,
+       .sliderFrom = 30,
+       .statePage = 3},
+      {.bundle = "Contrast",
+       .registryKey = "Quorvellandis-Contrast QL-060500",
+       .magichead = "CONTRASTPRST",
+       .pluginID = "CONTRAST",
+       .pluginVersion = 6,
+       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .neutralDefaults = true,
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false,
+       .busySettings = {{"GenC", 45},  {"BWCo", -30}, {"Pres", 60}, {"ShBW", 110}, {"BlPt", 20}, {"WhPt", -15},
+                        {"WrmC", 40},  {"CldC", -25}, {"RedC", 30}, {"YelC", 20},  {"GrnC", -10}, {"SatC", 130},
+                        {"UnSC", 70},  {"Lite", 80},  {"Dark", 50}, {"DkLm", 20},  {"LtLm", 230}, {"Targ", 140},
+                        {"FrCl", 90},  {"ToCl", 170}, {"UTrg", 1},  {"Colr", 1}},
+       .regressions = {{"chelsea.png", kContrastPhoto, 0, 2059523959777376558ull},
+                       // noise and graduated jitter draw from each band's generator
+                       {"chelsea.png",
+                        With(kContrastPhoto, {{"Colr", 1}, {"FrCl", 100}, {"ToCl", 160}, {"UTrg", 1}, {"DkLm", 30},
+                                              {"LtLm", 220}, {"GRDu", 1}, {"GRDi", 60}, {"HsAP", 20}}),
+                        7, 11303640962938562102ull}},
+       .commandSettings = {{"GenC", 40}, {"YelC", -30}, {"UTrg", 1}, {"DkLm", 20}},
+       .commandPhotos = {"coffee.png"},
+       .page = 1,
+       .sliderTag = 1001,
+       .sliderFrom = 30,
+       .statePage = 3},
+      {.bundle = "Exposure",
+       .registryKey = "Quorvellandis-Exposure QL-070500",
+       .magichead = "EXPOSUREPRST",
+       .pluginID = "EXPOSURE",
+       .pluginVersion = 7,
+       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .neutralDefaults = true,
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false,
+       .busySettings = {{"ExSt", 135}, {"OffV", -8}, {"Shad", 6},  {"SatP", 30},  {"Lite", 30},
+                        {"Dark", -40}, {"Blak", 20}, {"DkLm", 20}, {"LtLm", 230}, {"Targ", 120},
+                        {"FrCl", 90},  {"ToCl", 170}, {"Expr", 0}, {"UTrg", 1},   {"Colr", 1}},
+       .regressions = {{"chelsea.png", kExposurePhoto, 0, 11046322729608055385ull},
+                       // the noise and the graduated jitter draw from each band's generator
+                       {"chelsea.png",
+                        With(kExposurePhoto, {{"UTrg", 1}, {"DkLm", 40}, {"LtLm", 220}, {"Targ", 110}, {"Colr", 1},
+                                              {"FrCl", 100}, {"ToCl", 160}, {"GRDu", 1}, {"GRDi", 60}, {"HsAP", 40}}),
+                        7, 10181842356081699682ull}},
+       .commandSettings = {{"ExSt", -225}, {"Expr", 0}, {"Shad", 10}},
+       .commandPhotos = {"chelsea.png", "chessboard_gray16.tif"},
+       .page = 1,
+       .sliderTag = 1001,
+       .sliderFrom = 30,
+       .statePage = 3},
+      {.bundle = "Levels",
+       .registryKey = "Quorvellandis-Levels QL-010200_beta",
+       .magichead = "LEVELS--PRST",
+       .pluginID = "LEVELS--",
+       .pluginVersion = 1,
+       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor, plugInModeRGB48, plugInModeCMYK64,
+                 plugInModeLab48},
+       .neutralDefaults = true,
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = true,
+       .busySettings = {{"RDar", 12}, {"RLit", 30}, {"GBal", 70}, {"BDar", 5}, {"BBal", 200}, {"LDar", 9},
+                        {"LLit", 14}, {"LBal", 100}},
+       .regressions = {{"chelsea.png",
+                        {{"RDar", 15}, {"RLit", 20}, {"GBal", 100}, {"BBal", 150}, {"LDar", 10}, {"LLit", 5},
+                         {"LBal", 140}},
+                        0, 13720994865738325847ull}},
+       .commandSettings = {{"RBal", 0}, {"LLit", 30}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
+       .sliderTag = 1001,
+       .sliderFrom = 30,
+       .statePage = -1},
+  };
+  return filters;
+}
+
+std::vector<const FilterContract*> AllFilters() {
+  std::vector<const FilterContract*> all;
+  for (const FilterContract& f : Filters()) all.push_back(&f);
+  return all;
+}
+
+} // namespace contract

@@ -1,0 +1,321 @@
+// What every filter shows through its bundle, checked once for all filters: one row each
+// (ContractRows.cpp) and the rows its build exports. A filter's own formulas and rules are tested
+// in its own folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Host/Bundle.h"
+#include "Host/Document.h"
+#include "Host/ModeNames.h"
+#include "Host/Registry.h"
+#include "Plugins/Contract/BundleRows.h"
+#include "Plugins/Contract/FilterContract.h"
+#include "Plugins/TestKit/CommandRun.h"
+#include "Plugins/TestKit/PluginRun.h"
+
+namespace {
+
+using contract::FilterContract;
+using contract::RowFacts;
+using contract::Setting;
+using qlhost::Descriptor;
+using qlhost::Document;
+using qlhost::RunOptions;
+using testkit::Pattern;
+
+namespace fs = std::filesystem;
+
+// The grey, colour and multichannel modes at both depths that a pattern document can take.
+constexpr int16_t kCandidateModes[] = {plugInModeGrayScale, plugInModeDuotone,   plugInModeRGBColor,
+                                       plugInModeCMYKColor, plugInModeLabColor,  plugInModeGray16,
+                                       plugInModeDuotone16, plugInModeRGB48,     plugInModeCMYK64,
+                                       plugInModeLab48};
+
+bool Accepts(const FilterContract& f, int16_t mode) {
+  return std::find(f.modes.begin(), f.modes.end(), mode) != f.modes.end();
+}
+
+// A value of the key's range other than its default, whose low byte differs from the default's
+// too, so that the bytes it changes show where its field lies.
+int32_t OtherValue(const RowFacts& row) {
+  if (row.type == "boolean") return row.value ? 0 : 1;
+  const int32_t lo = row.min.value_or(-1000), hi = row.max.value_or(1000);
+  for (int32_t v : {lo + (hi - lo) / 3, hi, lo, lo + 1, hi - 1})
+    if (v != row.value && (v & 0xFF) != (row.value & 0xFF)) return v;
+  return row.value + 1;
+}
+
+class Contract : public testkit::PluginFixture, public ::testing::WithParamInterface<const FilterContract*> {
+ protected:
+  Contract() : PluginFixture(GetParam()->bundle), filter(*GetParam()), rows(contract::LoadRows(filter.bundle)) {}
+
+  Descriptor Busy() const { return contract::DescriptorOf(rows, filter.busySettings); }
+
+  // The busy settings the registry keeps.
+  std::vector<Setting> SavedBusySettings() const {
+    std::vector<Setting> saved;
+    for (const Setting& s : filter.busySettings)
+      if (const RowFacts* row = contract::FindRow(rows, s.first); row && row->saved >= 0) saved.push_back(s);
+    return saved;
+  }
+
+  // Runs once on defaults and answers the record the run keeps.
+  std::vector<uint8_t> DefaultRecord() {
+    Document doc = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
+    EXPECT_EQ(Run(doc, Options()), noErr);
+    return KeptBytes();
+  }
+
+  const FilterContract& filter;
+  const std::vector<RowFacts> rows;
+};
+
+TEST_P(Contract, InfoJsonListsTheAcceptedModesAndTheScriptedRows) {
+  const qlhost::BundleInfo bundle = qlhost::FindBundle(filter.bundle);
+  std::set<int16_t> listed(bundle.modes.begin(), bundle.modes.end());
+  EXPECT_EQ(listed, std::set<int16_t>(filter.modes.begin(), filter.modes.end()));
+
+  std::ifstream in(bundle.dir / "Info.json");
+  const nlohmann::json info = nlohmann::json::parse(in);
+  ASSERT_TRUE(info.contains("keys"));
+  std::vector<std::string> scripted, keys;
+  for (const RowFacts& row : rows)
+    if (row.scripted) scripted.push_back(row.key);
+  for (const nlohmann::json& key : info["keys"]) {
+    keys.push_back(key.at("key"));
+    const RowFacts* row = contract::FindRow(rows, keys.back());
+    ASSERT_NE(row, nullptr) << keys.back();
+    EXPECT_EQ(key.at("name"), row->name);
+    EXPECT_EQ(key.at("type"), row->type);
+    EXPECT_FALSE(key.at("label").get<std::string>().empty());
+    EXPECT_EQ(key.contains("min"), row->min.has_value()) << row->key;
+  }
+  EXPECT_EQ(keys, scripted) << "every scripted row, in settings-file order";
+}
+
+TEST_P(Contract, RefusesOtherModesWithTheNotice) {
+  std::vector<Document> refused;
+  for (int16_t mode : kCandidateModes)
+    if (!Accepts(filter, mode)) refused.push_back(Pattern(mode, 16, 16, false));
+  for (int32_t channels : {1, 2, 3, 4}) refused.push_back(qlhost::MakeMultichannelDocument(8, 16, 16, channels, 90));
+  refused.push_back(qlhost::MakeMultichannelDocument(16, 16, 16, 3, 90));
+  for (Document& doc : refused) {
+    const Document original = doc;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(doc, Options(Busy())), userCanceledErr) << "mode " << doc.imageMode;
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("ReportError 17000, 3"), std::string::npos) << log;
+    EXPECT_EQ(doc, original);
+  }
+}
+
+TEST_P(Contract, EveryAcceptedModeRunsFlatAndWithTransparency) {
+  for (int16_t mode : filter.modes)
+    for (bool transparency : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << " transparency " << transparency);
+      const Document original = Pattern(mode, 300, 270, transparency);
+      Document busy = original;
+      ASSERT_EQ(Run(busy, Options(Busy())), noErr);
+      if (transparency && filter.keepsTransparency) {
+        EXPECT_EQ(busy.transparency->plane, original.transparency->plane);
+      }
+      if (filter.neutralDefaults) {
+        StartHost(); // nothing kept from the busy run
+        Document plain = original;
+        ASSERT_EQ(Run(plain, Options()), noErr);
+        EXPECT_EQ(qlhost::FirstDifference(plain, original), "") << "the defaults leave the image unchanged";
+      }
+    }
+}
+
+TEST_P(Contract, AFirstRunStartsFromTheRowsDefaults) {
+  const std::vector<uint8_t> record = DefaultRecord();
+  for (const RowFacts& row : rows) {
+    if (row.field < 0 || row.type == "color") continue;
+    EXPECT_EQ(contract::FieldValue(record, row), row.value) << row.key << " at " << row.field;
+  }
+}
+
+TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
+  Document base = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
+  ASSERT_EQ(Run(base, Options()), noErr);
+  const std::vector<uint8_t> defaults = KeptBytes();
+  for (const RowFacts& row : rows) {
+    if (!row.scripted && !(row.announced >= 0 && row.field < 0)) continue;
+    const bool named = row.field >= 0;
+    const int32_t value = named ? OtherValue(row) : 40;
+    Document doc = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
+    ASSERT_EQ(Run(doc, Options(contract::DescriptorOf(rows, {{row.key.c_str(), value}}))), noErr) << row.key;
+    const std::vector<uint8_t> after = KeptBytes();
+    ASSERT_EQ(after.size(), defaults.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+      const bool own = named && i >= size_t(row.field) && i < size_t(row.field) + row.size;
+      if (!own) {
+        ASSERT_EQ(after[i], defaults[i]) << row.key << " changed byte " << i;
+      }
+    }
+    if (named) {
+      EXPECT_EQ(contract::FieldValue(after, row), value) << row.key;
+    }
+    if (named && filter.everyKeyChangesTheImage) {
+      EXPECT_NE(doc, base) << row.key << " left the image as it was";
+    }
+    KeepBytes(defaults.data(), defaults.size()); // the next key starts again from the defaults
+  }
+}
+
+TEST_P(Contract, OutOfRangeValuesFromAScriptOrTheRegistryAreClamped) {
+  std::vector<Setting> high, low, stored;
+  std::vector<const RowFacts*> ranged;
+  for (const RowFacts& row : rows) {
+    if (!row.min || row.field < 0) continue;
+    ranged.push_back(&row);
+    if (row.scripted) {
+      high.push_back({row.key.c_str(), *row.max + 1000});
+      low.push_back({row.key.c_str(), *row.min - 1000});
+    }
+    if (row.saved >= 0) stored.push_back({row.key.c_str(), ranged.size() % 2 ? *row.max + 777 : *row.min - 777});
+  }
+  for (const auto* sent : {&high, &low}) {
+    Document doc = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
+    ASSERT_EQ(Run(doc, Options(contract::DescriptorOf(rows, *sent))), noErr);
+    const std::vector<uint8_t> record = KeptBytes();
+    for (const auto& [key, value] : *sent) {
+      const RowFacts& row = *contract::FindRow(rows, key);
+      EXPECT_EQ(contract::FieldValue(record, row), sent == &high ? *row.max : *row.min) << key << " from a script";
+    }
+  }
+
+  ASSERT_TRUE(qlhost::Registry(registryDir_).Register(filter.registryKey, contract::RegistryEntryOf(rows, stored), true));
+  StartHost();
+  Document doc = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
+  ASSERT_EQ(Run(doc, Options()), noErr);
+  const std::vector<uint8_t> record = KeptBytes();
+  for (const auto& [key, value] : stored) {
+    const RowFacts& row = *contract::FindRow(rows, key);
+    EXPECT_EQ(contract::FieldValue(record, row), value > *row.max ? *row.max : *row.min) << key << " from the registry";
+  }
+}
+
+TEST_P(Contract, ARepeatRunTakesTheRegistryValues) {
+  const std::vector<Setting> saved = SavedBusySettings();
+  const Document original = Pattern(plugInModeRGBColor, 50, 40, false);
+  Document scripted = original;
+  ASSERT_EQ(Run(scripted, Options(contract::DescriptorOf(rows, saved))), noErr);
+  std::filesystem::remove_all(registryDir_);
+
+  ASSERT_TRUE(qlhost::Registry(registryDir_).Register(filter.registryKey, contract::RegistryEntryOf(rows, saved), true));
+  StartHost();
+  Document repeated = original;
+  ASSERT_EQ(Run(repeated, Options()), noErr);
+  const std::vector<uint8_t> record = KeptBytes();
+  for (const auto& [key, value] : saved) EXPECT_EQ(contract::FieldValue(record, *contract::FindRow(rows, key)), value) << key;
+  EXPECT_EQ(qlhost::FirstDifference(repeated, scripted), "");
+  EXPECT_NE(qlhost::FirstDifference(repeated, original), "");
+}
+
+TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
+  struct Tile {
+    int32_t width, height;
+  };
+  std::vector<int16_t> modes = {plugInModeRGBColor, plugInModeCMYK64};
+  modes.push_back(Accepts(filter, plugInModeGrayScale) ? plugInModeGrayScale : plugInModeLab48);
+  for (int16_t mode : modes) {
+    const Document original = Pattern(mode, 613, 389, mode == plugInModeRGBColor);
+    std::optional<Document> first;
+    for (int threads : {1, 2, 3, 8, 16})
+      for (Tile tile : {Tile{256, 256}, Tile{100, 37}, Tile{1000, 1000}}) {
+        Document doc = original;
+        RunOptions options = Options(Busy());
+        options.threads = threads;
+        options.tileWidth = tile.width;
+        options.tileHeight = tile.height;
+        ASSERT_EQ(Run(doc, options), noErr);
+        if (!first) first = doc;
+        EXPECT_EQ(qlhost::FirstDifference(doc, *first), "")
+            << "mode " << mode << " threads " << threads << " tile " << tile.width << "x" << tile.height;
+      }
+    EXPECT_NE(qlhost::FirstDifference(*first, original), "") << "mode " << mode;
+  }
+}
+
+// Pins the output of fixed photos at fixed settings; a change here changes what users get.
+TEST_P(Contract, RegressionOfFixedPhotos) {
+  for (const contract::Regression& r : filter.regressions) {
+    Document photo = testkit::SamplePhoto(r.photo);
+    RunOptions options = Options(contract::DescriptorOf(rows, r.settings));
+    if (r.seed) {
+      options.seed = r.seed;
+      options.threads = 1;
+    }
+    ASSERT_EQ(Run(photo, options), noErr);
+    EXPECT_EQ(testkit::Fingerprint(photo), r.fingerprint) << r.photo << " seed " << r.seed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, Contract, ::testing::ValuesIn(contract::AllFilters()), contract::FilterName());
+
+// The qlhost command as users run it.
+class CommandContract : public testkit::CommandFixture, public ::testing::WithParamInterface<const FilterContract*> {
+ protected:
+  CommandContract()
+      : CommandFixture(GetParam()->bundle, QLHOST_PATH), filter(*GetParam()), rows(contract::LoadRows(filter.bundle)) {}
+
+  const FilterContract& filter;
+  const std::vector<RowFacts> rows;
+  const fs::path photo_ = photos_ / "chelsea.png";
+};
+
+TEST_P(CommandContract, SetAndActionGiveTheInProcessResult) {
+  std::string set;
+  for (const auto& [key, value] : filter.commandSettings) {
+    const RowFacts* row = contract::FindRow(rows, key);
+    set += " --set " + std::string(key) + "=" +
+           (row && row->type == "boolean" ? std::string(value ? "true" : "false") : std::to_string(value));
+  }
+  const Descriptor settings = contract::DescriptorOf(rows, filter.commandSettings);
+  std::ofstream(dir_ / "action.json") << settings.ToText();
+  for (const char* name : filter.commandPhotos) {
+    const fs::path photo = photos_ / name;
+    const fs::path scripted = dir_ / ("scripted-" + std::string(name)), replayed = dir_ / ("replayed-" + std::string(name));
+    ASSERT_EQ(Apply(set, photo, scripted), 0) << Log();
+    ASSERT_EQ(Apply("--action '" + (dir_ / "action.json").string() + "'", photo, replayed), 0) << Log();
+    const Document expected = AppliedInProcess(photo, settings);
+    ExpectOutput(scripted, expected, photo);
+    ExpectOutput(replayed, expected, photo);
+  }
+}
+
+TEST_P(CommandContract, ARepeatWithNothingStoredLeavesThePhotoUnchanged) {
+  if (!filter.neutralDefaults) GTEST_SKIP() << "the defaults change the image";
+  ExpectRepeatLeavesPhotoUnchanged(photo_);
+}
+
+// The host reads the accepted modes from the bundle and refuses before the plug-in runs.
+TEST_P(CommandContract, ARefusedModeGivesTheNoticeAndNoOutput) {
+  struct Case {
+    const char* mode;
+    const char* photo;
+    const char* options;
+  };
+  for (const Case& c : {Case{"grey16", "chessboard_gray16.tif", ""}, Case{"multichannel", "chelsea.png", "--mode multichannel"}}) {
+    if (Accepts(filter, *qlhost::ModeOfName(c.mode))) continue;
+    const fs::path out = dir_ / "out.tif";
+    EXPECT_NE(Apply(c.options, photos_ / c.photo, out), 0);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_NE(Log().find(std::string(filter.bundle) + " does not accept " + c.mode + " images"), std::string::npos)
+        << Log();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, CommandContract, ::testing::ValuesIn(contract::AllFilters()), contract::FilterName());
+
+} // namespace

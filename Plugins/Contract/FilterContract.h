@@ -1,0 +1,63 @@
+// One row per filter: what the contract suite needs to know of a filter beyond its bundle and the
+// rows its build exports (keys, fields, ranges, defaults, registry order, dialog tags).
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace contract {
+
+// A scripting value; booleans are sent as booleans when the key's row says so.
+using Setting = std::pair<const char*, int32_t>;
+
+// A fixed photo at fixed settings and the fingerprint of the output users get.
+struct Regression {
+  const char* photo; // in samples/photos
+  std::vector<Setting> settings;
+  uint32_t seed = 0; // nonzero: this seed and one thread, for filters that draw random numbers
+  uint64_t fingerprint;
+};
+
+struct FilterContract {
+  const char* bundle;
+  const char* registryKey;
+  // The settings file's signature: its 12-character head, the plug-in's 8-character ID, its version.
+  const char* magichead;
+  const char* pluginID;
+  uint32_t pluginVersion;
+  std::vector<int16_t> modes; // the accepted modes, as Info.json must list them
+  bool neutralDefaults;       // the defaults leave every accepted image unchanged
+  bool keepsTransparency;     // the transparency plane comes out as it went in
+  bool everyKeyChangesTheImage; // each scripted key alone changes a flat image
+  // Settings that touch every block of the pass, for the layout and mode runs.
+  std::vector<Setting> busySettings;
+  std::vector<Regression> regressions;
+  // What the qlhost command is run with, by --set and by --action, on each of the photos.
+  std::vector<Setting> commandSettings;
+  std::vector<const char*> commandPhotos;
+  // A dialog slider moved for the dialog runs (a tag on tab `page`), and where it starts.
+  int page;
+  int sliderTag;
+  int sliderFrom;
+  // The tab a cancelled dialog keeps as its state; -1: a dialog without tabs keeps its preview mode.
+  int statePage;
+};
+
+const std::vector<FilterContract>& Filters();
+
+// The rows as a parameterised suite walks them, and each test named by its filter.
+std::vector<const FilterContract*> AllFilters();
+struct FilterName {
+  template <class ParamInfo>
+  std::string operator()(const ParamInfo& info) const {
+    return info.param->bundle;
+  }
+};
+
+// Names a test by its filter.
+inline void PrintTo(const FilterContract* filter, std::ostream* os) { *os << filter->bundle; }
+
+} // namespace contract

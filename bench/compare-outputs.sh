@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Byte-for-byte comparison of two qlhost builds: every filter over a matrix of image modes, depths,
+# transparency, targeted channels, thread counts, tile sizes and seeds; prints each differing case
+# and ends non-zero when any differs.
+#
+#   bench/compare-outputs.sh REFERENCE_BUILD CANDIDATE_BUILD
+#
+# Both are build directories holding Host/qlhost and plug-ins/. Needs vips (libvips-tools).
+set -euo pipefail
+
+reference=${1:?reference build directory}
+candidate=${2:?candidate build directory}
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_STATE_HOME=$work/state
+
+# Odd sizes, so that the last tile row and column are partial and bands get remainders.
+photo=$source_dir/samples/photos/coffee.png
+vips resize "$photo" "$work/rgb.v" 1.3 --vscale 1.1
+vips extract_band "$work/rgb.v" "$work/rgb3.v" 0 --n 3
+vips tiffsave "$work/rgb3.v" "$work/rgb8.tif" --compression none
+vips bandjoin_const "$work/rgb3.v" "$work/rgba.v" 200
+vips pngsave "$work/rgba.v" "$work/rgba8.png"
+vips cast "$work/rgb3.v" "$work/rgb16.v" ushort --shift
+vips tiffsave "$work/rgb16.v" "$work/rgb16.tif" --compression none
+inputs=("$work/rgb8.tif" "$work/rgba8.png" "$work/rgb16.tif" "$source_dir/samples/photos/chessboard_gray16.tif")
+
+settings=(
+  "Brightness --set BrtP=40 --set Pres=80 --set Lite=20"
+  "Brightness --set BrtP=-30 --set HsAP=60 --set GRDu=true"
+  "Contrast --set GenC=40 --set WrmC=30 --set SatC=120 --set HsAP=40"
+  "Exposure --set ExSt=100 --set Lite=20 --set SatP=20 --set Colr=true --set FrCl=90 --set ToCl=170"
+  "Levels --set RDar=12 --set RLit=20 --set RBal=110 --set LDar=6 --set LBal=135 --set HsAP=50"
+)
+# Noise follows the clock unless seeded, so every run takes a seed.
+runs=("--threads 1 --seed 1" "--threads 3 --tile 64x37 --seed 2" "--threads 8 --tile 1000x17 --seed 3"
+      "--threads 15 --seed 4" "--threads 6 --tile 100x300 --seed 7" "--seed 7")
+# Each input takes the conversions and channel choices it can: the rest are refused alike.
+modes=("" "--mode cmyk" "--mode rgb" "--channels G,B" "--channels R,A")
+
+run() { # build output args...
+  local build=$1 out=$2
+  shift 2
+  QL_PLUGIN_PATH=$build/plug-ins "$build/Host/qlhost" apply "$@" -o "$out" >/dev/null 2>&1 || echo "failed" >"$out"
+}
+
+cases=0 differ=0 refused=0
+for input in "${inputs[@]}"; do
+  for setting in "${settings[@]}"; do
+    for mode in "${modes[@]}"; do
+      for options in "${runs[@]}"; do
+        # shellcheck disable=SC2086 # the settings and options split into words on purpose
+        run "$reference" "$work/a.tif" ${setting%% *} "$input" ${setting#* } $mode $options
+        # shellcheck disable=SC2086
+        run "$candidate" "$work/b.tif" ${setting%% *} "$input" ${setting#* } $mode $options
+        cases=$((cases + 1))
+        [[ $(head -c 6 "$work/a.tif" | tr -d '\0') == failed ]] && refused=$((refused + 1))
+        if ! cmp -s "$work/a.tif" "$work/b.tif"; then
+          differ=$((differ + 1))
+          echo "differs: $(basename "$input") $setting $mode $options"
+        fi
+      done
+    done
+  done
+done
+echo "$cases cases, $differ differ ($refused refused by both builds, e.g. a mode the input cannot take)"
+((differ == 0))
