@@ -11,7 +11,6 @@
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
 #include "PluginsCommon/Tonal/ImageModes.h"
-#include "PluginsCommon/Tonal/TonalPasses.h"
 #include "Plugins/Equalizer/Source/PEqualization.h"
 
 ImageStatistics gStats;
@@ -63,7 +62,7 @@ bool IgnoreScriptParameter(uint32_t key, const Parameters* params) {
   return RowKeyIgnored(kParameterRows, key, params);
 }
 
-void ReadScriptParametersDone(Parameters* params) { params->gradDirection = tonal::WrapDirection(params->gradDirection); }
+void ReadScriptParametersDone(Parameters*) {}
 
 MTilesManager* BuildTilesManager(bool isPreview) { return new MScanTilesManager(isPreview, &gStats); }
 

@@ -52,8 +52,8 @@ struct Parameters {
 };
 
 // One row per field, in settings-file order. The zone weights mix by percent and the hue circle
-// has 1024 steps; the direction has no clamp: ReadScriptParametersDone wraps it. GRDs is announced
-// beside the keys of the tables (the dialog records it, a replay must read it back).
+// has 1024 steps. GRDs is announced beside the keys of the tables (the dialog records it, a replay
+// must read it back).
 inline constexpr ParamRow kParameterRows[] = {
     {QL_FIELD(amount), .name = "Amount______", .key = "Eqal", .min = 0, .max = 100, .value = 100,
       .store = kFiled | kScripted | kSaved, .saved = 5, .announced = 0, .tag = 1001, .label = "Amount"},
@@ -65,7 +65,8 @@ inline constexpr ParamRow kParameterRows[] = {
       .store = kFiled | kScripted | kSaved, .saved = 11, .announced = 3, .tag = 1204, .label = "Darks"},
     {QL_FIELD(useGraduated), .name = "GraduatedEff", .key = "GRDu", .store = kFiled | kScripted | kSaved,
       .saved = 22, .announced = 10, .tag = 3101, .label = "Graduated effect"},
-    {QL_FIELD(gradDirection), .name = "Direction___", .key = "GRDi", .store = kFiled | kScripted | kSaved,
+    {QL_FIELD(gradDirection), .name = "Direction___", .key = "GRDi", .min = -180, .max = 180,
+      .store = kFiled | kScripted | kSaved,
       .saved = 18, .announced = 11, .recordedWhile = QL_OFFSET(useGraduated), .tag = 1101,
       .label = "Graduated direction"},
     {QL_FIELD(showDirection), .name = "ShowDirectio", .key = "GRDs", .value = 1, .store = kFiled | kScripted | kSaved,

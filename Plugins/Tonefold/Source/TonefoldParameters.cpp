@@ -13,7 +13,6 @@
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
 #include "PluginsCommon/Tonal/ImageModes.h"
-#include "PluginsCommon/Tonal/TonalPasses.h"
 #include "Plugins/Tonefold/Source/PTonefold.h"
 
 namespace {
@@ -64,7 +63,7 @@ bool IgnoreScriptParameter(uint32_t key, const Parameters* params) {
   return RowKeyIgnored(kParameterRows, key, params) || (params->isSingleChannel && key == MakeFourCC("SatP"));
 }
 
-void ReadScriptParametersDone(Parameters* params) { params->gradDirection = tonal::WrapDirection(params->gradDirection); }
+void ReadScriptParametersDone(Parameters*) {}
 
 MTilesManager* BuildTilesManager(bool isPreview) { return new MTilesManager(isPreview); }
 

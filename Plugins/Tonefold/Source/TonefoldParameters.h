@@ -52,9 +52,8 @@ struct Parameters {
 
 // One row per field, in settings-file order. The ranges are what the tone table's formulas are
 // laid out for: exposures and factors in percent, the offset a quarter of the range either way,
-// the black point below white and the depth from none (0) to full (200). The direction has no
-// clamp: ReadScriptParametersDone wraps it. GRDs and HsAP are announced beside the keys of the
-// tables (the dialog records them, a replay must read them back).
+// the black point below white and the depth from none (0) to full (200). GRDs and HsAP are
+// announced beside the keys of the tables (the dialog records them, a replay must read them back).
 inline constexpr ParamRow kParameterRows[] = {
     {QL_FIELD(shadowExposure), .name = "ShadowExposu", .key = "ShEx", .min = 0, .max = 100, .value = 50,
       .store = kFiled | kScripted | kSaved, .saved = 4, .announced = 0, .tag = 1001, .label = "Shadow exposure"},
@@ -78,7 +77,8 @@ inline constexpr ParamRow kParameterRows[] = {
       .store = kFiled | kScripted | kSaved, .saved = 13, .announced = 11, .tag = 1206, .label = "Saturation"},
     {QL_FIELD(useGraduated), .name = "GraduatedEff", .key = "GRDu", .store = kFiled | kScripted | kSaved,
       .saved = 22, .announced = 12, .tag = 3101, .label = "Graduated effect"},
-    {QL_FIELD(gradDirection), .name = "Direction___", .key = "GRDi", .store = kFiled | kScripted | kSaved,
+    {QL_FIELD(gradDirection), .name = "Direction___", .key = "GRDi", .min = -180, .max = 180,
+      .store = kFiled | kScripted | kSaved,
       .saved = 19, .announced = 13, .recordedWhile = QL_OFFSET(useGraduated), .tag = 1101,
       .label = "Graduated direction"},
     {QL_FIELD(showDirection), .name = "ShowDirectio", .key = "GRDs", .value = 1, .store = kFiled | kScripted | kSaved,
