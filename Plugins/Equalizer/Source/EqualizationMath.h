@@ -75,11 +75,4 @@ inline double EqualizeSample(double sample, double noise, double entry, double a
   return (sample + noise) * (1.0 - amount) + entry * amount;
 }
 
-// Rounded and kept in 0..maxLevel; NaN reads as 0 rather than reaching the conversion.
-inline int32_t StoreLevel(double value, int32_t maxLevel) {
-  const double r = value + 0.5;
-  if (!(r >= 1.0)) return 0;
-  return r >= double(maxLevel) ? maxLevel : int32_t(r);
-}
-
 } // namespace equalizer

@@ -110,9 +110,9 @@ class EqualizationPass {
 
   template <class Sample>
   void StoreColour(uint8_t* q, const equalizer::Rgb& c) const {
-    tonal::SaveSample<Sample>(q, 0, equalizer::StoreLevel(c.r, depth_.maxValue));
-    tonal::SaveSample<Sample>(q, 1, equalizer::StoreLevel(c.g, depth_.maxValue));
-    tonal::SaveSample<Sample>(q, 2, equalizer::StoreLevel(c.b, depth_.maxValue));
+    tonal::SaveSample<Sample>(q, 0, tonal::StoreRounded(c.r, depth_.top));
+    tonal::SaveSample<Sample>(q, 1, tonal::StoreRounded(c.g, depth_.top));
+    tonal::SaveSample<Sample>(q, 2, tonal::StoreRounded(c.b, depth_.top));
   }
 
   template <class Sample>
@@ -162,7 +162,7 @@ class EqualizationPass {
     const int32_t v = tonal::LoadSample<Sample>(o, 0);
     const double n = dither_.Draw(context_.random);
     const double entry = double(data_.table[std::min(size_t(v), data_.tableEntries - 1)]);
-    tonal::SaveSample<Sample>(q, 0, equalizer::StoreLevel(equalizer::EqualizeSample(v, n, entry, amount_), depth_.maxValue));
+    tonal::SaveSample<Sample>(q, 0, tonal::StoreRounded(equalizer::EqualizeSample(v, n, entry, amount_), depth_.top));
   }
 
   const EqualizerTileData& data_;
@@ -196,7 +196,7 @@ void ZonePass(const tonal::ThreeZoneWeight& zones, bool oneChannel, const TileCa
       const double w = zones.At(v);
       for (int32_t c = 0; c < channels; ++c) {
         const double mixed = (tonal::LoadSample<Sample>(q, c) * w + tonal::LoadSample<Sample>(o, c) * (100 - w)) * 0.01;
-        tonal::SaveSample<Sample>(q, c, equalizer::StoreLevel(mixed, depth.maxValue));
+        tonal::SaveSample<Sample>(q, c, tonal::StoreRounded(mixed, depth.top));
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Plugins/Equalizer/Source/EqualizationMath.h"
+#include "PluginsCommon/Tonal/TonalTypes.h"
 
 namespace {
 
@@ -109,15 +110,15 @@ TEST(EqualizationPixel, LuminanceSwapKeepsColourDifferences) {
   for (const Case& c : cases) {
     const equalizer::LumaChroma p = equalizer::SplitLuminance(c.r, c.g, c.b);
     const equalizer::Rgb out = equalizer::EqualizeColour(p, c.entry, c.amount);
-    EXPECT_EQ(equalizer::StoreLevel(out.r, 255), c.er) << c.r << "," << c.g << "," << c.b;
-    EXPECT_EQ(equalizer::StoreLevel(out.g, 255), c.eg);
-    EXPECT_EQ(equalizer::StoreLevel(out.b, 255), c.eb);
+    EXPECT_EQ(tonal::StoreRounded(out.r, 255), c.er) << c.r << "," << c.g << "," << c.b;
+    EXPECT_EQ(tonal::StoreRounded(out.g, 255), c.eg);
+    EXPECT_EQ(tonal::StoreRounded(out.b, 255), c.eb);
   }
   EXPECT_EQ(equalizer::TableIndex(equalizer::SplitLuminance(200, 100, 50).y, 256), 124u);
 
-  EXPECT_EQ(equalizer::StoreLevel(equalizer::EqualizeSample(100, 0, 150, 1.0), 255), 150);
-  EXPECT_EQ(equalizer::StoreLevel(equalizer::EqualizeSample(100, 0, 150, 0.5), 255), 125);
-  EXPECT_EQ(equalizer::StoreLevel(equalizer::EqualizeSample(100, 3, 150, 1.0), 255), 150); // no dither at 100
+  EXPECT_EQ(tonal::StoreRounded(equalizer::EqualizeSample(100, 0, 150, 1.0), 255), 150);
+  EXPECT_EQ(tonal::StoreRounded(equalizer::EqualizeSample(100, 0, 150, 0.5), 255), 125);
+  EXPECT_EQ(tonal::StoreRounded(equalizer::EqualizeSample(100, 3, 150, 1.0), 255), 150); // no dither at 100
 }
 
 TEST(EqualizationPixel, AmountZeroLeavesEveryPixel) {
@@ -127,9 +128,9 @@ TEST(EqualizationPixel, AmountZeroLeavesEveryPixel) {
       for (int32_t g = 0; g <= maxLevel; g += step)
         for (int32_t b = 0; b <= maxLevel; b += step) {
           const equalizer::Rgb out = equalizer::EqualizeColour(equalizer::SplitLuminance(r, g, b), 0.0, 0.0);
-          ASSERT_EQ(equalizer::StoreLevel(out.r, maxLevel), r) << r << "," << g << "," << b;
-          ASSERT_EQ(equalizer::StoreLevel(out.g, maxLevel), g) << r << "," << g << "," << b;
-          ASSERT_EQ(equalizer::StoreLevel(out.b, maxLevel), b) << r << "," << g << "," << b;
+          ASSERT_EQ(tonal::StoreRounded(out.r, maxLevel), r) << r << "," << g << "," << b;
+          ASSERT_EQ(tonal::StoreRounded(out.g, maxLevel), g) << r << "," << g << "," << b;
+          ASSERT_EQ(tonal::StoreRounded(out.b, maxLevel), b) << r << "," << g << "," << b;
         }
   }
 }
@@ -138,9 +139,9 @@ TEST(EqualizationPixel, IndexAndStoreStayInRange) {
   EXPECT_EQ(equalizer::TableIndex(32768.0, 32769), 32768u);
   EXPECT_EQ(equalizer::TableIndex(65535.0, 32769), 32768u);
   EXPECT_EQ(equalizer::TableIndex(-4.0, 256), 0u);
-  EXPECT_EQ(equalizer::StoreLevel(-0.6, 255), 0);
-  EXPECT_EQ(equalizer::StoreLevel(std::nan(""), 255), 0);
-  EXPECT_EQ(equalizer::StoreLevel(1e300, 32768), 32768);
+  EXPECT_EQ(tonal::StoreRounded(-0.6, 255), 0);
+  EXPECT_EQ(tonal::StoreRounded(std::nan(""), 255), 0);
+  EXPECT_EQ(tonal::StoreRounded(1e300, 32768), 32768);
 }
 
 } // namespace

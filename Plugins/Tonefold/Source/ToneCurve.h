@@ -71,11 +71,4 @@ Rgb RebuildColour(double r, double g, double b, double newLuminance, const Satur
 // The Lab a or b sample moved by the saturation, kept in 0..maxLevel.
 double LabSaturation(double value, const SaturationMix& mix, double maxLevel);
 
-// Rounded and kept in 0..maxLevel; NaN reads as 0.
-inline int32_t StoreLevel(double value, int32_t maxLevel) {
-  const double r = value + 0.5;
-  if (!(r >= 1.0)) return 0;
-  return r >= double(maxLevel) ? maxLevel : int32_t(r);
-}
-
 } // namespace tonefold

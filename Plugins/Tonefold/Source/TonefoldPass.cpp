@@ -94,9 +94,9 @@ class TonePass {
     const double R = tonal::LoadSample<Sample>(o, 0), G = tonal::LoadSample<Sample>(o, 1),
                  B = tonal::LoadSample<Sample>(o, 2);
     const tonefold::Rgb c = tonefold::RebuildColour(R, G, B, NewLuminance(tonefold::ToneLuminance(R, G, B)), mix_);
-    tonal::SaveSample<Sample>(q, 0, tonefold::StoreLevel(Mix(c.r, R), depth_.maxValue));
-    tonal::SaveSample<Sample>(q, 1, tonefold::StoreLevel(Mix(c.g, G), depth_.maxValue));
-    tonal::SaveSample<Sample>(q, 2, tonefold::StoreLevel(Mix(c.b, B), depth_.maxValue));
+    tonal::SaveSample<Sample>(q, 0, tonal::StoreRounded(Mix(c.r, R), depth_.top));
+    tonal::SaveSample<Sample>(q, 1, tonal::StoreRounded(Mix(c.g, G), depth_.top));
+    tonal::SaveSample<Sample>(q, 2, tonal::StoreRounded(Mix(c.b, B), depth_.top));
     if (data_.isCMYK && call_.planes >= 4) {
       double k = table_.Lookup(tonal::LoadSample<Sample>(o, 3));
       if (blackOffset_ != 0) k = int32_t(k + blackOffset_);
@@ -107,7 +107,7 @@ class TonePass {
   template <class Sample>
   void OneChannel(const uint8_t* o, uint8_t* q) {
     const double v = tonal::LoadSample<Sample>(o, 0);
-    tonal::SaveSample<Sample>(q, 0, tonefold::StoreLevel(Mix(NewLuminance(v), v), depth_.maxValue));
+    tonal::SaveSample<Sample>(q, 0, tonal::StoreRounded(Mix(NewLuminance(v), v), depth_.top));
     if (!data_.isLab || call_.planes < 3) return;
     for (int32_t c = 1; c <= 2; ++c) {
       const double ab = tonefold::LabSaturation(tonal::LoadSample<Sample>(o, c), mix_, depth_.top);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Plugins/Tonefold/Source/ToneCurve.h"
+#include "PluginsCommon/Tonal/TonalTypes.h"
 
 namespace {
 
@@ -122,9 +123,9 @@ TEST(TonePixel, SaturationBlendsRatiosAndDifferences) {
   ASSERT_EQ(int32_t(y), 199);
   for (const Case& c : cases) {
     const tonefold::Rgb out = tonefold::RebuildColour(200, 200, 200, 199, tonefold::SaturationMix(c.saturation));
-    EXPECT_EQ(tonefold::StoreLevel(out.r, 255), c.expected) << "saturation " << c.saturation;
-    EXPECT_EQ(tonefold::StoreLevel(out.g, 255), c.expected) << "saturation " << c.saturation;
-    EXPECT_EQ(tonefold::StoreLevel(out.b, 255), c.expected) << "saturation " << c.saturation;
+    EXPECT_EQ(tonal::StoreRounded(out.r, 255), c.expected) << "saturation " << c.saturation;
+    EXPECT_EQ(tonal::StoreRounded(out.g, 255), c.expected) << "saturation " << c.saturation;
+    EXPECT_EQ(tonal::StoreRounded(out.b, 255), c.expected) << "saturation " << c.saturation;
   }
   // Black has no ratios: at saturation 100 each channel is half the new luminance.
   const tonefold::Rgb black = tonefold::RebuildColour(0, 0, 0, 25, tonefold::SaturationMix(100));
@@ -140,7 +141,7 @@ TEST(TonePixel, LabSaturationMovesAAndB) {
   } cases[] = {{200, 128, 255, 134}, {0, 128, 255, 128}, {100, 128, 255, 128}, {100, 40, 255, 40},
                {2200, 40, 255, 0}, {2200, 200, 255, 255}, {-4000, 250, 255, 0}};
   for (const Case& c : cases)
-    EXPECT_EQ(tonefold::StoreLevel(tonefold::LabSaturation(c.value, tonefold::SaturationMix(c.saturation), c.maxLevel), 255),
+    EXPECT_EQ(tonal::StoreRounded(tonefold::LabSaturation(c.value, tonefold::SaturationMix(c.saturation), c.maxLevel), 255),
               c.expected)
         << "saturation " << c.saturation << " value " << c.value;
 }
