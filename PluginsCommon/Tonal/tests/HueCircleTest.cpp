@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "PluginsCommon/Tonal/HueColor.h"
 #include "PluginsCommon/Tonal/TonalPasses.h"
 #include "PluginsCommon/Tonal/ZoneGain.h"
 
@@ -46,6 +47,20 @@ TEST(HueCircle, ChromaScalesWeakColours) {
   EXPECT_DOUBLE_EQ(ChromaScaledWeight(1, 16.5, -3, 33), 0.5);
   EXPECT_DOUBLE_EQ(ChromaScaledWeight(1, 2, -33, 33), 1);
   EXPECT_DOUBLE_EQ(ChromaScaledWeight(1, 0, 0, 33), 0);
+}
+
+TEST(HueCircle, Swatches) {
+  struct Case { int32_t hue; RGBColor color; int32_t lightness; } cases[] = {
+      {0, {12850, 7068, 32768}, 100}, {256, {32768, 10666, 22488}, 175}, {512, {32125, 32768, 2956}, 250},
+      {768, {0, 32768, 22488}, 175}, {1023, {}, 101}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(HueCircleSwatchLightness(c.hue), c.lightness) << c.hue;
+    if (c.hue == 1023) continue;
+    const RGBColor got = HueCircleSwatch(c.hue);
+    EXPECT_EQ(got.red, c.color.red) << c.hue;
+    EXPECT_EQ(got.green, c.color.green) << c.hue;
+    EXPECT_EQ(got.blue, c.color.blue) << c.hue;
+  }
 }
 
 TEST(ThreeZones, TentOverBrightness) {
