@@ -138,9 +138,13 @@ double GradientWeight(const Gradient& gradient, const DepthFacts& depth, double 
 void ApplyGradient(const Gradient& gradient, const DepthFacts& depth, const TileView& src, const TileView& dst,
                    ColumnSpan columns, int32_t top, int32_t bottom, int32_t channels, RandomSource& random);
 
-// The preview's one-pixel line of value 1 from the area's centre towards its edge along a.
+// Solid: every pixel of the line gets 1. AntiAliased: its ends and straight or 45-degree lines get
+// 1, other slopes darken the two pixels beside the ideal line by their share of it.
+enum class LineStyle { Solid, AntiAliased };
+
+// The preview's line from the area's centre towards its edge along a.
 void DrawDirectionLine(const TileView& dst, int32_t angle, int32_t left, int32_t right, int32_t top,
-                       int32_t bottom, int32_t channels);
+                       int32_t bottom, int32_t channels, LineStyle style = LineStyle::Solid, int32_t maxValue = 255);
 
 // ---- Clipping alerts ------------------------------------------------------------------------------
 

@@ -241,6 +241,7 @@ void TransformEqualizerTile(const EqualizerTileData& data, const int32_t* slots,
   overlays.previewMode = slots[es::previewMode];
   overlays.showDirection = slots[es::useGraduated] && slots[es::showDirection];
   overlays.angle = angle;
+  overlays.lineStyle = tonal::LineStyle::AntiAliased;
   overlays.dropperChannels = channels;
   overlays.histogramChannel = slots[es::histogramType];
   overlays.histogramScale = slots[es::histogramZoom];

@@ -165,6 +165,7 @@ void TransformTonefoldTile(const TonefoldTileData& data, const int32_t* slots, c
   overlays.previewMode = slots[ts::previewMode];
   overlays.showDirection = slots[ts::useGraduated] && slots[ts::showDirection];
   overlays.angle = angle;
+  overlays.lineStyle = tonal::LineStyle::AntiAliased;
   // Clipped blacks show white, clipped whites black.
   overlays.alerts = tonal::MakeClipAlerts(slots[ts::blackAlert], slots[ts::whiteAlert], 0xFFFFFF, 0, depth.scale);
   overlays.greyAlerts = data.isGreyLike || call.planes < 3;

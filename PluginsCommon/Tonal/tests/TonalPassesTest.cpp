@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "PluginsCommon/Tonal/TonalPasses.h"
@@ -184,6 +185,31 @@ TEST(DirectionLine, StraightDirectionsStayOnTheCentreRowOrColumn) {
   narrow.Fill({9});
   DrawDirectionLine(narrow.View(), GradientAngle(-180), 0, 1, 0, 9, 1);
   for (int y = 0; y < 9; ++y) EXPECT_EQ(narrow.Get(0, y, 0), y >= 4 ? 1 : 9) << y;
+}
+
+TEST(DirectionLine, AntiAliasedShadesThePixelsBesideTheSolidLine) {
+  for (int direction = -170; direction <= 170; direction += 20) {
+    Tile solid(41, 23, 1, true), smooth(41, 23, 1, true);
+    solid.Fill({200});
+    smooth.Fill({200});
+    DrawDirectionLine(solid.View(), GradientAngle(direction), 0, 41, 0, 23, 1);
+    DrawDirectionLine(smooth.View(), GradientAngle(direction), 0, 41, 0, 23, 1, LineStyle::AntiAliased, 255);
+    int ends = 0, shaded = 0;
+    for (int y = 0; y < 23; ++y)
+      for (int x = 0; x < 41; ++x) {
+        const int v = smooth.Get(x, y, 0);
+        if (v == 200) continue;
+        ++shaded;
+        ends += v == 1;
+        ASSERT_LE(v, 201) << direction;
+        bool nearSolid = false;
+        for (int yy = std::max(0, y - 1); yy <= std::min(22, y + 1); ++yy)
+          for (int xx = std::max(0, x - 1); xx <= std::min(40, x + 1); ++xx) nearSolid |= solid.Get(xx, yy, 0) == 1;
+        EXPECT_TRUE(nearSolid) << direction << " at " << x << "," << y;
+      }
+    EXPECT_GE(ends, 2) << direction;
+    EXPECT_GT(shaded, 10) << direction;
+  }
 }
 
 TEST(DirectionLine, EndsOnTheAreaForEveryDirectionAndNeverLeavesTheBuffer) {
