@@ -44,4 +44,23 @@ TEST_F(TonefoldPlugin, ScriptedValuesAreBroughtIntoTheTablesRanges) {
   }
 }
 
+TEST_F(TonefoldPlugin, DrawsRepeatForAFixedSeedThreadCountAndTile) {
+  // The dither and the graduated effect's noise come from per-band generators of one seed.
+  qlhost::Descriptor settings = Settings({{"HsAP", 80}, {"GRDc", 60}});
+  settings.PutBoolean(testkit::Key("GRDu"), true);
+  const Document original = Pattern(plugInModeRGBColor, 301, 203, false);
+  auto run = [&](uint32_t seed) {
+    Document doc = original;
+    qlhost::RunOptions options = Options(settings);
+    options.seed = seed;
+    options.threads = 3;
+    options.tileWidth = options.tileHeight = 100;
+    EXPECT_EQ(Run(doc, options), noErr);
+    return doc;
+  };
+  const Document first = run(7);
+  EXPECT_EQ(qlhost::FirstDifference(run(7), first), "");
+  EXPECT_NE(qlhost::FirstDifference(run(8), first), "");
+}
+
 } // namespace
