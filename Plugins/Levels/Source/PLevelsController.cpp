@@ -5,8 +5,6 @@
 #include "Platform/Toolkit/Layout.h"
 #include "Platform/Toolkit/NumberFormatter.h"
 #include "Platform/Toolkit/Tags.h"
-#include "PluginsCommon/Cocoa/ControlValues.h"
-#include "PluginsCommon/ParameterRowsDialog.h"
 #include "Plugins/Levels/Source/LevelsStatistics.h"
 #include "Plugins/Levels/Source/PLevels.h"
 
@@ -31,44 +29,17 @@ void PLevelsController::awakeFromNib() {
   }
 }
 
-QString PLevelsController::nibName() { return QStringLiteral("Levels"); }
-QString PLevelsController::pluginAboutName() { return QStringLiteral("QL Levels Plug-in 1.2"); }
-int32_t PLevelsController::flags() { return kFlagInitBuffers; }
-
-void PLevelsController::getParameters(Parameters* p) {
-  GetPlainControls(*this, kParameterRows, p);
-  if (previewPopup()) p->previewMode = ControlValue::Int(previewPopup());
-  if (updatingCB()) p->liveUpdate = Boolean(ControlValue::Int(updatingCB()) != 0);
+void PLevelsController::getOwnParameters(Parameters* p) {
   // The toolkit's sliders hold whole numbers, so the tenths live in the text, which every change
   // of either half keeps in step. Typed text may lie outside the slider's range.
   const float percent = float(getControlFloatValue(kAlertThresholdText));
   p->alertThreshold = std::clamp(int32_t(percent * 10.0f), 0, kMaxAlertThreshold);
-  p->blacksAlertColor = getSwatchColorPS(kBlacksAlertSwatch);
-  p->whitesAlertColor = getSwatchColorPS(kWhitesAlertSwatch);
-  getDropper(p);
   bit16 = p->depthScale;
-  if (estimateCB()) p->estimateTime = IsOn(ControlValue::Int(estimateCB()));
 }
 
-void PLevelsController::setParameters(Parameters* p) {
-  setDrawing(false);
-  SetPlainControls(*this, kParameterRows, p);
-  if (previewPopup()) ControlValue::SetInt(previewPopup(), p->previewMode);
-  if (updatingCB()) ControlValue::SetInt(updatingCB(), p->liveUpdate);
-  setSliderAndFloatText(kAlertThresholdSlider, double(float(p->alertThreshold) / 10.0f));
-  setSwatchColorPS(kBlacksAlertSwatch, p->blacksAlertColor);
-  setSwatchColorPS(kWhitesAlertSwatch, p->whitesAlertColor);
-  enableDisableColorSwatch(kBlacksAlertCheckBox, kBlacksAlertSwatch);
-  enableDisableColorSwatch(kWhitesAlertCheckBox, kWhitesAlertSwatch);
-  if (estimateCB()) ControlValue::SetInt(estimateCB(), p->estimateTime);
-  setParametersHistogram(*p);
-  if (p->isCMYK) setupForCMYK();
-  setDrawing(true);
-}
-
-void PLevelsController::setParametersHistogram(const Parameters& p) {
-  PTonalController::setParametersHistogram({std::nullopt, p.histogramChannel, p.histogramScale, p.isRGB != 0, p.isCMYK != 0,
-                                            p.isLab != 0, p.isGreyLike != 0});
+void PLevelsController::setOwnParameters(const Parameters& p) {
+  setSliderAndFloatText(kAlertThresholdSlider, double(float(p.alertThreshold) / 10.0f));
+  if (p.isCMYK) setupForCMYK();
 }
 
 void PLevelsController::setupForCMYK() {
@@ -80,8 +51,6 @@ void PLevelsController::setupForCMYK() {
 void PLevelsController::controlChanged(QObject* sender) {
   const int32_t tag = Toolkit::Tag(sender);
   switch (tag) {
-    // Arming the dropper changes nothing the preview shows.
-    case kDropperButton: doDropperClicked(); return;
     // The threshold's halves pair with one decimal, not as the base's whole numbers.
     case kAlertThresholdSlider:
       setFloatText(kAlertThresholdText, getControlFloatValue(kAlertThresholdSlider));
@@ -91,14 +60,12 @@ void PLevelsController::controlChanged(QObject* sender) {
       setControlFloatValue(kAlertThresholdSlider, getControlFloatValue(kAlertThresholdText));
       PGUIControllerC::controlChanged(nullptr);
       return;
-    case kWhitesAlertCheckBox: enableDisableColorSwatch(kWhitesAlertCheckBox, kWhitesAlertSwatch); break;
-    case kBlacksAlertCheckBox: enableDisableColorSwatch(kBlacksAlertCheckBox, kBlacksAlertSwatch); break;
     case kResetAllButton: doResetAll(); break;
     default:
       if (tag >= kAutoLevel1Button && tag < kAutoLevel1Button + 4) doAutoLevel(tag - kAutoLevel1Button);
       break;
   }
-  PGUIControllerC::controlChanged(sender);
+  PTonalController::controlChanged(sender);
 }
 
 void PLevelsController::doResetAll() {

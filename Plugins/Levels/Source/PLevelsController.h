@@ -10,31 +10,29 @@
 
 namespace levels_dialog {
 
-inline constexpr int32_t kRedDarkSlider = 1001; // then light, balance; green, blue, luminance likewise
+// The first of twelve, then light, balance; green, blue, luminance likewise.
+inline constexpr int32_t kRedDarkSlider = tonal_dialog::RowTag(kParameterRows, "RDar");
 inline constexpr int32_t kBlockCount = 4;
 inline constexpr int32_t kAlertThresholdSlider = 1013;
 inline constexpr int32_t kAlertThresholdText = 2013;
-inline constexpr int32_t kWhitesAlertCheckBox = 3201;
-inline constexpr int32_t kBlacksAlertCheckBox = 3202;
-inline constexpr int32_t kBlacksAlertSwatch = 3203;
-inline constexpr int32_t kWhitesAlertSwatch = 3204;
+inline constexpr int32_t kWhitesAlertCheckBox = tonal_dialog::RowTag(kParameterRows, "WhAl");
+inline constexpr int32_t kBlacksAlertCheckBox = tonal_dialog::RowTag(kParameterRows, "BlAl");
 inline constexpr int32_t kResetAllButton = 4000;
 inline constexpr int32_t kAutoLevel1Button = 4001; // then strengths 2, 3 and Ps
 
+inline constexpr tonal_dialog::DialogLayout kLayout{
+    .nib = "Levels", .aboutName = "QL Levels Plug-in 1.2", .alerts = {kBlacksAlertCheckBox, kWhitesAlertCheckBox},
+    .graduated = false, .colorRange = false,
+};
+
 } // namespace levels_dialog
 
-class PLevelsController : public PTonalController {
+class PLevelsController : public TonalControllerFor<levels_dialog::kLayout, kParameterRows> {
 public:
   // Also takes the channel boxes and gives the threshold text its one-decimal formatter.
   void awakeFromNib() override;
-  QString nibName() override;
-  QString pluginAboutName() override;
-  int32_t flags() override;
-  void getParameters(Parameters* params) override;
-  void setParameters(Parameters* params) override;
   void controlChanged(QObject* sender) override;
 
-  void setParametersHistogram(const Parameters& params);
   void setupForCMYK();
   void doResetAll();
   void doAutoLevel1() { doAutoLevel(0); }
@@ -54,6 +52,8 @@ public:
   double bit16 = 1.0;
 
 private:
+  void getOwnParameters(Parameters* p) override;
+  void setOwnParameters(const Parameters& p) override;
   void doAutoLevel(int32_t strength);
 
   QGroupBox* mRedBox = nullptr;

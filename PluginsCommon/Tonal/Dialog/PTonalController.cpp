@@ -1,6 +1,8 @@
 #include "PluginsCommon/Tonal/Dialog/PTonalController.h"
 
 #include "Platform/Toolkit/Cursors.h"
+#include "Platform/Toolkit/EventLoop.h"
+#include "Platform/Toolkit/Tags.h"
 #include "PluginsCommon/Tonal/HueColor.h"
 #include "PluginsCommon/ProxyBuffer.h"
 #include "PluginsCommon/ProxyZoom.h"
@@ -16,6 +18,63 @@ RGBColor Unpack(uint64_t packed) {
 QString Number(int32_t value) { return QString::asprintf("%d", int(value)); }
 
 } // namespace
+
+QString PTonalController::nibName() { return QString::fromLatin1(layout().nib); }
+QString PTonalController::pluginAboutName() { return QString::fromLatin1(layout().aboutName); }
+int32_t PTonalController::flags() { return kFlagInitBuffers; }
+
+void PTonalController::controlChanged(QObject* sender) {
+  const DialogLayout& d = layout();
+  const int32_t tag = Toolkit::Tag(sender);
+  // Arming the dropper changes nothing the preview shows.
+  if (tag == kDropperButton) {
+    doDropperClicked();
+    return;
+  }
+  if (tag == d.alerts.blacks) enableDisableColorSwatch(d.alerts.blacks, kBlacksAlertSwatch);
+  if (tag == d.alerts.whites) enableDisableColorSwatch(d.alerts.whites, kWhitesAlertSwatch);
+  if (tag == kResetZonesButton) doResetCorrection();
+  if (d.colorRange) {
+    switch (tag) {
+      case kFromColorSlider: updateColorSwatch(getControlValue(kFromColorSlider), d.fromHueSwatch); break;
+      case kToColorSlider: updateColorSwatch(getControlValue(kToColorSlider), d.toHueSwatch); break;
+      case kColorRangeCheckBox: doUseColorRange(sender); break;
+      case kMaskCheckBox: doMaskOutOfRange(); break;
+      case kSwapRangeButton: doInvertColorRange(sender); break;
+      default: break;
+    }
+  }
+  if (hasBrightnessRange()) {
+    const BrightnessRangeSliders range = brightnessRange();
+    if (tag == kBrightnessRangeCheckBox) doUseBrightnessRange(sender);
+    if (tag == range.dark) doBrightnessDarkLimit();
+    if (tag == range.light) doBrightnessLightLimit();
+    if (tag == range.target) doBrightnessTarget();
+    if (tag == range.dark || tag == range.light || tag == range.target) doColorRange();
+    // The slider may still be tracking the pointer: settle the order once more after it let go.
+    if (tag == range.target) {
+      if (QWidget* owner = window()) Toolkit::PerformLater(owner, [this] { doBrightnessTarget(); });
+    }
+  }
+  PGUIControllerC::controlChanged(sender);
+}
+
+void PTonalController::showPanesEnabled() {
+  const DialogLayout& d = layout();
+  if (d.colorRange) doMaskOutOfRange();
+  if (d.graduated) doUseGraduatedEffect(viewWithTag(kGraduatedCheckBox));
+  if (d.colorRange) doUseColorRange(viewWithTag(kColorRangeCheckBox));
+  if (hasBrightnessRange()) {
+    doUseBrightnessRange(viewWithTag(kBrightnessRangeCheckBox));
+    doBrightnessDarkLimit();
+    doBrightnessLightLimit();
+    doBrightnessTarget();
+  }
+}
+
+void PTonalController::doResetCorrection() {
+  for (int32_t i = 0; i < kZoneCount; ++i) setSliderAndText(kFirstZoneSlider + i, 0);
+}
 
 bool PTonalController::init() {
   if (!PGUIControllerC::init()) return false;
@@ -107,6 +166,29 @@ void PTonalController::doInvertColorRange(QObject*) {
   setTextFieldSwatchColorAndTextPS(kToColorSwatch, fromColor, Number(getControlValue(kToColorSlider)));
 }
 
+void PTonalController::doUseColorRange(QObject* sender) {
+  const bool on = sender && ControlValue::Int(sender) == 1;
+  for (const int32_t tag : {kFromColorSlider, kToColorSlider, kSoftnessSlider, kSoftnessSlider + kFieldOffset,
+                            kSwapRangeButton, kRangeHintLabel}) {
+    enableControl(tag, on);
+  }
+  if (layout().rangeSwitchesHueSwatches) {
+    enableControl(layout().fromHueSwatch, on);
+    enableControl(layout().toHueSwatch, on);
+  }
+  for (int32_t tag = kFromColorLabel; tag < kFromColorLabel + 3; ++tag) enableStaticTextControl(tag, on);
+  // The mask follows from the range switches, last.
+  doMaskOutOfRange();
+}
+
+void PTonalController::doColorRange() {
+  if (getControlValue(kColorRangeCheckBox) == 1) {
+    updateColorSwatch(getControlValue(kFromColorSlider), layout().fromHueSwatch);
+    updateColorSwatch(getControlValue(kToColorSlider), layout().toHueSwatch);
+  }
+  doMaskOutOfRange();
+}
+
 RGBColor PTonalController::hueSwatchColor(int32_t value) const { return Unpack(CalculateRGBColor(value)); }
 
 void PTonalController::setColorSwatch(int32_t value, int32_t swatchTag) {
@@ -115,13 +197,13 @@ void PTonalController::setColorSwatch(int32_t value, int32_t swatchTag) {
 
 void PTonalController::updateColorSwatch(int32_t value, int32_t swatchTag) {
   setColorSwatch(value, swatchTag);
-  updateProxyItem();
+  if (layout().swatchRedrawsPreview) updateProxyItem();
 }
 
 // ---- Brightness range
 
 void PTonalController::setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target) {
-  const BrightnessRangeSliders tags = brightnessRangeSliders();
+  const BrightnessRangeSliders tags = brightnessRange();
   const brightness_range::Sliders shown = brightness_range::Shown(dark, light, target);
   setSliderAndText(tags.dark, shown.dark);
   setSliderAndText(tags.light, shown.light);
@@ -129,13 +211,26 @@ void PTonalController::setupBrightnessRangeSliders(int32_t dark, int32_t light, 
 }
 
 void PTonalController::moveBrightnessRange(brightness_range::Sliders (*rule)(brightness_range::Sliders)) {
-  const BrightnessRangeSliders tags = brightnessRangeSliders();
+  const BrightnessRangeSliders tags = brightnessRange();
   const brightness_range::Sliders read{getControlValue(tags.dark), getControlValue(tags.light),
                                        getControlValue(tags.target)};
   const brightness_range::Sliders shown = rule(read);
   if (shown.dark != read.dark) setSliderAndText(tags.dark, shown.dark);
   if (shown.light != read.light) setSliderAndText(tags.light, shown.light);
   if (shown.target != read.target) setSliderAndText(tags.target, shown.target);
+}
+
+void PTonalController::doUseBrightnessRange(QObject* sender) {
+  const BrightnessRangeSliders tags = brightnessRange();
+  const bool on = sender && ControlValue::Int(sender) == 1;
+  for (const int32_t tag : {tags.dark, tags.light, tags.dark + kFieldOffset, tags.light + kFieldOffset,
+                            kBrightnessRangeHint}) {
+    enableControl(tag, on);
+  }
+  if (layout().wholeRangeButton) enableControl(layout().wholeRangeButton, on);
+  enableDisableSlider(tags.target, kTargetLabel, on);
+  for (const int32_t tag : {kDarkLimitLabel, kLightLimitLabel, kTargetLabel}) enableStaticTextControl(tag, on);
+  doMaskOutOfRange();
 }
 
 void PTonalController::doBrightnessDarkLimit() { moveBrightnessRange(brightness_range::AfterDarkLimitMoved); }

@@ -1,7 +1,8 @@
 // The dialog-controller methods the tonal and colour filters share: the dropper that picks a
-// preview point, the mapping of a preview click to an image point, the colour-range mask, swap and
-// hue swatches, and the histogram and read-out pane. A filter's controller derives from this class
-// and hands over its own Parameters record; only the fields' places in that record differ.
+// preview point, the mapping of a preview click to an image point, the clipping alerts, the
+// graduated effect, the colour range with its mask, swap and hue swatches, the brightness range,
+// the zone sliders, and the histogram and read-out pane. A filter's controller derives from this
+// class, names what its dialog holds in a DialogLayout, and writes only its own controls' rules.
 #pragma once
 
 #include <QComboBox>
@@ -9,10 +10,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <initializer_list>
 #include <utility>
 
+#include "PluginsCommon/Cocoa/ControlValues.h"
 #include "PluginsCommon/Cocoa/PGUIControllerC.h"
+#include "PluginsCommon/ParameterRowsDialog.h"
 #include "PluginsCommon/Tonal/BrightnessRange.h"
 #include "PluginsCommon/Tonal/HueColor.h"
 
@@ -33,12 +38,65 @@ inline constexpr int32_t kFirstReadoutField = 3404;
 inline constexpr int32_t kLastReadoutField = 3415;
 inline constexpr int32_t kSideBySidePreview = 4;
 inline constexpr int32_t kBrightnessRangeCheckBox = 5001;
+inline constexpr int32_t kFieldOffset = 1000; // a slider's number field
+inline constexpr int32_t kBlacksAlertSwatch = 3203;
+inline constexpr int32_t kWhitesAlertSwatch = 3204;
+inline constexpr int32_t kFirstZoneSlider = 1201; // then the four darker zones
+inline constexpr int32_t kZoneCount = 5;
+inline constexpr int32_t kResetZonesButton = 3205;
+inline constexpr int32_t kGraduatedCheckBox = 3101;
+inline constexpr int32_t kDirectionSlider = 1101;
+inline constexpr int32_t kMidpointSlider = 1102;
+inline constexpr int32_t kShowDirectionCheckBox = 3102;
+inline constexpr int32_t kPhotoModeCheckBox = 3103;
+inline constexpr int32_t kSoftnessSlider = 1303;
+inline constexpr int32_t kRangeHintLabel = 3303;
+inline constexpr int32_t kFromColorLabel = 3306; // then the to-colour and softness labels
+inline constexpr int32_t kSwapRangeButton = 3311;
+inline constexpr int32_t kDarkLimitSlider = 1350;
+inline constexpr int32_t kLightLimitSlider = 1351;
+inline constexpr int32_t kDarkLimitLabel = 4100;
+inline constexpr int32_t kLightLimitLabel = 4101;
+inline constexpr int32_t kTargetLabel = 4103;
+inline constexpr int32_t kBrightnessRangeHint = 5002;
+
+// A control's tag as its parameter row gives it, found by the row's key, so that a dialog's name
+// for a plain control states no tag a second time. An unknown key does not compile.
+consteval int32_t RowTag(std::span<const ParamRow> rows, std::string_view key) {
+  for (const ParamRow& row : rows) {
+    if (std::string_view(row.key) == key && row.tag != 0) return row.tag;
+  }
+  throw "no parameter row with this key shows a control";
+}
 
 // The three sliders of a brightness range; the target's tag differs between dialogs.
 struct BrightnessRangeSliders {
   int32_t dark;
   int32_t light;
   int32_t target;
+};
+
+// The clipping alerts' check boxes: dialogs list the two in either order.
+struct AlertCheckBoxes {
+  int32_t blacks;
+  int32_t whites;
+};
+inline constexpr AlertCheckBoxes kWhitesFirstAlerts{.blacks = 3202, .whites = 3201};
+inline constexpr AlertCheckBoxes kBlacksFirstAlerts{.blacks = 3201, .whites = 3202};
+
+// Where a filter's dialog differs in the panes the tonal filters share.
+struct DialogLayout {
+  const char* nib;
+  const char* aboutName;
+  AlertCheckBoxes alerts;
+  bool graduated = true;                // the graduated-effect tab
+  bool colorRange = true;               // the colour range with its mask
+  int32_t fromHueSwatch = kFromColorSwatch;
+  int32_t toHueSwatch = kToColorSwatch;
+  bool rangeSwitchesHueSwatches = true; // the range's check box enables the hue swatches too
+  bool swatchRedrawsPreview = true;     // a hue swatch's update also redraws the preview
+  int32_t brightnessTargetSlider = 0;   // 0 in a dialog without a brightness range
+  int32_t wholeRangeButton = 0;         // a brightness-range button the range's check box enables
 };
 
 // A checkbox's value as a record's flag: IsOn only when ticked, IsSet also when mixed (-1).
@@ -58,7 +116,9 @@ struct HistogramPaneSettings {
 
 template <class P>
 HistogramPaneSettings HistogramPaneSettingsOf(const P& p) {
-  return {p.antiPosterize, p.histogramChannel, p.histogramScale, p.isRGB != 0, p.isCMYK != 0, p.isLab != 0,
+  std::optional<int32_t> antiPosterize;
+  if constexpr (requires { p.antiPosterize; }) antiPosterize = p.antiPosterize;
+  return {antiPosterize, p.histogramChannel, p.histogramScale, p.isRGB != 0, p.isCMYK != 0, p.isLab != 0,
           p.isGreyLike != 0};
 }
 
@@ -67,6 +127,14 @@ HistogramPaneSettings HistogramPaneSettingsOf(const P& p) {
 
 class PTonalController : public PGUIControllerC {
 public:
+  // What the filter's dialog holds; the names, alerts and panes below follow it.
+  virtual const tonal_dialog::DialogLayout& layout() const = 0;
+  QString nibName() override;
+  QString pluginAboutName() override;
+  int32_t flags() override;
+  // The shared panes' controls; a filter answers its own first and then calls this.
+  void controlChanged(QObject* sender) override;
+
   // Also makes the preview report right clicks and pointer movement (the read-out follows it).
   bool init() override;
   // Takes the pane's three menus from the layout.
@@ -82,14 +150,20 @@ public:
   // ---- Colour range
   // The mask is offered while the colour range, or a brightness range where the dialog has one, is on.
   void doMaskOutOfRange();
+  void doUseColorRange(QObject* sender) override;
+  // The hue swatches follow the sliders while the range is on.
+  void doColorRange();
   void doInvertColorRange(QObject* sender) override;
   // The hue swatch's colour for a slider value: the fixed-level circle unless the filter shows
   // another form.
   virtual RGBColor hueSwatchColor(int32_t value) const;
   // The swatch text field gets the colour and the value; a filter with another kind of swatch draws
-  // its own. updateColorSwatch redraws through it.
+  // its own. updateColorSwatch draws through it, and redraws the preview where the layout says so.
   virtual void setColorSwatch(int32_t value, int32_t swatchTag);
   void updateColorSwatch(int32_t value, int32_t swatchTag);
+
+  // The zone sliders back to neutral; a dialog whose zone button resets other sliders overrides it.
+  virtual void doResetCorrection();
 
   // ---- Histogram and read-out pane
   void setParametersHistogram(const tonal_dialog::HistogramPaneSettings& settings);
@@ -116,9 +190,51 @@ public:
   void doBrightnessDarkLimit();
   void doBrightnessLightLimit();
   void doBrightnessTarget();
-  virtual tonal_dialog::BrightnessRangeSliders brightnessRangeSliders() const { return {}; }
+  void doUseBrightnessRange(QObject* sender);
 
 protected:
+  // The record's fields every tonal dialog shows the same way, to and from the controls: the plain
+  // rows, the preview and estimate switches, the alert and mask swatches, the tab and the dropper.
+  template <class P>
+  void getTonalParameters(P* p, std::span<const ParamRow> rows) {
+    using namespace tonal_dialog;
+    GetPlainControls(*this, rows, p);
+    if (previewPopup()) p->previewMode = ControlValue::Int(previewPopup());
+    if (updatingCB()) p->liveUpdate = IsSet(ControlValue::Int(updatingCB()));
+    if (estimateCB()) p->estimateTime = IsOn(ControlValue::Int(estimateCB()));
+    p->blacksAlertColor = getSwatchColorPS(kBlacksAlertSwatch);
+    p->whitesAlertColor = getSwatchColorPS(kWhitesAlertSwatch);
+    if constexpr (requires { p->maskColor; }) p->maskColor = getSwatchColorPS(kMaskSwatch);
+    if constexpr (requires { p->tabIndex; }) {
+      if (tabView1()) p->tabIndex = tabView1()->currentIndex();
+    }
+    getDropper(p);
+  }
+
+  template <class P>
+  void setTonalParameters(const P* p, std::span<const ParamRow> rows) {
+    using namespace tonal_dialog;
+    SetPlainControls(*this, rows, p);
+    if (previewPopup()) ControlValue::SetInt(previewPopup(), p->previewMode);
+    if (updatingCB()) ControlValue::SetInt(updatingCB(), p->liveUpdate);
+    if (estimateCB()) ControlValue::SetInt(estimateCB(), p->estimateTime);
+    setSwatchColorPS(kBlacksAlertSwatch, p->blacksAlertColor);
+    setSwatchColorPS(kWhitesAlertSwatch, p->whitesAlertColor);
+    enableDisableColorSwatch(layout().alerts.blacks, kBlacksAlertSwatch);
+    enableDisableColorSwatch(layout().alerts.whites, kWhitesAlertSwatch);
+    if constexpr (requires { p->maskColor; }) setSwatchColorPS(kMaskSwatch, p->maskColor);
+  }
+
+  // Last in setParameters, once the values are in: the pane, the tab, and each shared pane's
+  // controls enabled as its switch stands.
+  template <class P>
+  void showTonalPanes(const P* p) {
+    setParametersHistogram(tonal_dialog::HistogramPaneSettingsOf(*p));
+    if constexpr (requires { p->tabIndex; }) {
+      if (tabView1()) tabView1()->setCurrentIndex(p->tabIndex);
+    }
+    showPanesEnabled();
+  }
 
   template <class P>
   void getDropper(P* p) const {
@@ -129,6 +245,11 @@ protected:
   }
 
 private:
+  void showPanesEnabled();
+  bool hasBrightnessRange() const { return layout().brightnessTargetSlider != 0; }
+  tonal_dialog::BrightnessRangeSliders brightnessRange() const {
+    return {tonal_dialog::kDarkLimitSlider, tonal_dialog::kLightLimitSlider, layout().brightnessTargetSlider};
+  }
   void moveBrightnessRange(brightness_range::Sliders (*rule)(brightness_range::Sliders));
   void showReadoutFields(bool all);
   void setReadoutLabels(std::initializer_list<std::pair<int32_t, const char*>> labels);
@@ -137,4 +258,31 @@ private:
   QComboBox* mRGBMenu = nullptr;
   QComboBox* mCMYKMenu = nullptr;
   QComboBox* mSingleChannelMenu = nullptr;
+};
+
+// A filter's controller from its dialog layout and parameter rows: the record moves to and from the
+// controls here, with drawing off throughout so that no half-set state redraws the preview; the
+// filter writes only the fields and rules that are its own.
+template <const tonal_dialog::DialogLayout& Layout, const auto& Rows>
+class TonalControllerFor : public PTonalController {
+public:
+  const tonal_dialog::DialogLayout& layout() const final { return Layout; }
+
+  void getParameters(Parameters* p) override {
+    this->getTonalParameters(p, Rows);
+    this->getOwnParameters(p);
+  }
+
+  void setParameters(Parameters* p) override {
+    setDrawing(false);
+    this->setTonalParameters(p, Rows);
+    this->setOwnParameters(*p);
+    this->showTonalPanes(p);
+    setDrawing(true);
+  }
+
+protected:
+  virtual void getOwnParameters(Parameters*) {}
+  // Between the shared fields and the panes' enabling.
+  virtual void setOwnParameters(const Parameters&) {}
 };
