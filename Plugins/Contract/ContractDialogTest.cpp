@@ -199,7 +199,7 @@ TEST_P(DialogContract, SlidersSpanTheirRowsRanges) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Filters, DialogContract, ::testing::ValuesIn(contract::AllFilters()), contract::FilterName());
+INSTANTIATE_TEST_SUITE_P(Filters, DialogContract, ::testing::ValuesIn(contract::FiltersWithDialogs()), contract::FilterName());
 
 // The qlhost command with a state folder of the test's own.
 class QlhostDialogContract : public QlhostDialog, public ::testing::WithParamInterface<const FilterContract*> {
@@ -218,6 +218,6 @@ TEST_P(QlhostDialogContract, RecordOfTheDialogRunReplaysToTheSameOutput) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Filters, QlhostDialogContract, ::testing::ValuesIn(contract::AllFilters()), contract::FilterName());
+INSTANTIATE_TEST_SUITE_P(Filters, QlhostDialogContract, ::testing::ValuesIn(contract::FiltersWithDialogs()), contract::FilterName());
 
 } // namespace

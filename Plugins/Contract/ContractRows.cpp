@@ -119,6 +119,46 @@ const std::vector<FilterContract>& Filters() {
        .sliderTag = 1001,
        .sliderFrom = 30,
        .statePage = -1},
+      {.bundle = "Equalizer",
+       .registryKey = "Quorvellandis-Equalizer QL-020200",
+       .magichead = "EQUALIZEPRST",
+       .pluginID = "EQUALIZE",
+       .pluginVersion = 1,
+       .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
+                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
+       .neutralDefaults = false,
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false, // the range keys act only with their switch on
+       .busySettings = {{"Eqal", 70}, {"Lite", 80}, {"Dark", 40}, {"Colr", 1}, {"FrCl", 900}, {"ToCl", 300},
+                        {"Soft", 40}, {"Foll", 1}},
+       .regressions = {{"coffee.png", {{"Eqal", 80}, {"MidT", 60}}, 0, 1758276650122474468ull}},
+       .commandSettings = {{"Eqal", 60}, {"Dark", 50}},
+       .commandPhotos = {"coffee.png"},
+       .page = 0,
+       .sliderTag = 1001,
+       .sliderFrom = 100,
+       .statePage = -1,
+       .hasDialog = false},
+      {.bundle = "Tonefold",
+       .registryKey = "Quorvellandis-Tonefold QL-020300",
+       .magichead = "TONEFOLDPRST",
+       .pluginID = "TONEFOLD",
+       .pluginVersion = 1,
+       .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
+                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
+       .neutralDefaults = false,
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false, // the graduated keys act only with their switch on
+       .busySettings = {{"ShEx", 60}, {"HiEx", 40}, {"Offs", -10}, {"BlPt", 8}, {"ShDP", 70}, {"OvEf", 80},
+                        {"SatP", 150}},
+       .regressions = {{"chelsea.png", {{"ShEx", 70}, {"HiEx", 30}, {"SatP", 130}}, 0, 15694905800943336212ull}},
+       .commandSettings = {{"ShEx", 80}, {"Offs", 20}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
+       .sliderTag = 1001,
+       .sliderFrom = 50,
+       .statePage = -1,
+       .hasDialog = false},
   };
   return filters;
 }
@@ -126,6 +166,13 @@ const std::vector<FilterContract>& Filters() {
 std::vector<const FilterContract*> AllFilters() {
   std::vector<const FilterContract*> all;
   for (const FilterContract& f : Filters()) all.push_back(&f);
+  return all;
+}
+
+std::vector<const FilterContract*> FiltersWithDialogs() {
+  std::vector<const FilterContract*> all;
+  for (const FilterContract& f : Filters())
+    if (f.hasDialog) all.push_back(&f);
   return all;
 }
 

@@ -309,7 +309,8 @@ TEST_P(CommandContract, ARefusedModeGivesTheNoticeAndNoOutput) {
   for (const Case& c : {Case{"grey16", "chessboard_gray16.tif", ""}, Case{"multichannel", "chelsea.png", "--mode multichannel"}}) {
     if (Accepts(filter, *qlhost::ModeOfName(c.mode))) continue;
     const fs::path out = dir_ / "out.tif";
-    EXPECT_NE(Apply(c.options, photos_ / c.photo, out), 0);
+    // A bundle without a dialog is run silently, or the missing display is all the host reports.
+    EXPECT_NE(Apply(std::string(c.options) + (filter.hasDialog ? "" : " --no-dialog"), photos_ / c.photo, out), 0);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_NE(Log().find(std::string(filter.bundle) + " does not accept " + c.mode + " images"), std::string::npos)
         << Log();

@@ -44,12 +44,14 @@ struct FilterContract {
   int sliderFrom;
   // The tab a cancelled dialog keeps as its state; -1: a dialog without tabs keeps its preview mode.
   int statePage;
+  bool hasDialog = true; // false: a headless bundle, which the dialog suites leave out
 };
 
 const std::vector<FilterContract>& Filters();
 
 // The rows as a parameterised suite walks them, and each test named by its filter.
 std::vector<const FilterContract*> AllFilters();
+std::vector<const FilterContract*> FiltersWithDialogs();
 struct FilterName {
   template <class ParamInfo>
   std::string operator()(const ParamInfo& info) const {

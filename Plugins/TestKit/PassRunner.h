@@ -44,13 +44,16 @@ struct PassRunner {
   CountingProgress progress;
   tonal::ReadoutValues readout{};
   int32_t slots[256] = {}; // as the pass left them
+  // What the transformer adds to the tile data beyond MakeTileData (a scan's or a setting's table).
+  std::function<void(typename Pass::Data&, const Tile& src)> prepare;
 
   Tile Run(const Tile& src) {
     Tile dst = src;
     Pass::FillControlSlots(params, slots);
     const double depthScale = src.eightBit ? 1.0 : tonal::kSixteenBitScale;
-    const typename Pass::Data data =
+    typename Pass::Data data =
         Pass::MakeTileData(mode, params, slots, src.eightBit, src.planes * (src.eightBit ? 1 : 2), depthScale);
+    if (prepare) prepare(data, src);
     const tonal::TileCall call{src.width, src.height, src.planes, 0, src.width, 0, src.height, src.View(), dst.View()};
     tonal::TransformerContext context{preview, filterCase, scale, random, pane, progress, readout};
     Pass::Transform(data, slots, call, context);
@@ -58,9 +61,9 @@ struct PassRunner {
   }
 
   // The result for one 8-bit pixel.
-  std::vector<int32_t> Pixel(std::initializer_list<int32_t> values) {
+  std::vector<int32_t> Pixel(const std::vector<int32_t>& values) {
     Tile src(1, 1, int32_t(values.size()), true);
-    src.Fill(values);
+    for (size_t c = 0; c < values.size(); ++c) src.Set(0, 0, int32_t(c), values[c]);
     const Tile dst = Run(src);
     std::vector<int32_t> out;
     for (int32_t c = 0; c < src.planes; ++c) out.push_back(dst.Get(0, 0, c));

@@ -1,5 +1,9 @@
 #include "PluginsCommon/Tonal/HueColor.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 namespace tonal {
 
 namespace {
@@ -55,6 +59,26 @@ RGBColor HslSwatchColor(int32_t value, int32_t low, int32_t high, SwatchLift lif
   const float p = 2 * lightness - q;
   return {HostComponent(HslLevel(p, q, h + 1.0f / 3)), HostComponent(HslLevel(p, q, h)),
           HostComponent(HslLevel(p, q, h - 1.0f / 3))};
+}
+
+int32_t HueCircleSwatchLightness(int32_t hue) {
+  return hue <= 512 ? hue * 150 / 512 + 100 : 250 - ((hue * 150 - 76800) >> 9);
+}
+
+RGBColor HueCircleSwatch(int32_t hue) {
+  const float a = float(hue * 3.141592653589793 * (1.0 / 512));
+  const int32_t c = std::clamp(int32_t(std::cos(a) * 512.0f), -512, 511);
+  const int32_t s = std::clamp(int32_t(std::sin(a) * 512.0f), -512, 511);
+  const int32_t A = c * 100 / 512, B = s * 100 / 512;
+  const int32_t m = std::max(1, std::abs(B) < std::abs(A) ? std::abs(A) : std::abs(B));
+  const int32_t u = B * 100 / m, v = A * 100 / m;
+  const int32_t Y = HueCircleSwatchLightness(hue) * 3900;
+  const auto host = [](int32_t q) -> uint16_t {
+    if (q <= 0) return 0;
+    if (q >= 255) return 32768;
+    return uint16_t(double(float(q) * 128.50197f) + 0.5);
+  };
+  return {host((Y + 7020 * u) / 3900), host((Y - 1737 * v - 3588 * u) / 3900), host((Y + 8848 * v) / 3900)};
 }
 
 } // namespace tonal

@@ -25,6 +25,13 @@ enum class SwatchLift { Literal, Computed };
 // precision. The swatches pass low 0 and high 255.
 RGBColor HslSwatchColor(int32_t value, int32_t low, int32_t high, SwatchLift lift);
 
+// The swatch of a hue on the 1024-step circle (0 +U, 256 +V): the colour of lightness
+// HueCircleSwatchLightness(hue) in that direction, in host 16-bit components.
+RGBColor HueCircleSwatch(int32_t hue);
+
+// 100 at hue 0, rising to 250 at 512 and back to 101 at 1023; the swatch's text turns white below 128.
+int32_t HueCircleSwatchLightness(int32_t hue);
+
 } // namespace tonal
 
 // The fixed-level circle under the dialog's names; the second form packs three 16-bit values, red

@@ -36,7 +36,8 @@ void ApplyOverlays(std::span<const Overlay> order, const OverlaySettings& settin
     switch (overlay) {
       case Overlay::DirectionLine:
         if (settings.showDirection)
-          DrawDirectionLine(call.dst, settings.angle, call.left, call.right, call.top, call.bottom, channels);
+          DrawDirectionLine(call.dst, settings.angle, call.left, call.right, call.top, call.bottom, channels,
+                            settings.lineStyle, depth.maxValue);
         break;
       case Overlay::ClipAlerts:
         ShowClipAlerts(settings.alerts, settings.greyAlerts, depth, call.dst, columns.DestinationFirst(),

@@ -25,6 +25,7 @@ struct OverlaySettings {
   int32_t previewMode = 0;
   bool showDirection = false; // graduated effect on and its direction shown
   int32_t angle = 0;          // GradientAngle
+  LineStyle lineStyle = LineStyle::Solid;
   ClipAlerts alerts{};
   bool greyAlerts = false;    // ShowClipAlerts's one-channel form
   int32_t dropperChannels = 0;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "PluginsCommon/Geometry.h"
+
 namespace tonal {
 
 // ---- Split preview ------------------------------------------------------------------------------
@@ -98,9 +100,49 @@ RangeWeight ColorRangeWeight(const HueRange& range, double hp) {
   return {true, EdgeWeight(d - D, M - d, WrappedRampWidth(range, D))};
 }
 
+// ---- The 1024-step hue circle ---------------------------------------------------------------------
+
+int32_t HueOnCircle(double U, double V) {
+  const int32_t hue = c2d(int32_t(U), int32_t(V));
+  return hue < 0 ? hue + 1024 : hue;
+}
+
+HueCircleRange MakeHueCircleRange(int32_t from, int32_t to, int32_t softness) {
+  HueCircleRange r{from, to, 0, 0};
+  if (from <= to) {
+    const double w = (to - from) * 0.5 * softness;
+    r.low = from + w / 100;
+    r.high = to - w / 100;
+  } else {
+    r.low = to - double(softness) * to / 100;
+    r.high = from + softness * (1023.0 - from) / 100;
+  }
+  return r;
+}
+
+RangeWeight HueCircleWeight(const HueCircleRange& r, int32_t hue) {
+  const double h = hue;
+  if (r.to < r.from) {
+    if (hue >= r.to && hue <= r.from) return {false, 0};
+    if (h <= r.low || h >= r.high) return {true, 1};
+    if (hue < r.to) return {true, (r.to - h) / (r.to - r.low)};
+    return {true, (h - r.from) / (r.high - r.from)};
+  }
+  if (hue < r.from || hue > r.to) return {false, 0};
+  if (h >= r.low && h <= r.high) return {true, 1};
+  if (h > r.high) return {true, (r.to - h) / (r.to - r.high)};
+  return {true, (h - r.from) / (r.low - r.from)};
+}
+
 // ---- Graduated effect -----------------------------------------------------------------------------
 
 int32_t GradientAngle(int32_t gradDirection) { return 180 - std::clamp(gradDirection, -180, 180); }
+
+int32_t WrapDirection(int32_t degrees) {
+  if (degrees >= -180 && degrees <= 180) return degrees;
+  const int32_t turned = int32_t((int64_t(degrees) + 180) % 360);
+  return (turned < 0 ? turned + 360 : turned) - 180;
+}
 
 double GradientPosition(int32_t a, int32_t x, int32_t y, int32_t W, int32_t H) {
   const double X = x, Y = y, w = W, h = H;
@@ -165,12 +207,71 @@ void SetLinePixel(const TileView& dst, int32_t x, int32_t y, int32_t channels) {
 
 } // namespace
 
+namespace {
+
+// Darkens a pixel of the anti-aliased line by w/255 of its value, staying visible (+1).
+void ShadeLinePixel(const TileView& dst, int32_t x, int32_t y, int32_t channels, int32_t w, int32_t maxValue) {
+  if (!dst.Contains(x, y)) return;
+  for (int32_t c = 0; c < channels; ++c) dst.Set(x, y, c, std::clamp(dst.Get(x, y, c) * w / 255 + 1, 0, maxValue));
+}
+
+// The segment from (x0, y0) to (x1, y1), drawn with the row increasing. Its ends, and every pixel
+// of a straight or 45-degree segment, get 1.
+void DrawSegment(const TileView& dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t channels,
+                 LineStyle style, int32_t maxValue) {
+  if (y1 < y0) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  const int32_t dx = std::abs(x1 - x0), dy = y1 - y0, xStep = x1 < x0 ? -1 : 1;
+  if (style == LineStyle::Solid || dx == 0 || dy == 0 || dx == dy) {
+    const int32_t steps = std::max(dx, dy);
+    for (int32_t i = 0; i <= steps; ++i) {
+      const double f = steps == 0 ? 0 : double(i) / steps;
+      SetLinePixel(dst, x0 + int32_t(std::floor((x1 - x0) * f + 0.5)), y0 + int32_t(std::floor((y1 - y0) * f + 0.5)),
+                   channels);
+    }
+    return;
+  }
+  SetLinePixel(dst, x0, y0, channels);
+  SetLinePixel(dst, x1, y1, channels);
+  // Wu's line: a 16.16 accumulator along the major axis, its bits 8 to 15 the weight.
+  const bool rowsMajor = dy > dx;
+  const int32_t major = rowsMajor ? dy : dx, minor = rowsMajor ? dx : dy;
+  const int32_t increment = int32_t((int64_t(minor) << 16) / major);
+  int32_t accumulator = 0;
+  for (int32_t i = 1; i < major; ++i) {
+    accumulator += increment;
+    const int32_t whole = accumulator >> 16, w = (accumulator >> 8) & 255;
+    if (rowsMajor) {
+      const int32_t x = x0 + whole * xStep, y = y0 + i;
+      ShadeLinePixel(dst, x, y, channels, w, maxValue);
+      ShadeLinePixel(dst, x + xStep, y, channels, 255 - w, maxValue);
+    } else {
+      const int32_t x = x0 + i * xStep, y = y0 + whole;
+      ShadeLinePixel(dst, x, y, channels, w, maxValue);
+      ShadeLinePixel(dst, x, y + 1, channels, 255 - w, maxValue);
+    }
+  }
+}
+
+} // namespace
+
 void DrawDirectionLine(const TileView& dst, int32_t a, int32_t left, int32_t right, int32_t top, int32_t bottom,
-                       int32_t channels) {
+                       int32_t channels, LineStyle style, int32_t maxValue) {
   if (right <= left || bottom <= top) return;
   const int32_t cx = SplitMid(left, right);
   const int32_t cy = top + (bottom - top) / 2;
   const int32_t lastColumn = right - 1, lastRow = bottom - 1;
+  // Straight up, down, left and right are drawn as such: there the slope is a rounding of 0 or
+  // of infinity (about -8.2e15 at 180 degrees), and the intercept loses the centre's row.
+  if (a % 90 == 0) {
+    const int32_t turn = (a / 90) % 4;
+    const int32_t endX = turn == 1 ? lastColumn : turn == 3 ? left : cx;
+    const int32_t endY = turn == 0 ? lastRow : turn == 2 ? top : cy;
+    DrawSegment(dst, cx, cy, endX, endY, channels, style, maxValue);
+    return;
+  }
   const double tangent = std::tan(a * std::numbers::pi / 180);
   double m = tangent == 0 ? std::numeric_limits<double>::infinity() : 1 / tangent;
   if (std::fabs(m) < 0.00001) m = 0;
@@ -199,18 +300,7 @@ void DrawDirectionLine(const TileView& dst, int32_t a, int32_t left, int32_t rig
   if (endX != ex && !columnEndAtCentreRow && std::isfinite(m)) endY = PixelInto(endX * m + b, top, lastRow, cy);
   if (endY != ey && m != 0 && std::isfinite(m)) endX = PixelInto((endY - b) / m, left, lastColumn, cx);
 
-  // From the upper end to the lower one, one pixel per step of the longer axis.
-  int32_t x0 = cx, y0 = cy, x1 = endX, y1 = endY;
-  if (y1 < y0) {
-    std::swap(x0, x1);
-    std::swap(y0, y1);
-  }
-  const int32_t steps = std::max(std::abs(x1 - x0), y1 - y0);
-  for (int32_t i = 0; i <= steps; ++i) {
-    const double f = steps == 0 ? 0 : double(i) / steps;
-    SetLinePixel(dst, x0 + int32_t(std::floor((x1 - x0) * f + 0.5)), y0 + int32_t(std::floor((y1 - y0) * f + 0.5)),
-                 channels);
-  }
+  DrawSegment(dst, cx, cy, endX, endY, channels, style, maxValue);
 }
 
 // ---- Clipping alerts ------------------------------------------------------------------------------

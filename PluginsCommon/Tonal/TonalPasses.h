@@ -4,6 +4,7 @@
 // its own order and passes what differs between filters through the small records below.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -63,11 +64,51 @@ struct RangeWeight {
 
 RangeWeight ColorRangeWeight(const HueRange& range, double huePosition);
 
+// ---- Dither noise --------------------------------------------------------------------------------
+
+// The anti-posterize noise: each draw r gives (r mod (2 halfWidth + 1) - halfWidth) x step. Off, it
+// draws nothing, so the generator advances only where the noise is used.
+struct DitherNoise {
+  int32_t halfWidth = 0;
+  double step = 0;
+  bool on = false;
+  double Draw(RandomSource& random) const { return on ? (random.Next() % (2 * halfWidth + 1) - halfWidth) * step : 0.0; }
+};
+
+// ---- The 1024-step hue circle ---------------------------------------------------------------------
+
+// Hue 0..1023 of the colour differences (U, V), each truncated first: 0 on +U (towards blue), 256
+// on +V (towards red), 512 on -U, 768 on -V.
+int32_t HueOnCircle(double U, double V);
+
+// A hue range on the circle with its soft edges; from above to wraps through 0.
+struct HueCircleRange {
+  int32_t from = 0;
+  int32_t to = 1023;
+  double low = 0;     // inside from..low (or below low when wrapped) the weight rises
+  double high = 1023; // inside high..to the weight falls
+};
+
+// The edges of a range of the given softness (percent).
+HueCircleRange MakeHueCircleRange(int32_t from, int32_t to, int32_t softness);
+
+RangeWeight HueCircleWeight(const HueCircleRange& range, int32_t hue);
+
+// A weight scaled down by chroma (the larger of |U| and |V|) below the threshold, so that greys get
+// nothing and weak colours part of the correction.
+inline double ChromaScaledWeight(double k, double U, double V, double threshold) {
+  const double c = std::max(U < 0 ? -U : U, V < 0 ? -V : V);
+  return c < threshold ? k * c / threshold : k;
+}
+
 // ---- Graduated effect -----------------------------------------------------------------------------
 
 // a = 180 - direction, degrees. Directions are clamped to -180..180 first, so a stays in 0..360
 // and every sector's divisor is positive.
 int32_t GradientAngle(int32_t gradDirection);
+
+// A direction from a script or a file brought onto the circle -180..180 the slider shows.
+int32_t WrapDirection(int32_t degrees);
 
 // Position 0..1 of pixel (x, y) of a W x H area along the direction a (eight 45-degree sectors).
 double GradientPosition(int32_t a, int32_t x, int32_t y, int32_t W, int32_t H);
@@ -97,9 +138,13 @@ double GradientWeight(const Gradient& gradient, const DepthFacts& depth, double 
 void ApplyGradient(const Gradient& gradient, const DepthFacts& depth, const TileView& src, const TileView& dst,
                    ColumnSpan columns, int32_t top, int32_t bottom, int32_t channels, RandomSource& random);
 
-// The preview's one-pixel line of value 1 from the area's centre towards its edge along a.
+// Solid: every pixel of the line gets 1. AntiAliased: its ends and straight or 45-degree lines get
+// 1, other slopes darken the two pixels beside the ideal line by their share of it.
+enum class LineStyle { Solid, AntiAliased };
+
+// The preview's line from the area's centre towards its edge along a.
 void DrawDirectionLine(const TileView& dst, int32_t angle, int32_t left, int32_t right, int32_t top,
-                       int32_t bottom, int32_t channels);
+                       int32_t bottom, int32_t channels, LineStyle style = LineStyle::Solid, int32_t maxValue = 255);
 
 // ---- Clipping alerts ------------------------------------------------------------------------------
 

@@ -79,19 +79,26 @@ inline ImageKind KindOf(const TileFacts& facts) {
   return KindFrom(facts.isRGB, facts.isCMYK, facts.isLab, facts.isGreyLike);
 }
 
-template <class Params>
-TileFacts TileFactsOf(int32_t imageMode, const Params& params, bool eightBit, int32_t bytesPerPixel,
-                      double depthScale) {
+// dropper: the picked column and row, the armed flag and the read-out factor.
+inline TileFacts TileFactsOf(int32_t imageMode, const int32_t (&dropper)[4], bool eightBit, int32_t bytesPerPixel,
+                             double depthScale) {
   const ImageModeFlags flags = ImageModeFlagsOf(imageMode);
   return {bytesPerPixel,
           depthScale,
           int32_t(255 * depthScale),
-          {params.dropperX, params.dropperY, params.dropperSet, params.dropperShown},
+          {dropper[0], dropper[1], dropper[2], dropper[3]},
           eightBit,
           flags.isRGB,
           flags.isCMYK,
           flags.isLab,
           flags.isGreyLike};
+}
+
+template <class Params>
+TileFacts TileFactsOf(int32_t imageMode, const Params& params, bool eightBit, int32_t bytesPerPixel,
+                      double depthScale) {
+  return TileFactsOf(imageMode, {params.dropperX, params.dropperY, params.dropperSet, params.dropperShown}, eightBit,
+                     bytesPerPixel, depthScale);
 }
 
 // Channels the framing steps touch: the transparency of a layer stays as it is.

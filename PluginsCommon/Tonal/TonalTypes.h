@@ -98,10 +98,11 @@ inline int32_t PackColor(const RGBColor& color) {
   return HostTo8Bit(color.red) + 256 * HostTo8Bit(color.green) + 65536 * HostTo8Bit(color.blue);
 }
 
-// Stores a computed sample: above M the top value, negative 0, else rounded to nearest.
+// Stores a computed sample: above M the top value, negative 0, else rounded to nearest. A value
+// that is not a number (a formula pushed past its domain) stores as 0, never reaching the cast.
 inline int32_t StoreRounded(double value, double M) {
   if (value > M) return int32_t(M + 0.5);
-  if (value < 0) return 0;
+  if (!(value >= 0)) return 0;
   return int32_t(value + 0.5);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "PluginsCommon/Tonal/TonalPasses.h"
@@ -161,6 +162,54 @@ TEST(DirectionLine, RightwardsAndUpwards) {
   DrawDirectionLine(tile.View(), GradientAngle(0), 0, 20, 0, 10, 2);
   for (int y = 0; y < 10; ++y) EXPECT_EQ(tile.Get(10, y, 0), y <= 5 ? 1 : 9) << y;
   EXPECT_EQ(tile.Get(10, 0, 2), 9); // only the first n channels
+}
+
+TEST(DirectionLine, StraightDirectionsStayOnTheCentreRowOrColumn) {
+  // Directions -180, 0, 90 and -90: lines down, up, right and left from the centre (10, 35) of a
+  // band whose rows do not start at 0, where a slope of -8.2e15 used to lose the centre's row.
+  struct Case { int direction; int x0, x1, y0, y1; } cases[] = {
+      {-180, 10, 10, 35, 39}, {180, 10, 10, 35, 39}, {0, 10, 10, 30, 35}, {90, 10, 20, 35, 35}, {-90, 0, 10, 35, 35}};
+  for (const Case& c : cases) {
+    Tile tile(21, 40, 1, true);
+    tile.Fill({9});
+    tonal::TileView view = tile.View();
+    DrawDirectionLine(view, GradientAngle(c.direction), 0, 21, 30, 40, 1);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 21; ++x) {
+        const bool on = x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
+        ASSERT_EQ(tile.Get(x, y, 0), on ? 1 : 9) << c.direction << " at " << x << "," << y;
+      }
+  }
+  // A one-column band: the centre is column 0.
+  Tile narrow(1, 9, 1, true);
+  narrow.Fill({9});
+  DrawDirectionLine(narrow.View(), GradientAngle(-180), 0, 1, 0, 9, 1);
+  for (int y = 0; y < 9; ++y) EXPECT_EQ(narrow.Get(0, y, 0), y >= 4 ? 1 : 9) << y;
+}
+
+TEST(DirectionLine, AntiAliasedShadesThePixelsBesideTheSolidLine) {
+  for (int direction = -170; direction <= 170; direction += 20) {
+    Tile solid(41, 23, 1, true), smooth(41, 23, 1, true);
+    solid.Fill({200});
+    smooth.Fill({200});
+    DrawDirectionLine(solid.View(), GradientAngle(direction), 0, 41, 0, 23, 1);
+    DrawDirectionLine(smooth.View(), GradientAngle(direction), 0, 41, 0, 23, 1, LineStyle::AntiAliased, 255);
+    int ends = 0, shaded = 0;
+    for (int y = 0; y < 23; ++y)
+      for (int x = 0; x < 41; ++x) {
+        const int v = smooth.Get(x, y, 0);
+        if (v == 200) continue;
+        ++shaded;
+        ends += v == 1;
+        ASSERT_LE(v, 201) << direction;
+        bool nearSolid = false;
+        for (int yy = std::max(0, y - 1); yy <= std::min(22, y + 1); ++yy)
+          for (int xx = std::max(0, x - 1); xx <= std::min(40, x + 1); ++xx) nearSolid |= solid.Get(xx, yy, 0) == 1;
+        EXPECT_TRUE(nearSolid) << direction << " at " << x << "," << y;
+      }
+    EXPECT_GE(ends, 2) << direction;
+    EXPECT_GT(shaded, 10) << direction;
+  }
 }
 
 TEST(DirectionLine, EndsOnTheAreaForEveryDirectionAndNeverLeavesTheBuffer) {

@@ -1,0 +1,41 @@
+// The Tonefold transformer's work without the framework around it: the control slots it fills,
+// the pass's image facts, and one TransformTile call (tone correction, graduated effect, then the
+// preview's alerts and overlays).
+#pragma once
+
+#include <cstdint>
+
+#include "Plugins/Tonefold/Source/ToneCurve.h"
+#include "Plugins/Tonefold/Source/TonefoldParameters.h"
+#include "PluginsCommon/Tonal/TonalTransformer.h"
+#include "PluginsCommon/Tonal/TonalTypes.h"
+
+namespace tonefold::slot {
+inline constexpr int effect = 0, shadowExposure = 1, underexposure = 3, shadowDepth = 4, shadowThreshold = 5,
+                     saturation = 6, offset = 7, blackpoint = 9, blackAlert = 10, highlightExposure = 11,
+                     overexposure = 12, whiteAlert = 13, useGraduated = 70, gradDirection = 71, showDirection = 72,
+                     gradContrast = 73, photoMode = 74, gradMidpoint = 77, liveUpdate = 88, previewMode = 89,
+                     histogramType = 110, histogramZoom = 114, antiPosterize = 117;
+}
+
+inline constexpr int32_t kTonefoldHistogramCtl = 16;
+
+void FillTonefoldSlots(const Parameters& params, int32_t* slots);
+
+// The table's settings as the slots hold them.
+tonefold::ToneSettings ToneSettingsOf(const int32_t* slots);
+
+struct TonefoldTileData : tonal::TileFacts {
+  // The tone-compression table of these settings; none when it could not be made, and then the
+  // pass corrects nothing.
+  const tonefold::ToneTable* table = nullptr;
+};
+
+TonefoldTileData MakeTonefoldTileData(int32_t imageMode, const Parameters& params, const int32_t* slots,
+                                      bool eightBit, int32_t bytesPerPixel, double depthScale);
+
+void TransformTonefoldTile(const TonefoldTileData& data, const int32_t* slots, const tonal::TileCall& call,
+                           tonal::TransformerContext& context);
+
+using TonefoldPassFunctions =
+    tonal::PassFunctions<TonefoldTileData, FillTonefoldSlots, MakeTonefoldTileData, TransformTonefoldTile>;
