@@ -70,6 +70,7 @@ struct ParamRow {
   int32_t tag = 0;          // the dialog control that shows the field; 0: none
   const char* label = nullptr; // human label of a scripted key
   const char* enumValues = nullptr; // an enumeration's values, four characters each, space-separated
+  int32_t slot = -1;        // the transformer's control slot that carries the value; -1: none
 
   constexpr bool Has(uint32_t flag) const { return (store & flag) != 0; }
   constexpr FourCC Key() const {
@@ -224,6 +225,11 @@ void ApplyRowDefaults(std::span<const ParamRow> rows, Parameters* params);
 
 // Whether a recorded descriptor leaves out `key` because the switch its row depends on is off.
 bool RowKeyIgnored(std::span<const ParamRow> rows, uint32_t key, const Parameters* params);
+
+// Copies every row's value into its control slot: integers as they are, booleans as 0 or 1, colours
+// packed by `packColor`.
+void FillRowSlots(std::span<const ParamRow> rows, const Parameters& params, int32_t* slots,
+                  int32_t (*packColor)(const RGBColor&));
 
 // The scripted rows in settings-file order: the keys a bundle lists for its users.
 constexpr bool ListsKey(const ParamRow& row) { return row.Has(kScripted); }

@@ -94,6 +94,14 @@ TileFacts TileFactsOf(int32_t imageMode, const Params& params, bool eightBit, in
           flags.isGreyLike};
 }
 
+// A filter's tile data with the shared facts filled in and the rest zero, for the filter to fill.
+template <class Data, class Params>
+Data TileDataOf(int32_t imageMode, const Params& params, bool eightBit, int32_t bytesPerPixel, double depthScale) {
+  Data d{};
+  static_cast<TileFacts&>(d) = TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);
+  return d;
+}
+
 // Channels the framing steps touch: the transparency of a layer stays as it is.
 inline int32_t ColourChannels(int32_t planes, int32_t filterCase) { return filterCase >= 3 ? planes - 1 : planes; }
 

@@ -1,36 +1,13 @@
 // The Levels plug-in's identity and the hooks the framework calls; its settings are declared row by
-// row in LevelsParameters.h, and the framework's tables are derived from those rows.
+// row in LevelsParameters.h.
 #include "Plugins/Levels/Source/LevelsParameters.h"
 
-#include <cstddef>
-#include <iterator>
-
 #include "PluginsCommon/ImageMode.h"
-#include "PluginsCommon/MTilesManager.h"
-#include "PluginsCommon/ParameterTables.h"
-#include "PluginsCommon/PluginGlobals.h"
-#include "PluginsCommon/PluginHooks.h"
+#include "PluginsCommon/ParameterRowsHooks.h"
 #include "PluginsCommon/Tonal/ImageModes.h"
 #include "Plugins/Levels/Source/PLevels.h"
 
-namespace {
-
-using Tables = DerivedTables<kParameterRows>;
-
-bool LevelsCanRun() { return tonal::CanRunInModes(kAcceptedModes); }
-
-// No Controls row is an enumeration, so the scripting code never reaches these two; the build
-// handles enumerated rows all the same.
-uint32_t GetEnumValue(uint32_t, uint32_t, const Parameters*) { return 0; }
-int16_t GetValueForEnum(uint32_t, uint32_t, Parameters*, int32_t&) { return 0; }
-
-} // namespace
-
-const PluginIdentity kPluginIdentity{
-    .Controls = Tables::Controls,
-    .ParamsToSave = Tables::ParamsToSave,
-    .DESCRIPTOR_ARRAY = Tables::DESCRIPTOR_ARRAY.data(),
-    .Ranges = Tables::Ranges,
+const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
     .FORMAT_VERSION = 1,
     .PLUGIN_VERSION = 1,
     .vendorID = kVendorID,
@@ -38,14 +15,14 @@ const PluginIdentity kPluginIdentity{
     .magichead = "LEVELS--PRST",
     .DefaultSettingsFilName = "LevelsSettings",
     .registryKey = "Quorvellandis-Levels QL-010200_beta",
-};
+});
 
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
     .enumeratedScriptValues = true,
-    .GetEnumValue = GetEnumValue,
-    .GetValueForEnum = GetValueForEnum,
-    .FilterCanRun = LevelsCanRun,
+    .GetEnumValue = NoEnumValue,
+    .GetValueForEnum = NoValueForEnum,
+    .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
 };
 
 void SetImageModeFields(Parameters* params, int32_t imageMode) {
@@ -56,16 +33,4 @@ void SetImageModeFields(Parameters* params, int32_t imageMode) {
   params->is8Bit = eightBit ? 1 : 0;
 }
 
-void InitParameters(Parameters* params) {
-  *params = Parameters{};
-  ApplyRowDefaults(kParameterRows, params);
-  SetImageModeFields(params, gFilterRecord ? int32_t(gFilterRecord->imageMode) : int32_t(plugInModeRGBColor));
-}
-
-bool IgnoreScriptParameter(uint32_t, const Parameters*) { return false; }
-
-void ReadScriptParametersDone(Parameters*) {}
-
-MTilesManager* BuildTilesManager(bool isPreview) { return new MTilesManager(isPreview); }
-
-MTileTransformer* BuildTileTransformer(bool isPreview) { return new PLevels(isPreview); }
+QL_ROW_HOOKS(kParameterRows, PLevels, SetImageModeFields)
