@@ -89,6 +89,9 @@ struct ParamRow {
 
 namespace param_rows {
 
+// Slots in the transformer's shared control array.
+inline constexpr int32_t kControlSlotCount = 256;
+
 constexpr size_t Count(std::span<const ParamRow> rows, uint32_t flag) {
   size_t n = 0;
   for (const ParamRow& row : rows) n += row.Has(flag) ? 1 : 0;
@@ -139,6 +142,9 @@ constexpr bool RowsAreConsistent(std::span<const ParamRow> rows) {
     if ((row.Has(kScripted) || row.Has(kSaved) || row.Has(kSavedDialog) || row.announced >= 0) && row.Key() == 0)
       return false;
     if (row.Ranged() && (row.type == kParamBoolean || row.type == kParamColor)) return false;
+    if (row.slot >= kControlSlotCount || (row.slot >= 0 && row.field < 0)) return false;
+    for (const ParamRow& other : rows)
+      if (&other != &row && row.slot >= 0 && other.slot == row.slot) return false;
   }
   return true;
 }
@@ -210,7 +216,7 @@ constexpr bool operator==(const ParamRange& a, const ParamRange& b) {
 template <const auto& Rows>
 struct DerivedTables {
   static constexpr std::span<const ParamRow> rows{Rows};
-  static_assert(param_rows::RowsAreConsistent(rows), "a place taken twice, a key missing or a bad name");
+  static_assert(param_rows::RowsAreConsistent(rows), "a place or slot taken twice, a key missing or a bad name");
 
   static constexpr auto Controls = param_rows::ControlsOf<param_rows::Count(rows, kFiled)>(rows);
   static constexpr auto ParamsToSave =

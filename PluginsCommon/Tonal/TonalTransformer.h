@@ -15,6 +15,7 @@
 
 #include "PluginsCommon/MTileTransformer.h"
 #include "PluginsCommon/Tonal/DialogPane.h"
+#include "PluginsCommon/Tonal/DropperPoint.h"
 #include "PluginsCommon/Tonal/FilterSeed.h"
 #include "PluginsCommon/Tonal/ImageModes.h"
 #include "PluginsCommon/Tonal/PixelReadout.h"
@@ -64,7 +65,7 @@ struct TileFacts {
   int32_t bytesPerPixel = 0;
   double depthScale = 1;   // 1 or 32768 / 255
   int32_t maxValue = 255;  // 255 or 32768
-  int32_t dropper[4] = {}; // dropperX, dropperY, dropperSet, dropperShown
+  DropperPoint dropper = {};
   bool is8Bit = true;
   bool isRGB = false;
   bool isCMYK = false;
@@ -86,7 +87,7 @@ TileFacts TileFactsOf(int32_t imageMode, const Params& params, bool eightBit, in
   return {bytesPerPixel,
           depthScale,
           int32_t(255 * depthScale),
-          {params.dropperX, params.dropperY, params.dropperSet, params.dropperShown},
+          params.dropper,
           eightBit,
           flags.isRGB,
           flags.isCMYK,

@@ -5,6 +5,7 @@
 
 #include "Platform/HostAPI/HostAPI.h"
 #include "PluginsCommon/ParameterRows.h"
+#include "PluginsCommon/Tonal/DropperPoint.h"
 #include "PluginsCommon/Tonal/ImageModes.h"
 
 struct Parameters {
@@ -30,10 +31,7 @@ struct Parameters {
   int32_t antiPosterize;    // noise on the gain, 0..100, 0
   int32_t histogramChannel; // histogram popup choice 0..4, 0
   int32_t histogramScale;   // histogram zoom 1..10, 1
-  int32_t dropperX;         // picked image column, from the dialog only
-  int32_t dropperY;
-  int32_t dropperSet;       // 1 once a point was picked
-  int32_t dropperShown;     // 1 once a point was picked
+  DropperPoint dropper;     // picked by the dialog only
   RGBColor maskColor;        // paints out-of-range pixels in the preview, (25700, 0, 8224)
   RGBColor whitesAlertColor; // (32768, 0, 0)
   RGBColor blacksAlertColor; // (32768, 32768, 0)

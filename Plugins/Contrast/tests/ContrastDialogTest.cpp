@@ -108,10 +108,10 @@ TEST_F(ContrastDialog, SetThenGetRoundTripsEveryField) {
     for (const auto& [name, field] : kOtherInts) p.*field = 3;
     for (const auto& [name, field] : kBoolFields) p.*field = !(p.*field);
     for (const auto& [field, color] : kColorFields) p.*field = color;
-    c.j0 = 11;
-    c.j1 = 22;
-    c.j2 = 1;
-    c.j3 = 1;
+    c.dropper.x = 11;
+    c.dropper.y = 22;
+    c.dropper.set = 1;
+    c.dropper.shown = 1;
     c.setParameters(&p);
     Parameters q{};
     c.getParameters(&q);
@@ -119,10 +119,10 @@ TEST_F(ContrastDialog, SetThenGetRoundTripsEveryField) {
     for (const auto& [name, field] : kOtherInts) EXPECT_EQ(q.*field, 3) << name;
     for (const auto& [name, field] : kBoolFields) EXPECT_EQ(q.*field, p.*field) << name;
     for (const auto& [field, color] : kColorFields) EXPECT_TRUE(q.*field == color);
-    EXPECT_EQ(q.dropperX, 11);
-    EXPECT_EQ(q.dropperY, 22);
-    EXPECT_EQ(q.dropperSet, 1);
-    EXPECT_EQ(q.dropperShown, 1);
+    EXPECT_EQ(q.dropper.x, 11);
+    EXPECT_EQ(q.dropper.y, 22);
+    EXPECT_EQ(q.dropper.set, 1);
+    EXPECT_EQ(q.dropper.shown, 1);
     for (const SliderCase& s : kSliders) {
       if (s.hasField) {
         EXPECT_EQ(Text(c, s.tag + 1000).toInt(), s.value) << s.tag;

@@ -5,6 +5,7 @@
 
 #include "Platform/HostAPI/HostAPI.h"
 #include "PluginsCommon/ParameterRows.h"
+#include "PluginsCommon/Tonal/DropperPoint.h"
 #include "PluginsCommon/Tonal/ImageModes.h"
 
 struct Parameters {
@@ -37,10 +38,7 @@ struct Parameters {
   int32_t antiPosterize;     // noise on the luminance, 0..100, 0
   int32_t histogramChannel;  // histogram popup choice 0..4, 0
   int32_t histogramScale;    // histogram zoom 1..10, 1
-  int32_t dropperX;          // picked image column, from the dialog only
-  int32_t dropperY;
-  int32_t dropperSet;        // 1 once a point was picked
-  int32_t dropperShown;      // 1 once a point was picked
+  DropperPoint dropper;      // picked by the dialog only
   int32_t gradDirection;     // graduated effect direction, degrees -180..180, 0
   int32_t gradMidpoint;      // -100..100, 0
   int32_t gradContrast;      // transition contrast, percent 0..100, 25

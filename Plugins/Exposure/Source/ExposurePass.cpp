@@ -341,7 +341,7 @@ void FramingSteps(const TileData& data, int32_t* slots, const TileCall& call, Tr
   // Only with the graduated effect on does the marker spare a layer's transparency.
   overlays.dropperChannels = graduated ? n : call.planes;
   tonal::ApplyOverlays(kOverlays, overlays, data, call, context, columns, n);
-  if (data.dropper[2] == 1) WriteReadoutSlots(data, context.readout, slots);
+  if (data.dropper.set == 1) WriteReadoutSlots(data, context.readout, slots);
 }
 
 } // namespace

@@ -96,17 +96,17 @@ TEST_F(ExposureDialog, SetThenGetRoundTripsEveryField) {
     for (const IntCase& f : kIntFields) p.*f.field = f.value;
     for (const auto& [name, field] : kBoolFields) p.*field = !(p.*field);
     for (const auto& [field, color] : kColorFields) p.*field = color;
-    c.j0 = 11;
-    c.j1 = 22;
-    c.j2 = 1;
-    c.j3 = 1;
+    c.dropper.x = 11;
+    c.dropper.y = 22;
+    c.dropper.set = 1;
+    c.dropper.shown = 1;
     c.setParameters(&p);
     Parameters q{};
     c.getParameters(&q);
     for (const IntCase& f : kIntFields) EXPECT_EQ(q.*f.field, f.value) << f.name;
     for (const auto& [name, field] : kBoolFields) EXPECT_EQ(q.*field, p.*field) << name;
     for (const auto& [field, color] : kColorFields) EXPECT_TRUE(q.*field == color);
-    EXPECT_EQ(std::tuple(q.dropperX, q.dropperY, q.dropperSet, q.dropperShown), std::tuple(11, 22, 1, 1));
+    EXPECT_EQ(std::tuple(q.dropper.x, q.dropper.y, q.dropper.set, q.dropper.shown), std::tuple(11, 22, 1, 1));
     EXPECT_EQ(Text(c, kExposureField), QStringLiteral("-2.25"));
     for (int32_t tag : {1002, 1003, 1000, 1201, 1205, 1350, 1351, 1353, 1303, 1101, 1102, 1103}) {
       EXPECT_EQ(Text(c, tag + 1000).toInt(), c.getControlValue(tag)) << tag;

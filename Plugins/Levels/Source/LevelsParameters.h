@@ -5,6 +5,7 @@
 
 #include "Platform/HostAPI/HostAPI.h"
 #include "PluginsCommon/ParameterRows.h"
+#include "PluginsCommon/Tonal/DropperPoint.h"
 
 struct Parameters {
   // The framework's dialog-state header.
@@ -35,10 +36,7 @@ struct Parameters {
   RGBColor whitesAlertColor; // (32768, 0, 0)
   int32_t histogramChannel;  // histogram popup choice 0..4, 0
   int32_t histogramScale;    // histogram zoom 1..10, 1
-  int32_t dropperX;          // picked image column, from the dialog only
-  int32_t dropperY;
-  int32_t dropperSet;        // 1 once a point was picked
-  int32_t dropperShown;      // 1 once a point was picked
+  DropperPoint dropper;      // picked by the dialog only
   Boolean blacksAlert;       // 0
   Boolean whitesAlert;       // 0
 
