@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Platform/HostAPI/HostAPI.h"
+#include "PluginsCommon/ParameterRowBlocks.h"
 #include "PluginsCommon/ParameterRows.h"
 #include "PluginsCommon/Tonal/DropperPoint.h"
 #include "PluginsCommon/Tonal/ImageModes.h"
@@ -177,25 +178,13 @@ inline constexpr ParamRow kParameterRows[] = {
       .store = kFiled | kScripted | kSaved | kShownByRule, .saved = 20, .announced = 30, .tag = 1401,
       .label = "Anti-posterize", .slot = slot::antiPosterize},
     {QL_FIELD(liveUpdate), .value = 1, .slot = slot::liveUpdate},
-    {QL_FIELD(windowPosition), .key = "WinP", .value = -1, .store = kSavedDialog, .saved = 0},
-    {QL_FIELD(windowSize), .key = "WinS", .value = -1, .store = kSavedDialog, .saved = 1},
-    {QL_FIELD(previewMode), .key = "PrvM", .min = 0, .max = 4, .value = 1, .store = kSavedDialog, .saved = 3,
-      .slot = slot::previewMode},
-    {QL_FIELD(estimateTime), .key = "EPTm", .value = 1, .store = kSavedDialog, .saved = 2},
+    QL_DIALOG_STATE_ROWS,
     {QL_FIELD(tabIndex), .key = "Tab1", .min = 0, .max = 3, .value = 1, .store = kSavedDialog, .saved = 4},
     {QL_FIELD(tabIndex2), .key = "Tab2", .min = 0, .max = 3, .value = 1, .store = kSavedDialog, .saved = 5},
-    {QL_FIELD(histogramChannel), .key = "HTpP", .min = 0, .max = 4, .store = kSaved | kShownByRule, .saved = 21,
-      .tag = 3401, .slot = slot::histogramChannel},
-    {QL_FIELD(histogramScale), .key = "HsZm", .min = 1, .max = 10, .value = 1, .store = kSaved | kShownByRule,
-      .saved = 22, .tag = 1402, .slot = slot::histogramScale},
-    {QL_FIELD(maskColor), .key = "Mask", .color = {25700, 0, 8224}, .store = kSaved, .saved = 25,
-      .slot = slot::maskColor},
-    {QL_FIELD(whitesAlertColor), .key = "WhCl", .color = {32768, 0, 0}, .store = kSaved, .saved = 27,
-      .slot = slot::whitesAlertColor},
-    {QL_FIELD(blacksAlertColor), .key = "BlCl", .color = {32768, 32768, 0}, .store = kSaved, .saved = 26,
-      .slot = slot::blacksAlertColor},
-    {QL_FIELD(whitesAlert), .key = "WhAl", .store = kSaved, .saved = 32, .tag = 3201, .slot = slot::whitesAlert},
-    {QL_FIELD(blacksAlert), .key = "BlAl", .store = kSaved, .saved = 31, .tag = 3202, .slot = slot::blacksAlert},
+    QL_HISTOGRAM_ROWS(21),
+    QL_MASK_COLOR_ROW(25),
+    QL_WHITES_ALERT_ROWS(32, 27, 3201),
+    QL_BLACKS_ALERT_ROWS(31, 26, 3202),
     // Announced though it names no field, as the host has always been told.
     {.key = "GRDd", .store = kAnnouncedOnly, .announced = 28},
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Platform/HostAPI/HostAPI.h"
+#include "PluginsCommon/ParameterRowBlocks.h"
 #include "PluginsCommon/ParameterRows.h"
 #include "PluginsCommon/Tonal/DropperPoint.h"
 
@@ -100,23 +101,11 @@ inline constexpr ParamRow kParameterRows[] = {
       .store = kFiled | kScripted | kSaved, .saved = 15, .announced = 11, .tag = 1012, .label = "Luminance balance",
       .slot = slot::luminanceBalance},
     {QL_FIELD(liveUpdate), .value = 1},
-    {QL_FIELD(previewMode), .key = "PrvM", .min = 0, .max = 4, .value = 1, .store = kSavedDialog, .saved = 3,
-      .slot = slot::previewMode},
-    {QL_FIELD(windowPosition), .key = "WinP", .value = -1, .store = kSavedDialog, .saved = 0},
-    {QL_FIELD(windowSize), .key = "WinS", .value = -1, .store = kSavedDialog, .saved = 1},
-    {QL_FIELD(estimateTime), .key = "EPTm", .value = 1, .store = kSavedDialog, .saved = 2},
+    QL_DIALOG_STATE_ROWS,
     {QL_FIELD(alertThreshold), .min = 0, .max = 999, .value = 10, .slot = slot::alertThreshold},
-    {QL_FIELD(blacksAlertColor), .key = "BlCl", .color = {32768, 32768, 0}, .store = kSaved, .saved = 18,
-      .slot = slot::blacksAlertColor},
-    {QL_FIELD(whitesAlertColor), .key = "WhCl", .color = {32768, 0, 0}, .store = kSaved, .saved = 19,
-      .slot = slot::whitesAlertColor},
-    {QL_FIELD(histogramChannel), .key = "HTpP", .min = 0, .max = 4, .store = kSaved | kShownByRule, .saved = 16,
-      .tag = 3401, .slot = slot::histogramChannel},
-    // The histogram rescaling divides by the scale.
-    {QL_FIELD(histogramScale), .key = "HsZm", .min = 1, .max = 10, .value = 1, .store = kSaved | kShownByRule,
-      .saved = 17, .tag = 1402, .slot = slot::histogramScale},
-    {QL_FIELD(blacksAlert), .key = "BlAl", .store = kSaved, .saved = 20, .tag = 3202, .slot = slot::blacksAlert},
-    {QL_FIELD(whitesAlert), .key = "WhAl", .store = kSaved, .saved = 21, .tag = 3201, .slot = slot::whitesAlert},
+    QL_HISTOGRAM_ROWS(16),
+    QL_BLACKS_ALERT_ROWS(20, 18, 3202),
+    QL_WHITES_ALERT_ROWS(21, 19, 3201),
     {QL_FIELD(is8Bit), .value = 1},
 };
 
