@@ -30,6 +30,14 @@ constexpr PluginIdentity RowsIdentity(PluginIdentity id) {
 uint32_t NoEnumValue(uint32_t enumType, uint32_t fieldValue, const Parameters* params);
 int16_t NoValueForEnum(uint32_t enumType, uint32_t enumValue, Parameters* params, int32_t& out);
 
+// `traits` with the enumerated descriptor form, for a filter none of whose rows is an enumeration.
+constexpr PluginTraits EnumeratedFormWithoutEnumerations(PluginTraits traits) {
+  traits.enumeratedScriptValues = true;
+  traits.GetEnumValue = NoEnumValue;
+  traits.GetValueForEnum = NoValueForEnum;
+  return traits;
+}
+
 // The hooks every row filter defines alike. `SetImageFields(params, imageMode)` fills the fields
 // derived from the host's image mode (RGB when no host is there), after the rows' defaults.
 #define QL_ROW_HOOKS(Rows, Transformer, SetImageFields)                                                       \

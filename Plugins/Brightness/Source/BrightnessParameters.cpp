@@ -7,9 +7,7 @@
 #include "Plugins/Brightness/Source/MBrightness.h"
 
 const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
-    .FORMAT_VERSION = 1,
     .PLUGIN_VERSION = 4,
-    .vendorID = kVendorID,
     .pluginID = "BRIGHTNS",
     .magichead = "BRIGHTNSPRST",
     .DefaultSettingsFilName = "BrightnessSettings",

@@ -7,9 +7,7 @@
 #include "Plugins/Contrast/Source/PContrast.h"
 
 const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
-    .FORMAT_VERSION = 1,
     .PLUGIN_VERSION = 6,
-    .vendorID = kVendorID,
     .pluginID = "CONTRAST",
     .magichead = "CONTRASTPRST",
     .DefaultSettingsFilName = "ContrastSettings",

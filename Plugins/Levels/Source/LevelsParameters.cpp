@@ -8,22 +8,17 @@
 #include "Plugins/Levels/Source/PLevels.h"
 
 const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
-    .FORMAT_VERSION = 1,
     .PLUGIN_VERSION = 1,
-    .vendorID = kVendorID,
     .pluginID = "LEVELS--",
     .magichead = "LEVELS--PRST",
     .DefaultSettingsFilName = "LevelsSettings",
     .registryKey = "Quorvellandis-Levels QL-010200_beta",
 });
 
-const PluginTraits kPluginTraits{
+const PluginTraits kPluginTraits = EnumeratedFormWithoutEnumerations({
     .parametersSize = sizeof(Parameters),
-    .enumeratedScriptValues = true,
-    .GetEnumValue = NoEnumValue,
-    .GetValueForEnum = NoValueForEnum,
     .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
-};
+});
 
 void SetImageModeFields(Parameters* params, int32_t imageMode) {
   tonal::SetImageModeFlags(params, imageMode);
