@@ -70,6 +70,7 @@ struct ParamRow {
   int32_t tag = 0;          // the dialog control that shows the field; 0: none
   const char* label = nullptr; // human label of a scripted key
   const char* enumValues = nullptr; // an enumeration's values, four characters each, space-separated
+  int32_t slot = -1;        // the transformer's control slot that carries the value; -1: none
 
   constexpr bool Has(uint32_t flag) const { return (store & flag) != 0; }
   constexpr FourCC Key() const {
@@ -87,6 +88,9 @@ struct ParamRow {
 };
 
 namespace param_rows {
+
+// Slots in the transformer's shared control array.
+inline constexpr int32_t kControlSlotCount = 256;
 
 constexpr size_t Count(std::span<const ParamRow> rows, uint32_t flag) {
   size_t n = 0;
@@ -138,6 +142,9 @@ constexpr bool RowsAreConsistent(std::span<const ParamRow> rows) {
     if ((row.Has(kScripted) || row.Has(kSaved) || row.Has(kSavedDialog) || row.announced >= 0) && row.Key() == 0)
       return false;
     if (row.Ranged() && (row.type == kParamBoolean || row.type == kParamColor)) return false;
+    if (row.slot >= kControlSlotCount || (row.slot >= 0 && row.field < 0)) return false;
+    for (const ParamRow& other : rows)
+      if (&other != &row && row.slot >= 0 && other.slot == row.slot) return false;
   }
   return true;
 }
@@ -209,7 +216,7 @@ constexpr bool operator==(const ParamRange& a, const ParamRange& b) {
 template <const auto& Rows>
 struct DerivedTables {
   static constexpr std::span<const ParamRow> rows{Rows};
-  static_assert(param_rows::RowsAreConsistent(rows), "a place taken twice, a key missing or a bad name");
+  static_assert(param_rows::RowsAreConsistent(rows), "a place or slot taken twice, a key missing or a bad name");
 
   static constexpr auto Controls = param_rows::ControlsOf<param_rows::Count(rows, kFiled)>(rows);
   static constexpr auto ParamsToSave =
@@ -224,6 +231,11 @@ void ApplyRowDefaults(std::span<const ParamRow> rows, Parameters* params);
 
 // Whether a recorded descriptor leaves out `key` because the switch its row depends on is off.
 bool RowKeyIgnored(std::span<const ParamRow> rows, uint32_t key, const Parameters* params);
+
+// Copies every row's value into its control slot: integers as they are, booleans as 0 or 1, colours
+// packed by `packColor`.
+void FillRowSlots(std::span<const ParamRow> rows, const Parameters& params, int32_t* slots,
+                  int32_t (*packColor)(const RGBColor&));
 
 // The scripted rows in settings-file order: the keys a bundle lists for its users.
 constexpr bool ListsKey(const ParamRow& row) { return row.Has(kScripted); }

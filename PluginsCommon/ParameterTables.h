@@ -75,10 +75,10 @@ constexpr bool NamesHaveTwelveCharacters(std::span<const ControlDesc> rows) {
 }
 
 struct PluginIdentity {
-  std::span<const ControlDesc> Controls;       // NUM_PARAMS rows, settings-file order
-  std::span<const SavedParamDesc> ParamsToSave; // fixed row count, no terminating row
-  const DescriptorKeyID* DESCRIPTOR_ARRAY;     // zero-terminated
-  std::span<const ParamRange> Ranges;
+  std::span<const ControlDesc> Controls = {};          // NUM_PARAMS rows, settings-file order
+  std::span<const SavedParamDesc> ParamsToSave = {};   // fixed row count, no terminating row
+  const DescriptorKeyID* DESCRIPTOR_ARRAY = nullptr;   // zero-terminated
+  std::span<const ParamRange> Ranges = {};
   int32_t FORMAT_VERSION = 1;
   int32_t PLUGIN_VERSION = 1;
   const char* vendorID = kVendorID;   // 16 characters, no terminator relied on

@@ -54,5 +54,11 @@ constexpr ParamRow kRangedBoolean[] = {{QL_FIELD(on), .min = 0, .max = 1}};
 static_assert(!RowsAreConsistent(kRangedBoolean));
 constexpr ParamRow kSavedWithoutPlace[] = {{QL_FIELD(level), .key = "Levl", .store = kSaved}};
 static_assert(!RowsAreConsistent(kSavedWithoutPlace));
+constexpr ParamRow kSlotTakenTwice[] = {{QL_FIELD(level), .slot = 7}, {QL_FIELD(mode), .slot = 7}};
+static_assert(!RowsAreConsistent(kSlotTakenTwice));
+constexpr ParamRow kSlotPastTheArray[] = {{QL_FIELD(level), .slot = 256}};
+static_assert(!RowsAreConsistent(kSlotPastTheArray));
+constexpr ParamRow kSlotsApart[] = {{QL_FIELD(level), .slot = 0}, {QL_FIELD(mode), .slot = 255}};
+static_assert(RowsAreConsistent(kSlotsApart));
 
 } // namespace

@@ -22,6 +22,10 @@ bool ModeIn(int32_t imageMode, std::span<const int32_t> modes);
 // userCanceledErr and false: the host stops before any pixel is read.
 bool CanRunInModes(std::span<const int32_t> accepted);
 
+// A FilterCanRun hook for the modes `Modes`.
+template <const auto& Modes>
+bool CanRunIn() { return CanRunInModes(Modes); }
+
 // Lab counts as grey-like: only its lightness is processed.
 struct ImageModeFlags {
   bool isGreyLike; // 1, 8, 9, 10, 12, 15

@@ -8,8 +8,8 @@ namespace {
 
 void ShowDropper(const OverlaySettings& settings, const TileFacts& facts, const TileCall& call,
                  TransformerContext& context, const DepthFacts& depth) {
-  if (facts.dropper[2] != 1) return;
-  const PickedPoint point = PickedPointInArea(facts.dropper[0], facts.dropper[1], facts.dropper[3], context.scale,
+  if (facts.dropper.set != 1) return;
+  const PickedPoint point = PickedPointInArea(facts.dropper.x, facts.dropper.y, facts.dropper.shown, context.scale,
                                               call.left, call.right, call.top, call.bottom);
   context.readout = ShowPickedReadout(KindOf(facts), depth.top, call.src, call.dst, call.planes, point, context.pane);
   DrawDropperMarker(call.dst, point, call.left, call.right, call.top, call.bottom, settings.dropperChannels,

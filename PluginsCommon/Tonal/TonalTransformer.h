@@ -15,6 +15,7 @@
 
 #include "PluginsCommon/MTileTransformer.h"
 #include "PluginsCommon/Tonal/DialogPane.h"
+#include "PluginsCommon/Tonal/DropperPoint.h"
 #include "PluginsCommon/Tonal/FilterSeed.h"
 #include "PluginsCommon/Tonal/ImageModes.h"
 #include "PluginsCommon/Tonal/PixelReadout.h"
@@ -64,7 +65,7 @@ struct TileFacts {
   int32_t bytesPerPixel = 0;
   double depthScale = 1;   // 1 or 32768 / 255
   int32_t maxValue = 255;  // 255 or 32768
-  int32_t dropper[4] = {}; // dropperX, dropperY, dropperSet, dropperShown
+  DropperPoint dropper = {};
   bool is8Bit = true;
   bool isRGB = false;
   bool isCMYK = false;
@@ -79,14 +80,14 @@ inline ImageKind KindOf(const TileFacts& facts) {
   return KindFrom(facts.isRGB, facts.isCMYK, facts.isLab, facts.isGreyLike);
 }
 
-// dropper: the picked column and row, the armed flag and the read-out factor.
-inline TileFacts TileFactsOf(int32_t imageMode, const int32_t (&dropper)[4], bool eightBit, int32_t bytesPerPixel,
-                             double depthScale) {
+template <class Params>
+TileFacts TileFactsOf(int32_t imageMode, const Params& params, bool eightBit, int32_t bytesPerPixel,
+                      double depthScale) {
   const ImageModeFlags flags = ImageModeFlagsOf(imageMode);
   return {bytesPerPixel,
           depthScale,
           int32_t(255 * depthScale),
-          {dropper[0], dropper[1], dropper[2], dropper[3]},
+          params.dropper,
           eightBit,
           flags.isRGB,
           flags.isCMYK,
@@ -94,11 +95,12 @@ inline TileFacts TileFactsOf(int32_t imageMode, const int32_t (&dropper)[4], boo
           flags.isGreyLike};
 }
 
-template <class Params>
-TileFacts TileFactsOf(int32_t imageMode, const Params& params, bool eightBit, int32_t bytesPerPixel,
-                      double depthScale) {
-  return TileFactsOf(imageMode, {params.dropperX, params.dropperY, params.dropperSet, params.dropperShown}, eightBit,
-                     bytesPerPixel, depthScale);
+// A filter's tile data with the shared facts filled in and the rest zero, for the filter to fill.
+template <class Data, class Params>
+Data TileDataOf(int32_t imageMode, const Params& params, bool eightBit, int32_t bytesPerPixel, double depthScale) {
+  Data d{};
+  static_cast<TileFacts&>(d) = TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);
+  return d;
 }
 
 // Channels the framing steps touch: the transparency of a layer stays as it is.

@@ -14,42 +14,11 @@ using tonal::DepthFacts;
 using tonal::PackColor;
 using tonal::TileView;
 
-void FillControlSlots(const Parameters& p, int32_t* slots) {
-  slots[slot::brightness] = p.brightness;
-  slots[slot::preserveColors] = p.preserveColors;
-  slots[slot::offset] = p.offset;
-  slots[slot::blacksAlert] = p.blacksAlert ? 1 : 0;
-  slots[slot::whitesAlert] = p.whitesAlert ? 1 : 0;
-  slots[slot::histogramChannel] = p.histogramChannel;
-  slots[slot::histogramScale] = p.histogramScale;
-  slots[slot::antiPosterize] = p.antiPosterize;
-  slots[slot::whitesAlertColor] = PackColor(p.whitesAlertColor);
-  slots[slot::blacksAlertColor] = PackColor(p.blacksAlertColor);
-  slots[slot::lights] = p.lights;
-  slots[slot::midtones] = p.midtones;
-  slots[slot::darks] = p.darks;
-  slots[slot::whites] = p.whites;
-  slots[slot::blacks] = p.blacks;
-  slots[slot::maskOutOfRange] = p.maskOutOfRange ? 1 : 0;
-  slots[slot::maskColor] = PackColor(p.maskColor);
-  slots[slot::useColorRange] = p.useColorRange ? 1 : 0;
-  slots[slot::fromColor] = p.fromColor;
-  slots[slot::toColor] = p.toColor;
-  slots[slot::softness] = p.softness;
-  slots[slot::gradDirection] = p.gradDirection;
-  slots[slot::showDirection] = p.showDirection ? 1 : 0;
-  slots[slot::gradContrast] = p.gradContrast;
-  slots[slot::photoMode] = p.photoMode ? 1 : 0;
-  slots[slot::gradMidpoint] = p.gradMidpoint;
-  slots[slot::useGraduated] = p.useGraduated ? 1 : 0;
-  slots[slot::liveUpdate] = p.liveUpdate ? 1 : 0;
-  slots[slot::previewMode] = p.previewMode;
-}
+void FillControlSlots(const Parameters& p, int32_t* slots) { FillRowSlots(kParameterRows, p, slots, PackColor); }
 
 TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t* slots, bool eightBit,
                       int32_t bytesPerPixel, double depthScale) {
-  TileData d{};
-  static_cast<tonal::TileFacts&>(d) = tonal::TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);
+  auto d = tonal::TileDataOf<TileData>(imageMode, params, eightBit, bytesPerPixel, depthScale);
   const RGBColor& mask = params.maskColor;
   const uint16_t host[3] = {mask.red, mask.green, mask.blue};
   for (int c = 0; c < 3; ++c) d.maskColor[c] = eightBit ? tonal::HostTo8Bit(host[c]) : host[c];

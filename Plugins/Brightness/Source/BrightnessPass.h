@@ -10,15 +10,6 @@
 #include "PluginsCommon/Tonal/TonalTransformer.h"
 #include "PluginsCommon/Tonal/TonalTypes.h"
 
-// Control slots of the shared 256-slot array that the Brightness transformer uses.
-namespace slot {
-inline constexpr int brightness = 0, preserveColors = 1, offset = 3, blacksAlert = 11, whitesAlert = 12,
-                     histogramChannel = 13, histogramScale = 14, antiPosterize = 17, whitesAlertColor = 26,
-                     blacksAlertColor = 27, lights = 31, midtones = 32, darks = 33, whites = 35, blacks = 36,
-                     maskOutOfRange = 49, maskColor = 51, useColorRange = 61, fromColor = 63, toColor = 65,
-                     softness = 70, gradDirection = 71, showDirection = 72, gradContrast = 73, photoMode = 74,
-                     gradMidpoint = 77, useGraduated = 79, liveUpdate = 88, previewMode = 89;
-}
 
 void FillControlSlots(const Parameters& params, int32_t* slots);
 

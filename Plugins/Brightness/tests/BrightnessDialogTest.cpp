@@ -55,19 +55,19 @@ TEST_F(BrightnessDialog, SetThenGetRoundTripsEveryField) {
   Run([](PBrightnessController& c) {
     Parameters p = *gParams;
     kFields.Set(p);
-    c.j0 = 11;
-    c.j1 = 22;
-    c.j2 = 1;
-    c.j3 = 1;
+    c.dropper.x = 11;
+    c.dropper.y = 22;
+    c.dropper.set = 1;
+    c.dropper.shown = 1;
     c.setParameters(&p);
     Parameters q{};
     q.gradDiffusion = 77;
     c.getParameters(&q);
     kFields.ExpectCarried(q, p);
-    EXPECT_EQ(q.dropperX, 11);
-    EXPECT_EQ(q.dropperY, 22);
-    EXPECT_EQ(q.dropperSet, 1);
-    EXPECT_EQ(q.dropperShown, 1);
+    EXPECT_EQ(q.dropper.x, 11);
+    EXPECT_EQ(q.dropper.y, 22);
+    EXPECT_EQ(q.dropper.set, 1);
+    EXPECT_EQ(q.dropper.shown, 1);
     EXPECT_EQ(q.gradDiffusion, 77) << "the dialog has no control for it";
     for (int32_t tag : {1001, 1002, 1003, 1201, 1202, 1203, 1204, 1205, 1303, 1101, 1102, 1103, 1401}) {
       EXPECT_EQ(Text(c, tag + 1000).toInt(), c.getControlValue(tag)) << tag;
@@ -214,13 +214,13 @@ TEST_F(BrightnessDialog, DropperPicksAPointShowsItsReadoutAndDrawsTheMarker) {
   Run([](PBrightnessController& c) {
     const QPoint at = InImage(c, 40, 30);
     Pick(c, at);
-    EXPECT_EQ(c.j2, 1);
-    EXPECT_EQ(c.j3, 1);
-    EXPECT_EQ(c.j0, GetProxyX(at.x() - 1));
-    EXPECT_EQ(c.j1, GetProxyY(at.y() - 1));
+    EXPECT_EQ(c.dropper.set, 1);
+    EXPECT_EQ(c.dropper.shown, 1);
+    EXPECT_EQ(c.dropper.x, GetProxyX(at.x() - 1));
+    EXPECT_EQ(c.dropper.y, GetProxyY(at.y() - 1));
     EXPECT_EQ(c.getControlValue(kDropperButton), 0) << "one pick per arming";
     EXPECT_FALSE(c.proxyView()->reportsLeftClicks());
-    EXPECT_EQ(gParams->dropperSet, 1);
+    EXPECT_EQ(gParams->dropper.set, 1);
     EXPECT_EQ(Text(c, 3408), QStringLiteral("R: 100"));
     EXPECT_EQ(Text(c, 3409), QStringLiteral("G: 150"));
     EXPECT_EQ(Text(c, 3410), QStringLiteral("B: 200"));
@@ -238,7 +238,7 @@ TEST_F(BrightnessDialog, DropperPicksAPointShowsItsReadoutAndDrawsTheMarker) {
     int32_t width, height, planes, x0, x1, y0, y1;
     GetProxySrcDestMag(src, dst, width, height, planes, x0, x1, y0, y1);
     const int32_t f = GetScaleFactor();
-    const int32_t px = c.j0 / f - x0, py = c.j1 / f - y0;
+    const int32_t px = c.dropper.x / f - x0, py = c.dropper.y / f - y0;
     const int32_t rowBytes = gData->proxyRowBytes;
     EXPECT_EQ(dst[py * rowBytes + (px + 3) * planes], 255 - 100);
     EXPECT_EQ(dst[py * rowBytes + px * planes], 100);

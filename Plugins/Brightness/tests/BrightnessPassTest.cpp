@@ -98,7 +98,7 @@ TEST(BrightnessPass, DropperStoresThePickedReadout) {
   src.Fill({100, 150, 200});
   Runner run;
   run.preview = true;
-  run.params.dropperX = 40, run.params.dropperY = 20, run.params.dropperSet = 1, run.params.dropperShown = 1;
+  run.params.dropper.x = 40, run.params.dropper.y = 20, run.params.dropper.set = 1, run.params.dropper.shown = 1;
   run.scale = 2; // the preview is reduced by 2: the point lands on (20, 10)
   run.params.brightness = 10;
   const Tile dst = run.Run(src);

@@ -12,50 +12,15 @@ using tonal::TileCall;
 using tonal::TransformerContext;
 using tonal::TileView;
 
+namespace {
+
+// A colour travels as one word of its 8-bit components, 0x00BBGGRR, as settings files carry it.
+int32_t PackedSettingsColor(const RGBColor& c) { return int32_t(EncodeSettingsColor(c)); }
+
+} // namespace
+
 void FillControlSlots(const Parameters& p, int32_t* slots) {
-  // A colour travels as one word of its 8-bit components, 0x00BBGGRR, as settings files carry it.
-  const auto packed = [](const RGBColor& c) { return int32_t(EncodeSettingsColor(c)); };
-  slots[slot::bwContrast] = p.bwContrast;
-  slots[slot::shift] = p.shift;
-  slots[slot::midtoneWidth] = p.midtoneWidth;
-  slots[slot::useBrightnessRange] = p.useBrightnessRange ? 1 : 0;
-  slots[slot::darkLimit] = p.darkLimit;
-  slots[slot::lightLimit] = p.lightLimit;
-  slots[slot::target] = p.target;
-  slots[slot::warmContrast] = p.warmContrast;
-  slots[slot::coldContrast] = p.coldContrast;
-  slots[slot::expandBlack] = p.expandBlack;
-  slots[slot::greenContrast] = p.greenContrast;
-  slots[slot::yellowContrast] = p.yellowContrast;
-  slots[slot::whitesAlert] = p.whitesAlert ? 1 : 0;
-  slots[slot::whitesAlertColor] = packed(p.whitesAlertColor);
-  slots[slot::blacksAlertColor] = packed(p.blacksAlertColor);
-  slots[slot::blacksAlert] = p.blacksAlert ? 1 : 0;
-  slots[slot::lights] = p.lights;
-  slots[slot::midtones] = p.midtones;
-  slots[slot::darks] = p.darks;
-  slots[slot::redContrast] = p.redContrast;
-  slots[slot::maskOutOfRange] = p.maskOutOfRange ? 1 : 0;
-  slots[slot::maskColor] = packed(p.maskColor);
-  slots[slot::liveUpdate] = p.liveUpdate ? 1 : 0;
-  slots[slot::useColorRange] = p.useColorRange ? 1 : 0;
-  slots[slot::fromColor] = p.fromColor;
-  slots[slot::toColor] = p.toColor;
-  slots[slot::softness] = p.softness;
-  slots[slot::antiPosterize] = p.antiPosterize;
-  slots[slot::expandWhite] = p.expandWhite;
-  slots[slot::previewMode] = p.previewMode;
-  slots[slot::generalContrast] = p.generalContrast;
-  slots[slot::saturatedColors] = p.saturatedColors;
-  slots[slot::unsaturatedColors] = p.unsaturatedColors;
-  slots[slot::histogramChannel] = p.histogramChannel;
-  slots[slot::histogramScale] = p.histogramScale;
-  slots[slot::useGraduated] = p.useGraduated ? 1 : 0;
-  slots[slot::gradDirection] = p.gradDirection;
-  slots[slot::showDirection] = p.showDirection ? 1 : 0;
-  slots[slot::gradContrast] = p.gradContrast;
-  slots[slot::photoMode] = p.photoMode ? 1 : 0;
-  slots[slot::gradMidpoint] = p.gradMidpoint;
+  FillRowSlots(kParameterRows, p, slots, PackedSettingsColor);
 }
 
 namespace {
@@ -110,8 +75,7 @@ void FillLevelTables(ContrastTileData& d, const Parameters& params, int32_t maxV
 
 ContrastTileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
                               int32_t bytesPerPixel, double depthScale) {
-  ContrastTileData d{};
-  static_cast<tonal::TileFacts&>(d) = tonal::TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);
+  auto d = tonal::TileDataOf<ContrastTileData>(imageMode, params, eightBit, bytesPerPixel, depthScale);
   const uint32_t mask8 = EncodeSettingsColor(params.maskColor);
   const uint16_t mask16[3] = {params.maskColor.red, params.maskColor.green, params.maskColor.blue};
   for (int c = 0; c < 3; ++c) d.maskColor[c] = eightBit ? int32_t((mask8 >> (8 * c)) & 0xFF) : mask16[c];

@@ -12,18 +12,6 @@
 #include "PluginsCommon/Tonal/TonalTypes.h"
 #include "Plugins/Contrast/Source/ContrastParameters.h"
 
-// Control slots of the shared 256-slot array that the Contrast transformer uses.
-namespace slot {
-inline constexpr int bwContrast = 5, shift = 6, midtoneWidth = 7, useBrightnessRange = 8, darkLimit = 9,
-                     lightLimit = 10, target = 11, warmContrast = 17, coldContrast = 20, expandBlack = 21,
-                     greenContrast = 23, yellowContrast = 24, whitesAlert = 25, whitesAlertColor = 26,
-                     blacksAlertColor = 27, blacksAlert = 28, lights = 31, midtones = 32, darks = 33,
-                     redContrast = 35, maskOutOfRange = 49, maskColor = 51, liveUpdate = 60, useColorRange = 61,
-                     fromColor = 63, toColor = 65, softness = 70, antiPosterize = 83, expandWhite = 84,
-                     previewMode = 89, generalContrast = 90, saturatedColors = 104, unsaturatedColors = 105,
-                     histogramChannel = 110, histogramScale = 114, useGraduated = 124, gradDirection = 125,
-                     showDirection = 126, gradContrast = 127, photoMode = 128, gradMidpoint = 131;
-}
 
 void FillControlSlots(const Parameters& params, int32_t* slots);
 

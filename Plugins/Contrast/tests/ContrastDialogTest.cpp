@@ -69,19 +69,19 @@ TEST_F(ContrastDialog, SetThenGetRoundTripsEveryField) {
     Parameters p = *gParams;
     for (const SliderCase& s : kSliders) p.*s.field = s.value;
     kFields.Set(p);
-    c.j0 = 11;
-    c.j1 = 22;
-    c.j2 = 1;
-    c.j3 = 1;
+    c.dropper.x = 11;
+    c.dropper.y = 22;
+    c.dropper.set = 1;
+    c.dropper.shown = 1;
     c.setParameters(&p);
     Parameters q{};
     c.getParameters(&q);
     for (const SliderCase& s : kSliders) EXPECT_EQ(q.*s.field, s.value) << s.tag;
     kFields.ExpectCarried(q, p);
-    EXPECT_EQ(q.dropperX, 11);
-    EXPECT_EQ(q.dropperY, 22);
-    EXPECT_EQ(q.dropperSet, 1);
-    EXPECT_EQ(q.dropperShown, 1);
+    EXPECT_EQ(q.dropper.x, 11);
+    EXPECT_EQ(q.dropper.y, 22);
+    EXPECT_EQ(q.dropper.set, 1);
+    EXPECT_EQ(q.dropper.shown, 1);
     for (const SliderCase& s : kSliders) {
       if (s.hasField) {
         EXPECT_EQ(Text(c, s.tag + 1000).toInt(), s.value) << s.tag;

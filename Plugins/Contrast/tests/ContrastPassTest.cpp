@@ -233,7 +233,7 @@ TEST(ContrastPass, PreviewModeZeroShowsTheSourceButStillDrawsDropperAndHistogram
   run.preview = true;
   run.params.previewMode = 0;
   run.params.generalContrast = 50;
-  run.params.dropperX = 20, run.params.dropperY = 20, run.params.dropperSet = 1, run.params.dropperShown = 1;
+  run.params.dropper.x = 20, run.params.dropper.y = 20, run.params.dropper.set = 1, run.params.dropper.shown = 1;
   run.pane.bitmapWidth = 165;
   run.pane.bitmapHeight = 50;
   const Tile dst = run.Run(src);

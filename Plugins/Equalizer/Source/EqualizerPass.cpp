@@ -43,10 +43,7 @@ void FillEqualizerSlots(const Parameters& p, int32_t* slots) {
 
 EqualizerTileData MakeEqualizerTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
                                         int32_t bytesPerPixel, double depthScale) {
-  EqualizerTileData d;
-  static_cast<tonal::TileFacts&>(d) = tonal::TileFactsOf(
-      imageMode, {params.dropperX, params.dropperY, params.dropperFlag1, params.dropperFlag2}, eightBit,
-      bytesPerPixel, depthScale);
+  EqualizerTileData d = tonal::TileDataOf<EqualizerTileData>(imageMode, params, eightBit, bytesPerPixel, depthScale);
   const tonal::ImageModeFlags flags = tonal::ImageModeFlagsOf(imageMode);
   const bool onePlane = bytesPerPixel == (eightBit ? 1 : 2);
   d.isGreyLike = flags.isGreyLike || onePlane;

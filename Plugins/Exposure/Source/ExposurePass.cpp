@@ -27,48 +27,11 @@ int32_t HueSliderPosition(int32_t sliderValue, double f, int32_t M) {
 
 } // namespace
 
-void FillControlSlots(const Parameters& p, int32_t* slots) {
-  slots[slot::offset] = p.offset;
-  slots[slot::shadowDepth] = p.shadowDepth;
-  slots[slot::target] = p.target;
-  slots[slot::useBrightnessRange] = p.useBrightnessRange ? 1 : 0;
-  slots[slot::darkLimit] = p.darkLimit;
-  slots[slot::lightLimit] = p.lightLimit;
-  slots[slot::blacksAlert] = p.blacksAlert ? 1 : 0;
-  slots[slot::whitesAlert] = p.whitesAlert ? 1 : 0;
-  slots[slot::preserveDynamics] = p.preserveDynamics ? 1 : 0;
-  slots[slot::exposure] = p.exposure;
-  slots[slot::saturation] = p.saturation;
-  slots[slot::whitesAlertColor] = PackColor(p.whitesAlertColor);
-  slots[slot::blacksAlertColor] = PackColor(p.blacksAlertColor);
-  slots[slot::lights] = p.lights;
-  slots[slot::midtones] = p.midtones;
-  slots[slot::darks] = p.darks;
-  slots[slot::highlights] = p.highlights;
-  slots[slot::blacks] = p.blacks;
-  slots[slot::histogramChannel] = p.histogramChannel;
-  slots[slot::histogramScale] = p.histogramScale;
-  slots[slot::antiPosterize] = p.antiPosterize;
-  slots[slot::maskOutOfRange] = p.maskOutOfRange ? 1 : 0;
-  slots[slot::maskColor] = PackColor(p.maskColor);
-  slots[slot::useColorRange] = p.useColorRange ? 1 : 0;
-  slots[slot::fromColor] = p.fromColor;
-  slots[slot::toColor] = p.toColor;
-  slots[slot::softness] = p.softness;
-  slots[slot::gradDirection] = p.gradDirection;
-  slots[slot::showDirection] = p.showDirection ? 1 : 0;
-  slots[slot::gradContrast] = p.gradContrast;
-  slots[slot::photoMode] = p.photoMode ? 1 : 0;
-  slots[slot::gradMidpoint] = p.gradMidpoint;
-  slots[slot::useGraduated] = p.useGraduated ? 1 : 0;
-  slots[slot::liveUpdate] = p.liveUpdate ? 1 : 0;
-  slots[slot::previewMode] = p.previewMode;
-}
+void FillControlSlots(const Parameters& p, int32_t* slots) { FillRowSlots(kParameterRows, p, slots, PackColor); }
 
 TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t* slots, bool eightBit,
                       int32_t bytesPerPixel, double depthScale) {
-  TileData d{};
-  static_cast<tonal::TileFacts&>(d) = tonal::TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);
+  auto d = tonal::TileDataOf<TileData>(imageMode, params, eightBit, bytesPerPixel, depthScale);
   d.rangeFrom = HueSliderPosition(slots[slot::fromColor], depthScale, d.maxValue);
   d.rangeTo = HueSliderPosition(slots[slot::toColor], depthScale, d.maxValue);
   const int32_t mask = slots[slot::maskColor];
@@ -378,7 +341,7 @@ void FramingSteps(const TileData& data, int32_t* slots, const TileCall& call, Tr
   // Only with the graduated effect on does the marker spare a layer's transparency.
   overlays.dropperChannels = graduated ? n : call.planes;
   tonal::ApplyOverlays(kOverlays, overlays, data, call, context, columns, n);
-  if (data.dropper[2] == 1) WriteReadoutSlots(data, context.readout, slots);
+  if (data.dropper.set == 1) WriteReadoutSlots(data, context.readout, slots);
 }
 
 } // namespace

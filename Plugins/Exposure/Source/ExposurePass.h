@@ -10,15 +10,7 @@
 #include "PluginsCommon/Tonal/TonalTypes.h"
 #include "Plugins/Exposure/Source/ExposureParameters.h"
 
-// Control slots of the shared 256-slot array that the Exposure transformer uses.
 namespace slot {
-inline constexpr int offset = 4, shadowDepth = 5, target = 6, useBrightnessRange = 8, darkLimit = 9,
-                     lightLimit = 10, blacksAlert = 11, whitesAlert = 12, preserveDynamics = 14, exposure = 24,
-                     saturation = 25, whitesAlertColor = 26, blacksAlertColor = 27, lights = 31, midtones = 32,
-                     darks = 33, highlights = 35, blacks = 36, histogramChannel = 40, histogramScale = 44,
-                     antiPosterize = 47, maskOutOfRange = 49, maskColor = 51, useColorRange = 61, fromColor = 63,
-                     toColor = 65, softness = 70, gradDirection = 71, showDirection = 72, gradContrast = 73,
-                     photoMode = 74, gradMidpoint = 77, useGraduated = 79, liveUpdate = 88, previewMode = 89;
 // The dropper's read-out of the picked point in a colour image: its three samples and its
 // luminance percent, truncated.
 inline constexpr int readoutFirst = 200, readoutLuminance = 207;

@@ -53,15 +53,15 @@ TEST_F(ExposureDialog, SetThenGetRoundTripsEveryField) {
   Run([](PExposureController& c) {
     Parameters p = *gParams;
     kFields.Set(p);
-    c.j0 = 11;
-    c.j1 = 22;
-    c.j2 = 1;
-    c.j3 = 1;
+    c.dropper.x = 11;
+    c.dropper.y = 22;
+    c.dropper.set = 1;
+    c.dropper.shown = 1;
     c.setParameters(&p);
     Parameters q{};
     c.getParameters(&q);
     kFields.ExpectCarried(q, p);
-    EXPECT_EQ(std::tuple(q.dropperX, q.dropperY, q.dropperSet, q.dropperShown), std::tuple(11, 22, 1, 1));
+    EXPECT_EQ(std::tuple(q.dropper.x, q.dropper.y, q.dropper.set, q.dropper.shown), std::tuple(11, 22, 1, 1));
     EXPECT_EQ(Text(c, kExposureField), QStringLiteral("-2.25"));
     for (int32_t tag : {1002, 1003, 1000, 1201, 1205, 1350, 1351, 1353, 1303, 1101, 1102, 1103}) {
       EXPECT_EQ(Text(c, tag + 1000).toInt(), c.getControlValue(tag)) << tag;

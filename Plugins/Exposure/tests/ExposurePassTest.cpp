@@ -365,7 +365,7 @@ TEST(ExposurePass, DropperFillsTheReadoutAndItsSlots) {
     Runner run;
     run.preview = true;
     run.filterCase = 3;
-    run.params.dropperX = 40, run.params.dropperY = 20, run.params.dropperSet = 1, run.params.dropperShown = 1;
+    run.params.dropper.x = 40, run.params.dropper.y = 20, run.params.dropper.set = 1, run.params.dropper.shown = 1;
     run.scale = 2; // the point lands on (20, 10)
     run.params.exposure = 30;
     run.params.useGraduated = graduated;

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "Platform/HostAPI/HostAPI.h"
+#include "PluginsCommon/ParameterRowBlocks.h"
 #include "PluginsCommon/ParameterRows.h"
+#include "PluginsCommon/Tonal/DropperPoint.h"
 
 struct Parameters {
   // The framework's dialog-state header.
@@ -35,10 +37,7 @@ struct Parameters {
   RGBColor whitesAlertColor; // (32768, 0, 0)
   int32_t histogramChannel;  // histogram popup choice 0..4, 0
   int32_t histogramScale;    // histogram zoom 1..10, 1
-  int32_t dropperX;          // picked image column, from the dialog only
-  int32_t dropperY;
-  int32_t dropperSet;        // 1 once a point was picked
-  int32_t dropperShown;      // 1 once a point was picked
+  DropperPoint dropper;      // picked by the dialog only
   Boolean blacksAlert;       // 0
   Boolean whitesAlert;       // 0
 
@@ -51,49 +50,62 @@ struct Parameters {
   double depthScale;  // host values per 8-bit step: 1 or 32768 / 255
 };
 
+// Control slots of the shared 256-slot array that the Levels transformer uses; each block's dark,
+// light and balance are consecutive.
+namespace slot {
+inline constexpr int redDark = 2, redLight = 3, redBalance = 4, greenDark = 8, greenLight = 9, greenBalance = 10,
+                     blueDark = 14, blueLight = 15, blueBalance = 16, luminanceDark = 25, luminanceLight = 26,
+                     luminanceBalance = 27;
+inline constexpr int blacksAlert = 40, blacksAlertColor = 41, whitesAlert = 42, whitesAlertColor = 43,
+                     alertThreshold = 47, previewMode = 89, histogramScale = 214, histogramChannel = 217;
+} // namespace slot
+
 // One row per field, in settings-file order: the framework's tables, the clamp ranges, the defaults
 // and the dialog's plain controls all follow from these.
 inline constexpr ParamRow kParameterRows[] = {
     // The pixel formulas assume amounts and balances in 0..255.
     {QL_FIELD(redDark), .name = "DarkRed-----", .key = "RDar", .min = 0, .max = 255,
-      .store = kFiled | kScripted | kSaved, .saved = 4, .announced = 0, .tag = 1001, .label = "Red dark"},
+      .store = kFiled | kScripted | kSaved, .saved = 4, .announced = 0, .tag = 1001, .label = "Red dark",
+      .slot = slot::redDark},
     {QL_FIELD(redLight), .name = "LightRed----", .key = "RLit", .min = 0, .max = 255,
-      .store = kFiled | kScripted | kSaved, .saved = 5, .announced = 1, .tag = 1002, .label = "Red light"},
+      .store = kFiled | kScripted | kSaved, .saved = 5, .announced = 1, .tag = 1002, .label = "Red light",
+      .slot = slot::redLight},
     {QL_FIELD(redBalance), .name = "BalanceRed--", .key = "RBal", .min = 0, .max = 255, .value = 128,
-      .store = kFiled | kScripted | kSaved, .saved = 6, .announced = 2, .tag = 1003, .label = "Red balance"},
+      .store = kFiled | kScripted | kSaved, .saved = 6, .announced = 2, .tag = 1003, .label = "Red balance",
+      .slot = slot::redBalance},
     {QL_FIELD(greenDark), .name = "DarkGreen---", .key = "GDar", .min = 0, .max = 255,
-      .store = kFiled | kScripted | kSaved, .saved = 7, .announced = 3, .tag = 1004, .label = "Green dark"},
+      .store = kFiled | kScripted | kSaved, .saved = 7, .announced = 3, .tag = 1004, .label = "Green dark",
+      .slot = slot::greenDark},
     {QL_FIELD(greenLight), .name = "LightGreen--", .key = "GLit", .min = 0, .max = 255,
-      .store = kFiled | kScripted | kSaved, .saved = 8, .announced = 4, .tag = 1005, .label = "Green light"},
+      .store = kFiled | kScripted | kSaved, .saved = 8, .announced = 4, .tag = 1005, .label = "Green light",
+      .slot = slot::greenLight},
     {QL_FIELD(greenBalance), .name = "BalanceGreen", .key = "GBal", .min = 0, .max = 255, .value = 128,
-      .store = kFiled | kScripted | kSaved, .saved = 9, .announced = 5, .tag = 1006, .label = "Green balance"},
+      .store = kFiled | kScripted | kSaved, .saved = 9, .announced = 5, .tag = 1006, .label = "Green balance",
+      .slot = slot::greenBalance},
     {QL_FIELD(blueDark), .name = "DarkBlue----", .key = "BDar", .min = 0, .max = 255,
-      .store = kFiled | kScripted | kSaved, .saved = 10, .announced = 6, .tag = 1007, .label = "Blue dark"},
+      .store = kFiled | kScripted | kSaved, .saved = 10, .announced = 6, .tag = 1007, .label = "Blue dark",
+      .slot = slot::blueDark},
     {QL_FIELD(blueLight), .name = "LightBlue---", .key = "BLit", .min = 0, .max = 255,
-      .store = kFiled | kScripted | kSaved, .saved = 11, .announced = 7, .tag = 1008, .label = "Blue light"},
+      .store = kFiled | kScripted | kSaved, .saved = 11, .announced = 7, .tag = 1008, .label = "Blue light",
+      .slot = slot::blueLight},
     {QL_FIELD(blueBalance), .name = "BalanceBlue-", .key = "BBal", .min = 0, .max = 255, .value = 128,
-      .store = kFiled | kScripted | kSaved, .saved = 12, .announced = 8, .tag = 1009, .label = "Blue balance"},
+      .store = kFiled | kScripted | kSaved, .saved = 12, .announced = 8, .tag = 1009, .label = "Blue balance",
+      .slot = slot::blueBalance},
     {QL_FIELD(luminanceDark), .name = "DarkLuminanc", .key = "LDar", .min = 0, .max = 255,
-      .store = kFiled | kScripted | kSaved, .saved = 13, .announced = 9, .tag = 1010, .label = "Luminance dark"},
+      .store = kFiled | kScripted | kSaved, .saved = 13, .announced = 9, .tag = 1010, .label = "Luminance dark",
+      .slot = slot::luminanceDark},
     {QL_FIELD(luminanceLight), .name = "LightLuminan", .key = "LLit", .min = 0, .max = 255,
-      .store = kFiled | kScripted | kSaved, .saved = 14, .announced = 10, .tag = 1011, .label = "Luminance light"},
+      .store = kFiled | kScripted | kSaved, .saved = 14, .announced = 10, .tag = 1011, .label = "Luminance light",
+      .slot = slot::luminanceLight},
     {QL_FIELD(luminanceBalance), .name = "BalanceLumin", .key = "LBal", .min = 0, .max = 255, .value = 128,
-      .store = kFiled | kScripted | kSaved, .saved = 15, .announced = 11, .tag = 1012, .label = "Luminance balance"},
+      .store = kFiled | kScripted | kSaved, .saved = 15, .announced = 11, .tag = 1012, .label = "Luminance balance",
+      .slot = slot::luminanceBalance},
     {QL_FIELD(liveUpdate), .value = 1},
-    {QL_FIELD(previewMode), .key = "PrvM", .min = 0, .max = 4, .value = 1, .store = kSavedDialog, .saved = 3},
-    {QL_FIELD(windowPosition), .key = "WinP", .value = -1, .store = kSavedDialog, .saved = 0},
-    {QL_FIELD(windowSize), .key = "WinS", .value = -1, .store = kSavedDialog, .saved = 1},
-    {QL_FIELD(estimateTime), .key = "EPTm", .value = 1, .store = kSavedDialog, .saved = 2},
-    {QL_FIELD(alertThreshold), .min = 0, .max = 999, .value = 10},
-    {QL_FIELD(blacksAlertColor), .key = "BlCl", .color = {32768, 32768, 0}, .store = kSaved, .saved = 18},
-    {QL_FIELD(whitesAlertColor), .key = "WhCl", .color = {32768, 0, 0}, .store = kSaved, .saved = 19},
-    {QL_FIELD(histogramChannel), .key = "HTpP", .min = 0, .max = 4, .store = kSaved | kShownByRule, .saved = 16,
-      .tag = 3401},
-    // The histogram rescaling divides by the scale.
-    {QL_FIELD(histogramScale), .key = "HsZm", .min = 1, .max = 10, .value = 1, .store = kSaved | kShownByRule,
-      .saved = 17, .tag = 1402},
-    {QL_FIELD(blacksAlert), .key = "BlAl", .store = kSaved, .saved = 20, .tag = 3202},
-    {QL_FIELD(whitesAlert), .key = "WhAl", .store = kSaved, .saved = 21, .tag = 3201},
+    QL_DIALOG_STATE_ROWS,
+    {QL_FIELD(alertThreshold), .min = 0, .max = 999, .value = 10, .slot = slot::alertThreshold},
+    QL_HISTOGRAM_ROWS(16),
+    QL_BLACKS_ALERT_ROWS(20, 18, 3202),
+    QL_WHITES_ALERT_ROWS(21, 19, 3201),
     {QL_FIELD(is8Bit), .value = 1},
 };
 

@@ -11,21 +11,7 @@ using tonal::TileCall;
 using tonal::TransformerContext;
 
 void FillControlSlots(const Parameters& p, int32_t* slots) {
-  const int32_t blocks[4][3] = {{p.redDark, p.redLight, p.redBalance},
-                                {p.greenDark, p.greenLight, p.greenBalance},
-                                {p.blueDark, p.blueLight, p.blueBalance},
-                                {p.luminanceDark, p.luminanceLight, p.luminanceBalance}};
-  const int firstSlots[4] = {slot::redDark, slot::greenDark, slot::blueDark, slot::luminanceDark};
-  for (int b = 0; b < 4; ++b)
-    for (int k = 0; k < 3; ++k) slots[firstSlots[b] + k] = blocks[b][k];
-  slots[slot::blacksAlert] = p.blacksAlert ? 1 : 0;
-  slots[slot::blacksAlertColor] = tonal::PackColor(p.blacksAlertColor);
-  slots[slot::whitesAlert] = p.whitesAlert ? 1 : 0;
-  slots[slot::whitesAlertColor] = tonal::PackColor(p.whitesAlertColor);
-  slots[slot::alertThreshold] = p.alertThreshold;
-  slots[slot::previewMode] = p.previewMode;
-  slots[slot::histogramScale] = p.histogramScale;
-  slots[slot::histogramChannel] = p.histogramChannel;
+  FillRowSlots(kParameterRows, p, slots, tonal::PackColor);
 }
 
 TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,

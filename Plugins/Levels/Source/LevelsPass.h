@@ -10,13 +10,6 @@
 #include "PluginsCommon/Tonal/TonalTypes.h"
 #include "Plugins/Levels/Source/LevelsParameters.h"
 
-// Control slots of the shared 256-slot array that the Levels transformer uses.
-namespace slot {
-inline constexpr int redDark = 2, greenDark = 8, blueDark = 14, luminanceDark = 25; // then light, balance
-inline constexpr int blacksAlert = 40, blacksAlertColor = 41, whitesAlert = 42, whitesAlertColor = 43,
-                     alertThreshold = 47, previewMode = 89, histogramScale = 214, histogramChannel = 217;
-} // namespace slot
-
 namespace levels {
 
 void FillControlSlots(const Parameters& params, int32_t* slots);

@@ -73,10 +73,10 @@ TEST_F(LevelsDialog, SetThenGetRoundTripsEveryField) {
     p.estimateTime = 0;
     p.blacksAlert = 1; // the two alerts differ, so that neither reads the other's box
     p.whitesAlert = 0;
-    c.j0 = 12;
-    c.j1 = 34;
-    c.j2 = 1;
-    c.j3 = 1;
+    c.dropper.x = 12;
+    c.dropper.y = 34;
+    c.dropper.set = 1;
+    c.dropper.shown = 1;
     c.setParameters(&p);
     Parameters q{};
     q.depthScale = 2.5;
@@ -95,10 +95,10 @@ TEST_F(LevelsDialog, SetThenGetRoundTripsEveryField) {
                         &Parameters::whitesAlert}) {
       EXPECT_EQ(q.*f, p.*f);
     }
-    EXPECT_EQ(q.dropperX, 12);
-    EXPECT_EQ(q.dropperY, 34);
-    EXPECT_EQ(q.dropperSet, 1);
-    EXPECT_EQ(q.dropperShown, 1);
+    EXPECT_EQ(q.dropper.x, 12);
+    EXPECT_EQ(q.dropper.y, 34);
+    EXPECT_EQ(q.dropper.set, 1);
+    EXPECT_EQ(q.dropper.shown, 1);
     EXPECT_EQ(c.bit16, 2.5) << "the depth scale is taken when the controls are read";
     Cancel(c);
   });
@@ -219,10 +219,10 @@ TEST_F(LevelsDialog, DropperPicksAPointIntoTheRecordAndShowsItsValues) {
     ExpectArmingTheDropperRefreshesNothing(c, kDropperButton, gParams->redDark);
     const QPoint at = InImage(c, 40, 30);
     QTest::mouseClick(c.proxyView(), Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(gParams->dropperSet, 1);
-    EXPECT_EQ(gParams->dropperShown, 1);
-    EXPECT_EQ(gParams->dropperX, GetProxyX(at.x() - 1));
-    EXPECT_EQ(gParams->dropperY, GetProxyY(at.y() - 1));
+    EXPECT_EQ(gParams->dropper.set, 1);
+    EXPECT_EQ(gParams->dropper.shown, 1);
+    EXPECT_EQ(gParams->dropper.x, GetProxyX(at.x() - 1));
+    EXPECT_EQ(gParams->dropper.y, GetProxyY(at.y() - 1));
     EXPECT_EQ(Text(c, 3408), QStringLiteral("R: 100"));
     EXPECT_EQ(Text(c, 3410), QStringLiteral("B: 200"));
     Cancel(c);

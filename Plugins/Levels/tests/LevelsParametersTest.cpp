@@ -30,7 +30,7 @@ TEST(LevelsParameters, DefaultsAreNeutral) {
   EXPECT_EQ(p.liveUpdate, 1);
   EXPECT_EQ(p.blacksAlertColor.green, 32768);
   EXPECT_EQ(p.whitesAlertColor.green, 0);
-  EXPECT_EQ(p.dropperSet, 0);
+  EXPECT_EQ(p.dropper.set, 0);
 }
 
 TEST(LevelsParameters, ImageFieldsFollowTheHostMode) {

@@ -193,7 +193,7 @@ TEST(LevelsPass, HistogramLeavesTheLastFiveColumnsBlank) {
 
 TEST(LevelsPass, DropperReadsOutThePickAndMarksIt) {
   Parameters p = Defaults();
-  p.dropperX = 10, p.dropperY = 10, p.dropperSet = 1, p.dropperShown = 1;
+  p.dropper.x = 10, p.dropper.y = 10, p.dropper.set = 1, p.dropper.shown = 1;
   p.redLight = 255;
   Tile src(21, 21, 3, true);
   src.Fill({100, 150, 200});

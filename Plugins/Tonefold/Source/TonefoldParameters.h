@@ -6,6 +6,7 @@
 
 #include "Platform/HostAPI/HostAPI.h"
 #include "PluginsCommon/ParameterRows.h"
+#include "PluginsCommon/Tonal/DropperPoint.h"
 #include "PluginsCommon/Tonal/ImageModes.h"
 
 struct Parameters {
@@ -29,10 +30,7 @@ struct Parameters {
   int32_t antiPosterize;     // dither amount, 0
   int32_t histogramType;     // histogram pane 0..4, 0
   int32_t histogramZoom;     // 1
-  int32_t dropperX;          // picked image point, from the dialog only
-  int32_t dropperY;
-  int32_t dropperFlag1;      // 1 while the point is armed
-  int32_t dropperFlag2;      // read-out factor, 1 after a pick
+  DropperPoint dropper; // picked image point, from the dialog only
   int32_t gradDirection;     // degrees -180..180, 0
   int32_t gradMidpoint;      // 0
   int32_t gradContrast;      // percent, 25

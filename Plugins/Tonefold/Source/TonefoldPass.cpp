@@ -45,11 +45,7 @@ tonefold::ToneSettings ToneSettingsOf(const int32_t* slots) {
 
 TonefoldTileData MakeTonefoldTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
                                       int32_t bytesPerPixel, double depthScale) {
-  TonefoldTileData d;
-  static_cast<tonal::TileFacts&>(d) = tonal::TileFactsOf(
-      imageMode, {params.dropperX, params.dropperY, params.dropperFlag1, params.dropperFlag2}, eightBit,
-      bytesPerPixel, depthScale);
-  return d;
+  return tonal::TileDataOf<TonefoldTileData>(imageMode, params, eightBit, bytesPerPixel, depthScale);
 }
 
 namespace {

@@ -116,9 +116,9 @@ void PTonalController::resetDropper() {
 
 void PTonalController::proxyViewWasClicked(const Toolkit::Notification&) {
   if (!proxyView()) return;
-  doProxyImageClicked(proxyView()->mouseDownPosition(), kDropperButton, j0, j1);
-  j2 = 1;
-  j3 = 1;
+  doProxyImageClicked(proxyView()->mouseDownPosition(), kDropperButton, dropper.x, dropper.y);
+  dropper.set = 1;
+  dropper.shown = 1;
   updateProxyItem();
 }
 

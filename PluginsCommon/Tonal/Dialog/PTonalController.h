@@ -19,6 +19,7 @@
 #include "PluginsCommon/Cocoa/PGUIControllerC.h"
 #include "PluginsCommon/ParameterRowsDialog.h"
 #include "PluginsCommon/Tonal/BrightnessRange.h"
+#include "PluginsCommon/Tonal/DropperPoint.h"
 #include "PluginsCommon/Tonal/HueColor.h"
 
 namespace tonal_dialog {
@@ -177,10 +178,7 @@ public:
   void setSingleChannelMenu(QComboBox* menu) { mSingleChannelMenu = menu; }
 
   // The picked image column and row, whether a point was picked, whether it is shown.
-  int32_t j0 = 0;
-  int32_t j1 = 0;
-  int32_t j2 = 0;
-  int32_t j3 = 0;
+  DropperPoint dropper = {};
 
   // ---- Brightness range, in a dialog that has one
   // The sliders as first shown for stored values, the target between the limits.
@@ -238,10 +236,7 @@ protected:
 
   template <class P>
   void getDropper(P* p) const {
-    p->dropperX = j0;
-    p->dropperY = j1;
-    p->dropperSet = j2;
-    p->dropperShown = j3;
+    p->dropper = dropper;
   }
 
 private:

@@ -18,7 +18,7 @@ using testkit::RecordingPane;
 using testkit::Tile;
 
 struct DropperFields {
-  int32_t dropperX = 3, dropperY = 4, dropperSet = 1, dropperShown = 1;
+  DropperPoint dropper = {3, 4, 1, 1};
 };
 
 // The two grey readings: one lightness channel (Lab included) and grey or duotone only.
@@ -47,8 +47,8 @@ TEST(TileFacts, DepthAndDropperFromTheRecord) {
   const TileFacts eight = TileFactsOf(plugInModeRGBColor, DropperFields{}, true, 4, 1.0);
   EXPECT_EQ(eight.maxValue, 255);
   EXPECT_EQ(eight.bytesPerPixel, 4);
-  EXPECT_EQ(eight.dropper[0], 3);
-  EXPECT_EQ(eight.dropper[3], 1);
+  EXPECT_EQ(eight.dropper.x, 3);
+  EXPECT_EQ(eight.dropper.shown, 1);
   const TileFacts sixteen = TileFactsOf(plugInModeRGB48, DropperFields{}, false, 6, kSixteenBitScale);
   EXPECT_EQ(sixteen.maxValue, 32768);
   EXPECT_FALSE(sixteen.is8Bit);
