@@ -83,7 +83,7 @@ public:
   size_t RowBytes() const { return rowBytes_; }
   int32_t BatchRows() const { return batchRows_; }
 
-  static constexpr size_t kPackBatchBytes = size_t(8) << 20;
+  static constexpr size_t kPackBatchBytes = size_t(4) << 20;
 
 private:
   std::vector<const Channel*> channels_;
