@@ -97,7 +97,10 @@ private:
 // Runs rows(first, last) over bands of [0, count) on the shared WorkerPool (up to MPProcessors()
 // bands) when the rows, `rowBytes` each, are enough work to pay for waking a thread; returns when
 // every band is done. `rows` must not throw, and its bands must touch disjoint memory.
-void ForEachRowBand(int32_t count, size_t rowBytes, const std::function<void(int32_t first, int32_t last)>& rows);
+// `alongside`, when given, runs once on the calling thread while the bands run on the pool's
+// (so an encoder writes one batch while the next is packed); it must not throw either.
+void ForEachRowBand(int32_t count, size_t rowBytes, const std::function<void(int32_t first, int32_t last)>& rows,
+                    const std::function<void()>& alongside = {});
 
 // Unpacks `count` whole rows of `width` pixels, rowBytes apart in `src`, into rows [y0, y0 + count)
 // of the unpacker's document, in bands.

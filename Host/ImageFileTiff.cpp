@@ -407,26 +407,51 @@ void SetTags(TIFF* tif, const Document& doc, TiffCompression compression) {
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, RowsPerStrip(doc));
 }
 
-// Packs batches of whole strips, then writes their strips in order. Write-back of each batch
-// starts at once, so the fsync that makes the file durable has little left to do.
+// Packs batches of whole strips on the pool while the calling thread writes the batch before, in
+// strip order. Write-back of each batch starts at once, so the fsync that makes the file durable
+// has little left to do.
 void WriteStrips(const TiffFile& tiff, const Document& doc, int fd) {
   TIFF* tif = tiff.get();
   const int32_t stripRows = RowsPerStrip(doc);
   const size_t rowBytes = RawRowBytes(doc);
-  const auto strips = int32_t(std::max<size_t>(1, RowPacker::kPackBatchBytes / (rowBytes * size_t(stripRows))));
-  RowPacker packer(doc, doc.depth, std::min(stripRows * strips, doc.height));
-  for (int32_t b0 = 0; b0 < doc.height; b0 += packer.BatchRows()) {
-    ThrowIfInterrupted();
-    const int32_t rows = std::min(packer.BatchRows(), doc.height - b0);
-    uint8_t* batch = packer.Pack(b0, rows);
-    for (int32_t s0 = 0; s0 < rows; s0 += stripRows) {
-      const tmsize_t bytes = tmsize_t(size_t(std::min(stripRows, rows - s0)) * rowBytes);
-      if (TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, uint32_t(b0 + s0), 0), batch + size_t(s0) * rowBytes,
-                                bytes) < 0)
-        tiff.Fail("cannot write the TIFF file");
+  const RowPacker packer(doc, doc.depth, 1);
+  constexpr size_t kBatchBytes = RowPacker::kPackBatchBytes / 2; // two batches in flight
+  const int32_t batchRows =
+      std::min(doc.height, stripRows * int32_t(std::max<size_t>(1, kBatchBytes / (rowBytes * size_t(stripRows)))));
+  // The encoder may scribble on a batch (libtiff's predictor does): each is packed afresh.
+  std::vector<uint8_t> batches[2] = {std::vector<uint8_t>(rowBytes * size_t(batchRows)),
+                                     std::vector<uint8_t>(rowBytes * size_t(batchRows))};
+  std::exception_ptr failure;
+  const auto write = [&](int32_t b0, uint8_t* batch) {
+    try {
+      const int32_t rows = std::min(batchRows, doc.height - b0);
+      for (int32_t s0 = 0; s0 < rows; s0 += stripRows) {
+        const tmsize_t bytes = tmsize_t(size_t(std::min(stripRows, rows - s0)) * rowBytes);
+        if (TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, uint32_t(b0 + s0), 0), batch + size_t(s0) * rowBytes,
+                                  bytes) < 0)
+          tiff.Fail("cannot write the TIFF file");
+      }
+      ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); // a hint: where it fails, fsync does it all
+    } catch (...) {
+      failure = std::current_exception();
     }
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); // a hint: where it fails, fsync does it all
+  };
+  int32_t b0 = 0;
+  for (size_t k = 0; b0 < doc.height; b0 += batchRows, ++k) {
+    ThrowIfInterrupted();
+    uint8_t* into = batches[k % 2].data();
+    const int32_t previous = b0 - batchRows;
+    ForEachRowBand(
+        std::min(batchRows, doc.height - b0), rowBytes,
+        [&](int32_t first, int32_t last) {
+          for (int32_t r = first; r < last; ++r) packer.PackInto(b0 + r, into + size_t(r) * rowBytes);
+        },
+        k > 0 ? std::function<void()>([&] { write(previous, batches[(k + 1) % 2].data()); }) : nullptr);
+    if (failure) std::rethrow_exception(failure);
   }
+  ThrowIfInterrupted();
+  write(b0 - batchRows, batches[(doc.height - 1) / batchRows % 2].data());
+  if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace
