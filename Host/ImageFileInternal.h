@@ -70,26 +70,42 @@ private:
   SampleTables tables_; // FileToHost
 };
 
-// Interleaves a document's rows at the file's depth, into one reused buffer or the caller's.
-// The reused buffer is the packer's: an encoder may scribble on it (libtiff's predictor does).
+// Interleaves a document's rows at the file's depth, a batch of rows at a time (in bands on the
+// WorkerPool), into one reused buffer or the caller's. The reused buffer is the packer's: an
+// encoder may scribble on it (libtiff's predictor does).
 class RowPacker {
 public:
-  RowPacker(const Document& doc, int32_t fileDepth);
-  uint8_t* Pack(int32_t y);
+  // batchRows 0: about kPackBatchBytes of rows, at least one.
+  RowPacker(const Document& doc, int32_t fileDepth, int32_t batchRows = 0);
+  // Rows [y, y + count) one after another; count at most BatchRows().
+  uint8_t* Pack(int32_t y, int32_t count = 1);
   void PackInto(int32_t y, uint8_t* row) const; // RowBytes() bytes
-  size_t RowBytes() const { return row_.size(); }
+  size_t RowBytes() const { return rowBytes_; }
+  int32_t BatchRows() const { return batchRows_; }
+
+  static constexpr size_t kPackBatchBytes = size_t(4) << 20;
 
 private:
   std::vector<const Channel*> channels_;
   int32_t fileDepth_;
   SampleTables tables_; // HostToFile
-  std::vector<uint8_t> row_;
+  size_t rowBytes_;
+  int32_t batchRows_;
+  std::vector<uint8_t> rows_;
 };
 
-// Runs rows(first, last) over bands of [0, count) on several threads (up to MPProcessors()) when
-// the rows, `rowBytes` each, are enough work to pay for a thread; returns when every band is
-// done. `rows` must not throw, and its bands must touch disjoint memory.
-void ForEachRowBand(int32_t count, size_t rowBytes, const std::function<void(int32_t first, int32_t last)>& rows);
+// Runs rows(first, last) over bands of [0, count) on the shared WorkerPool (up to MPProcessors()
+// bands) when the rows, `rowBytes` each, are enough work to pay for waking a thread; returns when
+// every band is done. `rows` must not throw, and its bands must touch disjoint memory.
+// `alongside`, when given, runs once on the calling thread while the bands run on the pool's
+// (so an encoder writes one batch while the next is packed); it must not throw either.
+void ForEachRowBand(int32_t count, size_t rowBytes, const std::function<void(int32_t first, int32_t last)>& rows,
+                    const std::function<void()>& alongside = {});
+
+// Unpacks `count` whole rows of `width` pixels, rowBytes apart in `src`, into rows [y0, y0 + count)
+// of the unpacker's document, in bands.
+void UnpackRows(const RowUnpacker& unpacker, const uint8_t* src, size_t rowBytes, int32_t y0, int32_t count,
+                int32_t width);
 
 // Turns colour samples premultiplied by the transparency into plain ones.
 void UnpremultiplyColour(Document& doc);

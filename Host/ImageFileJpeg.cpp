@@ -2,6 +2,7 @@
 // setjmp in the small functions below; they hold no object with a destructor. A warning means
 // damaged data (a truncated file, a corrupt segment) that the library would paint over with grey,
 // so warnings are errors too.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 // jpeglib.h needs FILE and size_t declared first.
@@ -67,14 +68,20 @@ bool ReadJpegHeader(JpegDecoder& decoder, std::FILE* in) {
   return true;
 }
 
-bool DecodeJpeg(JpegDecoder& decoder, const RowUnpacker& unpacker, JSAMPLE* row) {
+// Decodes a batch of rows into `rows` (batchRows of rowBytes), then unpacks them in bands.
+bool DecodeJpeg(JpegDecoder& decoder, const RowUnpacker& unpacker, JSAMPLE* rows, int32_t batchRows,
+                size_t rowBytes) {
   jpeg_decompress_struct& cinfo = decoder.cinfo;
   if (setjmp(decoder.errors.jump)) return false;
   jpeg_start_decompress(&cinfo);
   while (cinfo.output_scanline < cinfo.output_height) {
-    const auto y = int32_t(cinfo.output_scanline);
-    jpeg_read_scanlines(&cinfo, &row, 1);
-    unpacker.Unpack(row, 0, y, int32_t(cinfo.output_width));
+    const auto y0 = int32_t(cinfo.output_scanline);
+    const auto count = int32_t(std::min<JDIMENSION>(JDIMENSION(batchRows), cinfo.output_height - cinfo.output_scanline));
+    while (int32_t(cinfo.output_scanline) < y0 + count) {
+      JSAMPROW row = rows + size_t(int32_t(cinfo.output_scanline) - y0) * rowBytes;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    UnpackRows(unpacker, rows, rowBytes, y0, count, int32_t(cinfo.output_width));
   }
   jpeg_finish_decompress(&cinfo);
   return true;
@@ -93,10 +100,16 @@ bool EncodeJpeg(JpegEncoder& encoder, std::FILE* out, const Document& doc, int q
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
+  const size_t rowBytes = rows.RowBytes();
   while (cinfo.next_scanline < cinfo.image_height) {
     ThrowIfInterrupted();
-    JSAMPROW row = rows.Pack(int32_t(cinfo.next_scanline));
-    jpeg_write_scanlines(&cinfo, &row, 1);
+    const auto y = int32_t(cinfo.next_scanline);
+    const int32_t count = std::min(rows.BatchRows(), doc.height - y);
+    uint8_t* batch = rows.Pack(y, count);
+    for (int32_t r = 0; r < count; ++r) {
+      JSAMPROW row = batch + size_t(r) * rowBytes;
+      jpeg_write_scanlines(&cinfo, &row, 1);
+    }
   }
   jpeg_finish_compress(&cinfo);
   return true;
@@ -119,8 +132,10 @@ Document ReadJpeg(std::FILE* in, const std::string& file) {
   Document doc = MakeDocument(grey ? plugInModeGrayScale : plugInModeRGBColor, int32_t(cinfo.image_width),
                               int32_t(cinfo.image_height));
   const RowUnpacker unpacker(doc);
-  std::vector<JSAMPLE> row(size_t(doc.width) * unpacker.ChannelCount());
-  if (!DecodeJpeg(decoder, unpacker, row.data()))
+  const size_t rowBytes = size_t(doc.width) * unpacker.ChannelCount();
+  const auto batchRows = int32_t(std::clamp<size_t>(RowPacker::kPackBatchBytes / rowBytes, 1, size_t(doc.height)));
+  std::vector<JSAMPLE> rows(rowBytes * size_t(batchRows));
+  if (!DecodeJpeg(decoder, unpacker, rows.data(), batchRows, rowBytes))
     Fail(file, std::string("damaged or truncated JPEG file (") + decoder.errors.message + ")");
   return doc;
 }

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
@@ -112,9 +113,12 @@ bool WritePngRows(png_structp png, png_infop info, PngErrorState& errors, const 
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   if (doc.depth == 16 && kLittleEndian) png_set_swap(png);
-  for (int32_t y = 0; y < doc.height; ++y) {
+  const size_t rowBytes = rows.RowBytes();
+  for (int32_t y = 0; y < doc.height; y += rows.BatchRows()) {
     ThrowIfInterrupted();
-    png_write_row(png, rows.Pack(y));
+    const int32_t count = std::min(rows.BatchRows(), doc.height - y);
+    uint8_t* batch = rows.Pack(y, count);
+    for (int32_t r = 0; r < count; ++r) png_write_row(png, batch + size_t(r) * rowBytes);
   }
   png_write_end(png, nullptr);
   return true;
@@ -161,9 +165,7 @@ Document ReadPng(std::FILE* in, const std::string& file) {
   Document doc = MakeDocument(ImageModeOf(model, header.depth), width, height);
   if (header.channels > CompositeChannelCount(model)) doc.AddTransparency(0);
   const RowUnpacker unpacker(doc);
-  ForEachRowBand(height, rowBytes, [&](int32_t first, int32_t last) {
-    for (int32_t y = first; y < last; ++y) unpacker.Unpack(rows[size_t(y)], 0, y, width);
-  });
+  UnpackRows(unpacker, pixels.data(), rowBytes, 0, height, width);
   return doc;
 }
 

@@ -1,9 +1,8 @@
 #include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include "Host/ImageFileInternal.h"
+#include "Host/WorkerPool.h"
 #include "Platform/MP/MP.h"
 
 namespace qlhost::imagefile {
@@ -130,15 +129,20 @@ void RowUnpacker::UnpackChannel(size_t index, const uint8_t* src, size_t step, i
              tables_[index]);
 }
 
-RowPacker::RowPacker(const Document& doc, int32_t fileDepth)
+RowPacker::RowPacker(const Document& doc, int32_t fileDepth, int32_t batchRows)
     : channels_(doc.AllChannels()), fileDepth_(fileDepth),
       tables_(doc, doc.depth,
               [&](uint16_t h, SampleCoding coding) { return HostToFile(h, doc.depth, fileDepth, coding); }),
-      row_(size_t(doc.width) * channels_.size() * size_t(fileDepth / 8)) {}
+      rowBytes_(size_t(doc.width) * channels_.size() * size_t(fileDepth / 8)),
+      batchRows_(batchRows > 0 ? batchRows
+                               : int32_t(std::clamp<size_t>(kPackBatchBytes / rowBytes_, 1, size_t(doc.height)))),
+      rows_(rowBytes_ * size_t(batchRows_)) {}
 
-uint8_t* RowPacker::Pack(int32_t y) {
-  PackInto(y, row_.data());
-  return row_.data();
+uint8_t* RowPacker::Pack(int32_t y, int32_t count) {
+  ForEachRowBand(count, rowBytes_, [&](int32_t first, int32_t last) {
+    for (int32_t r = first; r < last; ++r) PackInto(y + r, rows_.data() + size_t(r) * rowBytes_);
+  });
+  return rows_.data();
 }
 
 void RowPacker::PackInto(int32_t y, uint8_t* row) const {
@@ -151,21 +155,28 @@ void RowPacker::PackInto(int32_t y, uint8_t* row) const {
   }
 }
 
-void ForEachRowBand(int32_t count, size_t rowBytes, const std::function<void(int32_t first, int32_t last)>& rows) {
-  constexpr size_t kMinBandBytes = size_t(512) << 10; // a thread's start costs about as much as converting 50 KiB
+void ForEachRowBand(int32_t count, size_t rowBytes, const std::function<void(int32_t first, int32_t last)>& rows,
+                    const std::function<void()>& alongside) {
+  constexpr size_t kMinBandBytes = size_t(128) << 10; // waking a pool thread costs about as much as converting 10 KiB
+  WorkerPool& pool = WorkerPool::Shared();
+  const size_t side = alongside ? 1 : 0;
   const size_t workBands = size_t(count) * std::max<size_t>(rowBytes, 1) / kMinBandBytes;
-  const auto bands = int32_t(std::clamp<size_t>(workBands, 1, std::min<size_t>(MPProcessors(), size_t(count))));
+  const size_t most = std::min<size_t>({std::max<size_t>(pool.Threads() + 1 - side, 1), MPProcessors(), size_t(count)});
+  const auto bands = int32_t(std::clamp<size_t>(workBands, 1, most));
   const auto bandStart = [&](int32_t band) { return int32_t(int64_t(count) * band / bands); };
-  std::vector<std::thread> helpers;
-  int32_t band = 1;
-  try {
-    for (; band < bands; ++band) helpers.emplace_back(rows, bandStart(band), bandStart(band + 1));
-  } catch (const std::system_error&) {
-    // No more threads: this one takes the bands left.
-  }
-  rows(0, bandStart(1));
-  if (band < bands) rows(bandStart(band), count);
-  for (std::thread& helper : helpers) helper.join();
+  // The side task is the first taken, so the calling thread runs it.
+  pool.Run(size_t(bands) + side, [&](size_t task) {
+    if (task < side) return alongside();
+    const auto band = int32_t(task - side);
+    rows(bandStart(band), bandStart(band + 1));
+  });
+}
+
+void UnpackRows(const RowUnpacker& unpacker, const uint8_t* src, size_t rowBytes, int32_t y0, int32_t count,
+                int32_t width) {
+  ForEachRowBand(count, rowBytes, [&](int32_t first, int32_t last) {
+    for (int32_t r = first; r < last; ++r) unpacker.Unpack(src + size_t(r) * rowBytes, 0, y0 + r, width);
+  });
 }
 
 void UnpremultiplyColour(Document& doc) {

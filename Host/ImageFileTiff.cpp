@@ -10,14 +10,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <vector>
 
 #include "Host/ImageFileInternal.h"
 #include "Host/Interrupt.h"
+#include "Host/WorkerPool.h"
+#include "Platform/MP/MP.h"
 
 namespace qlhost::imagefile {
 namespace {
@@ -29,8 +33,6 @@ constexpr tmsize_t kMaxTiffAllocation = tmsize_t(2) << 30;
 constexpr int64_t kBigTiffThreshold = int64_t(0xF0000000);
 // Strips of about this many bytes: few enough calls into the encoder, small enough buffers.
 constexpr size_t kStripBytes = size_t(256) << 10;
-// Strips are packed this many bytes at a time, enough to share among threads.
-constexpr size_t kBatchBytes = size_t(8) << 20;
 
 struct TiffMessages {
   char last[512] = "";
@@ -62,17 +64,62 @@ int OnTiffWarning(TIFF*, void* user, const char* module, const char* format, va_
   return 1;
 }
 
+// A reader's own position in the file, read with pread: handles on one descriptor then decode
+// side by side (a duplicated descriptor would share one offset among them).
+struct PositionedSource {
+  int fd = -1;
+  uint64_t position = 0;
+};
+
+tmsize_t SourceRead(thandle_t handle, void* data, tmsize_t size) {
+  auto* source = static_cast<PositionedSource*>(handle);
+  tmsize_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(source->fd, static_cast<uint8_t*>(data) + done, size_t(size - done),
+                              off_t(source->position + uint64_t(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && done == 0) return -1;
+    if (n <= 0) break;
+    done += n;
+  }
+  source->position += uint64_t(done);
+  return done;
+}
+
+tmsize_t SourceWrite(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t SourceSize(thandle_t handle) {
+  struct stat st {};
+  return ::fstat(static_cast<PositionedSource*>(handle)->fd, &st) == 0 ? toff_t(st.st_size) : 0;
+}
+
+toff_t SourceSeek(thandle_t handle, toff_t offset, int whence) {
+  auto* source = static_cast<PositionedSource*>(handle);
+  if (whence == SEEK_CUR) offset += source->position;
+  if (whence == SEEK_END) offset += SourceSize(handle);
+  source->position = offset;
+  return offset;
+}
+
+int SourceClose(thandle_t) { return 0; }
+int SourceMap(thandle_t, void**, toff_t*) { return 0; }
+void SourceUnmap(thandle_t, void*, toff_t) {}
+
 class TiffFile {
 public:
-  // Works on a duplicate of `fd`, which libtiff closes.
+  // Writing works on a duplicate of `fd`, which libtiff closes; reading reads `fd` at a position
+  // of its own and leaves it open.
   TiffFile(int fd, const char* mode, const std::string& file, const char* failure) : file_(file) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) imagefile::Fail(file, "out of memory opening the TIFF file");
     TIFFOpenOptionsSetErrorHandlerExtR(options, OnTiffError, &messages_);
     TIFFOpenOptionsSetWarningHandlerExtR(options, OnTiffWarning, &messages_);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxTiffAllocation);
-    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (copy >= 0) {
+    if (mode[0] == 'r') {
+      source_.fd = fd;
+      tif_ = TIFFClientOpenExt(file.c_str(), mode, &source_, SourceRead, SourceWrite, SourceSeek, SourceClose,
+                               SourceSize, SourceMap, SourceUnmap, options);
+    } else if (const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0); copy >= 0) {
       tif_ = TIFFFdOpenExt(copy, file.c_str(), mode, options);
       if (!tif_) ::close(copy);
     }
@@ -95,6 +142,7 @@ public:
 private:
   std::string file_;
   TiffMessages messages_;
+  PositionedSource source_;
   TIFF* tif_ = nullptr;
 };
 
@@ -229,37 +277,79 @@ void CheckRawChunksInside(const TiffFile& tiff, const Chunks& chunks, int fd, co
   }
 }
 
-void ReadPixels(const TiffFile& tiff, const TiffLayout& layout, const Chunks& chunks, Document& doc) {
+// Strips or tiles in file order: plane by plane, row of chunks by row, left to right.
+struct ChunkOrder {
+  int32_t across = 1, down = 1;
+  size_t Count(const TiffLayout& layout) const {
+    return size_t(across) * size_t(down) * size_t(layout.separatePlanes ? layout.samplesPerPixel : 1);
+  }
+};
+
+// Decodes chunks [first, last) through `tiff` into the document, unpacking each chunk's rows in
+// bands on the pool when `rowBands` (a run of few, large chunks).
+void DecodeChunks(const TiffFile& tiff, const TiffLayout& layout, const Chunks& chunks, const ChunkOrder& order,
+                  const RowUnpacker& unpacker, size_t first, size_t last, bool rowBands) {
   TIFF* tif = tiff.get();
   DecodeBuffer buffer(size_t(chunks.bytes));
-  const RowUnpacker unpacker(doc);
   const size_t step = layout.separatePlanes ? 1 : size_t(layout.samplesPerPixel);
-  const size_t chunkRowBytes = size_t(chunks.width) * step * size_t(layout.depth / 8);
-  const int32_t planes = layout.separatePlanes ? layout.samplesPerPixel : 1;
-  for (int32_t plane = 0; plane < planes; ++plane)
-    for (int32_t y0 = 0; y0 < layout.height; y0 += chunks.height)
-      for (int32_t x0 = 0; x0 < layout.width; x0 += chunks.width) {
-        const tmsize_t got =
-            chunks.tiled
-                ? TIFFReadEncodedTile(tif, TIFFComputeTile(tif, uint32_t(x0), uint32_t(y0), 0, uint16_t(plane)),
-                                      buffer.data(), chunks.bytes)
-                : TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, uint32_t(y0), uint16_t(plane)), buffer.data(),
-                                       chunks.bytes);
-        const int32_t rows = std::min(chunks.height, layout.height - y0);
-        const int32_t cols = std::min(chunks.width, layout.width - x0);
-        tiff.CheckWarnings();
-        if (got < 0 || size_t(got) < size_t(rows - 1) * chunkRowBytes + size_t(cols) * step * size_t(layout.depth / 8))
-          tiff.Fail("damaged or truncated TIFF file");
-        ForEachRowBand(rows, chunkRowBytes, [&](int32_t first, int32_t last) {
-          for (int32_t r = first; r < last; ++r) {
-            const uint8_t* src = buffer.data() + size_t(r) * chunkRowBytes;
-            if (layout.separatePlanes)
-              unpacker.UnpackChannel(size_t(plane), src, 1, x0, y0 + r, cols);
-            else
-              unpacker.Unpack(src, x0, y0 + r, cols);
-          }
-        });
+  const size_t sampleBytes = size_t(layout.depth / 8);
+  const size_t chunkRowBytes = size_t(chunks.width) * step * sampleBytes;
+  for (size_t index = first; index < last; ++index) {
+    const auto plane = int32_t(index / (size_t(order.across) * size_t(order.down)));
+    const auto y0 = int32_t(index / size_t(order.across) % size_t(order.down)) * chunks.height;
+    const auto x0 = int32_t(index % size_t(order.across)) * chunks.width;
+    const tmsize_t got =
+        chunks.tiled
+            ? TIFFReadEncodedTile(tif, TIFFComputeTile(tif, uint32_t(x0), uint32_t(y0), 0, uint16_t(plane)),
+                                  buffer.data(), chunks.bytes)
+            : TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, uint32_t(y0), uint16_t(plane)), buffer.data(),
+                                   chunks.bytes);
+    const int32_t rows = std::min(chunks.height, layout.height - y0);
+    const int32_t cols = std::min(chunks.width, layout.width - x0);
+    tiff.CheckWarnings();
+    if (got < 0 || size_t(got) < size_t(rows - 1) * chunkRowBytes + size_t(cols) * step * sampleBytes)
+      tiff.Fail("damaged or truncated TIFF file");
+    const auto unpack = [&](int32_t from, int32_t to) {
+      for (int32_t r = from; r < to; ++r) {
+        const uint8_t* src = buffer.data() + size_t(r) * chunkRowBytes;
+        if (layout.separatePlanes)
+          unpacker.UnpackChannel(size_t(plane), src, 1, x0, y0 + r, cols);
+        else
+          unpacker.Unpack(src, x0, y0 + r, cols);
       }
+    };
+    if (rowBands)
+      ForEachRowBand(rows, chunkRowBytes, unpack);
+    else
+      unpack(0, rows);
+  }
+}
+
+// Many chunks are shared out in runs, each decoded through a handle of its own (chunks are
+// independent, libtiff's handles are not); a failure is the one the first failing chunk in
+// file order gives, as when they are read one after another.
+void ReadPixels(const TiffFile& tiff, const TiffLayout& layout, const Chunks& chunks, int fd, Document& doc) {
+  const RowUnpacker unpacker(doc);
+  const ChunkOrder order{int32_t((int64_t(layout.width) + chunks.width - 1) / chunks.width),
+                         int32_t((int64_t(layout.height) + chunks.height - 1) / chunks.height)};
+  const size_t count = order.Count(layout);
+  WorkerPool& pool = WorkerPool::Shared();
+  // Two chunks a run at least, so the runs' decode buffers stay below half the image.
+  const size_t runs = std::min<size_t>({pool.Threads() + 1, MPProcessors(), count / 2});
+  if (runs < 2) return DecodeChunks(tiff, layout, chunks, order, unpacker, 0, count, true);
+  std::vector<std::exception_ptr> failures(runs);
+  pool.Run(runs, [&](size_t run) {
+    try {
+      std::optional<TiffFile> own;
+      if (run > 0) own.emplace(fd, "rm", tiff.File(), "damaged TIFF file");
+      DecodeChunks(run > 0 ? *own : tiff, layout, chunks, order, unpacker, count * run / runs,
+                   count * (run + 1) / runs, false);
+    } catch (...) {
+      failures[run] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
 }
 
 // The compressions the writer offers, as the file records them.
@@ -317,28 +407,51 @@ void SetTags(TIFF* tif, const Document& doc, TiffCompression compression) {
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, RowsPerStrip(doc));
 }
 
-// Packs batches of strips on several threads into one buffer the encoder may scribble on, then
-// writes their strips in order.
-void WriteStrips(const TiffFile& tiff, const Document& doc) {
+// Packs batches of whole strips on the pool while the calling thread writes the batch before, in
+// strip order. Write-back of each batch starts at once, so the fsync that makes the file durable
+// has little left to do.
+void WriteStrips(const TiffFile& tiff, const Document& doc, int fd) {
   TIFF* tif = tiff.get();
-  const RowPacker packer(doc, doc.depth);
-  const size_t rowBytes = packer.RowBytes();
   const int32_t stripRows = RowsPerStrip(doc);
-  const int32_t batchRows = stripRows * std::max<int32_t>(1, int32_t(kBatchBytes / (rowBytes * size_t(stripRows))));
-  std::vector<uint8_t> batch(rowBytes * size_t(std::min(batchRows, doc.height)));
-  for (int32_t b0 = 0; b0 < doc.height; b0 += batchRows) {
-    const int32_t rows = std::min(batchRows, doc.height - b0);
-    ForEachRowBand(rows, rowBytes, [&](int32_t first, int32_t last) {
-      for (int32_t r = first; r < last; ++r) packer.PackInto(b0 + r, batch.data() + size_t(r) * rowBytes);
-    });
-    for (int32_t s0 = 0; s0 < rows; s0 += stripRows) {
-      ThrowIfInterrupted();
-      const tmsize_t bytes = tmsize_t(size_t(std::min(stripRows, rows - s0)) * rowBytes);
-      if (TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, uint32_t(b0 + s0), 0), batch.data() + size_t(s0) * rowBytes,
-                                bytes) < 0)
-        tiff.Fail("cannot write the TIFF file");
+  const size_t rowBytes = RawRowBytes(doc);
+  const RowPacker packer(doc, doc.depth, 1);
+  constexpr size_t kBatchBytes = RowPacker::kPackBatchBytes / 2; // two batches in flight
+  const int32_t batchRows =
+      std::min(doc.height, stripRows * int32_t(std::max<size_t>(1, kBatchBytes / (rowBytes * size_t(stripRows)))));
+  // The encoder may scribble on a batch (libtiff's predictor does): each is packed afresh.
+  std::vector<uint8_t> batches[2] = {std::vector<uint8_t>(rowBytes * size_t(batchRows)),
+                                     std::vector<uint8_t>(rowBytes * size_t(batchRows))};
+  std::exception_ptr failure;
+  const auto write = [&](int32_t b0, uint8_t* batch) {
+    try {
+      const int32_t rows = std::min(batchRows, doc.height - b0);
+      for (int32_t s0 = 0; s0 < rows; s0 += stripRows) {
+        const tmsize_t bytes = tmsize_t(size_t(std::min(stripRows, rows - s0)) * rowBytes);
+        if (TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, uint32_t(b0 + s0), 0), batch + size_t(s0) * rowBytes,
+                                  bytes) < 0)
+          tiff.Fail("cannot write the TIFF file");
+      }
+      ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); // a hint: where it fails, fsync does it all
+    } catch (...) {
+      failure = std::current_exception();
     }
+  };
+  int32_t b0 = 0;
+  for (size_t k = 0; b0 < doc.height; b0 += batchRows, ++k) {
+    ThrowIfInterrupted();
+    uint8_t* into = batches[k % 2].data();
+    const int32_t previous = b0 - batchRows;
+    ForEachRowBand(
+        std::min(batchRows, doc.height - b0), rowBytes,
+        [&](int32_t first, int32_t last) {
+          for (int32_t r = first; r < last; ++r) packer.PackInto(b0 + r, into + size_t(r) * rowBytes);
+        },
+        k > 0 ? std::function<void()>([&] { write(previous, batches[(k + 1) % 2].data()); }) : nullptr);
+    if (failure) std::rethrow_exception(failure);
   }
+  ThrowIfInterrupted();
+  write(b0 - batchRows, batches[(doc.height - 1) / batchRows % 2].data());
+  if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace
@@ -352,7 +465,7 @@ Document ReadTiff(int in, const std::string& file, ImageFileFacts* facts) {
   const Chunks chunks = ChunksOf(tiff, layout);
   CheckRawChunksInside(tiff, chunks, in, file);
   Document doc = EmptyDocumentFor(layout);
-  ReadPixels(tiff, layout, chunks, doc);
+  ReadPixels(tiff, layout, chunks, in, doc);
   if (!layout.extraSamples.empty() && layout.extraSamples[0] == EXTRASAMPLE_ASSOCALPHA) UnpremultiplyColour(doc);
   return doc;
 }
@@ -362,7 +475,7 @@ void WriteTiff(const Document& doc, int to, const std::string& file, TiffCompres
   const TiffFile tiff(to, rawBytes > kBigTiffThreshold ? "w8" : "w", file, "cannot create the TIFF file");
   TIFF* tif = tiff.get();
   SetTags(tif, doc, compression);
-  WriteStrips(tiff, doc);
+  WriteStrips(tiff, doc, to);
   if (!TIFFFlush(tif)) tiff.Fail("cannot write the TIFF file");
 }
 

@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 
 #include "Host/ImageFile.h"
@@ -51,6 +53,26 @@ TEST_F(AtomicWriteTest, UncommittedWriterLeavesTargetUntouched) {
   }
   EXPECT_EQ(test::ReadBytes(Path("out.jpg")), old);
   EXPECT_THAT(FileNames(), ElementsAre("out.jpg"));
+}
+
+// The file size limit makes a write fail part way through the batches of strips.
+TEST_F(AtomicWriteTest, WriteFailingMidwayIsReportedAndKeepsTheOldFile) {
+  const test::Bytes old = PutOldFile("out.tif");
+  Document doc = MakeDocument(plugInModeRGBColor, 2000, 2000);
+  test::FillPattern(doc);
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct rlimit small = {size_t(3) << 20, limit.rlim_max};
+  void (*const previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ImageWriteOptions options;
+  options.tiffCompression = TiffCompression::None;
+  EXPECT_THAT([&] { WriteImageFile(doc, Path("out.tif"), options); },
+              ::testing::ThrowsMessage<ImageFileError>(HasSubstr("cannot write the TIFF file")));
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(test::ReadBytes(Path("out.tif")), old);
+  EXPECT_THAT(FileNames(), ElementsAre("out.tif"));
 }
 
 TEST_F(AtomicWriteTest, FailingRenameIsReportedAndCleansUp) {

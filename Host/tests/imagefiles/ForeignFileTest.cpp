@@ -231,7 +231,8 @@ TEST_P(TiffCompressionTest, EveryDocumentRoundTripsStripByStrip) {
   } shapes[] = {{plugInModeRGBColor, 3001, 97, true, 0},
                 {plugInModeRGB48, 701, 101, true, 1},
                 {plugInModeCMYK64, 333, 203, false, 0},
-                {plugInModeLabColor, 2999, 150, false, 2}};
+                {plugInModeLabColor, 2999, 150, false, 2},
+                {plugInModeRGBColor, 1000, 2500, false, 0}}; // several batches of strips, a short last one
   for (const Shape& shape : shapes) {
     Document doc = MakeDocument(shape.mode, shape.width, shape.height);
     if (shape.transparency) doc.AddTransparency(0);
