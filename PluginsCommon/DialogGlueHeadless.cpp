@@ -5,7 +5,7 @@
 #include "PluginsCommon/DialogGlue.h"
 
 bool DoPluginUI(ImageStatistics*) {
-  std::fprintf(stderr, "no dialog in this build\n");
+  std::fprintf(stderr, "this plug-in has no dialog: run it with --no-dialog, --set KEY=VALUE or --action FILE.json\n");
   return false;
 }
 
