@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -50,6 +52,15 @@ public:
     }
     for (const auto& [name, value] : env)
       if (value) environment.push_back(name + "=" + *value);
+    // Everything the child needs is allocated before the fork: other threads of the test (the
+    // host's worker pool among them) may hold the allocator's lock at that moment, and the child
+    // would wait for it forever.
+    std::vector<char*> argv{const_cast<char*>(QLHOST_PATH)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     int outPipe[2], errPipe[2];
     EXPECT_EQ(::pipe(outPipe), 0);
     EXPECT_EQ(::pipe(errPipe), 0);
@@ -57,12 +68,6 @@ public:
     if (pid_ == 0) {
       ::dup2(outPipe[1], 1);
       ::dup2(errPipe[1], 2);
-      std::vector<char*> argv{const_cast<char*>(QLHOST_PATH)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      std::vector<char*> envp;
-      for (std::string& e : environment) envp.push_back(e.data());
-      envp.push_back(nullptr);
       ::execve(QLHOST_PATH, argv.data(), envp.data());
       ::_exit(127);
     }
@@ -90,10 +95,7 @@ public:
       std::unique_lock lock(doneMutex_);
       if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) ::kill(pid_, SIGKILL);
     });
-    while (ReadSome(out_, outcome_.out)) {
-    }
-    while (ReadSome(err_, outcome_.err)) {
-    }
+    DrainBoth();
     int status = 0;
     struct rusage usage {};
     ::wait4(pid_, &status, 0, &usage);
@@ -111,6 +113,21 @@ public:
   }
 
 private:
+  // Both pipes at once: a child that fills one while the other is read to its end would block
+  // until the guard kills it.
+  void DrainBoth() {
+    bool outOpen = true, errOpen = true;
+    while (outOpen || errOpen) {
+      struct pollfd fds[2] = {{outOpen ? out_ : -1, POLLIN, 0}, {errOpen ? err_ : -1, POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (outOpen && fds[0].revents) outOpen = ReadSome(out_, outcome_.out);
+      if (errOpen && fds[1].revents) errOpen = ReadSome(err_, outcome_.err);
+    }
+  }
+
   static bool ReadSome(int fd, std::string& into) {
     char buffer[4096];
     ssize_t n = ::read(fd, buffer, sizeof buffer);
