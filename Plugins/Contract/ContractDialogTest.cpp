@@ -174,13 +174,35 @@ TEST_P(DialogContract, OutOfRangeValuesFromASettingsFileAreClamped) {
                 }),
             noErr);
   // In range, though not always at the bound: the dialog's own rules (a light limit above the dark
-  // one) may move a value on, and a field without a control keeps the dialog's value.
+  // one) may move a value on.
   const std::vector<uint8_t> kept = KeptRecord();
   for (const auto& [key, value] : values) {
     const RowFacts& row = *contract::FindRow(rows, key);
     EXPECT_GE(contract::FieldValue(kept, row), *row.min) << key;
     EXPECT_LE(contract::FieldValue(kept, row), *row.max) << key;
   }
+}
+
+// A filed value the dialog shows nowhere still arrives from the file: opening a settings file never
+// loses what the dialog has no control for.
+TEST_P(DialogContract, AFileBringsBackTheValuesTheDialogDoesNotShow) {
+  std::vector<contract::Setting> values;
+  for (const RowFacts& row : rows)
+    if (row.filed && !row.tag && row.min && *row.max > *row.min)
+      values.push_back({row.key.c_str(), row.value == *row.max ? *row.min : row.value + 1});
+  if (values.empty()) GTEST_SKIP() << "every filed value has a control";
+  const fs::path file = temp / "hidden-values.prst";
+  const std::vector<uint8_t> bytes = contract::SettingsFileOf(filter, rows, values);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+  ASSERT_EQ(Run(photo,
+                [&](QDialog* dialog) {
+                  ChooseFile(dialog, "openButton", file);
+                  Press(dialog, "okButton");
+                }),
+            noErr);
+  const std::vector<uint8_t> kept = KeptRecord();
+  for (const auto& [key, value] : values) EXPECT_EQ(contract::FieldValue(kept, *contract::FindRow(rows, key)), value) << key;
 }
 
 // Each row's dialog tag names a control of the layout, and a slider spans its row's range.

@@ -82,8 +82,10 @@ void PGUIControllerC::openSettingsFile(QObject*) {
 
 void PGUIControllerC::openPanelDidEnd(int returnCode, const QString& path) {
   if (returnCode == Toolkit::kPanelCancel) return;
+  // The file is read over the record as the dialog has it, so a value the dialog shows nowhere
+  // (kept only in the record) comes from the file too instead of being dropped.
   ParametersBuffer scratch(kPluginTraits.parametersSize);
-  InitParameters(scratch.get());
+  std::memcpy(scratch.get(), gParams, kPluginTraits.parametersSize);
   getParameters(scratch.get());
   if (const int32_t failure = ReadSettingsFile(scratch.get(), path)) {
     Toolkit::ShowAlertSheet(mWindow,
@@ -93,7 +95,8 @@ void PGUIControllerC::openPanelDidEnd(int returnCode, const QString& path) {
     return;
   }
   setParameters(scratch.get());
-  getParameters(gParams);
+  getParameters(scratch.get());
+  std::memcpy(gParams, scratch.get(), kPluginTraits.parametersSize);
   if (mWindow) mWindow->repaint();
   updateProxyItem();
 }
