@@ -1,7 +1,7 @@
 # Shared set-up of the whole-process benchmarks: sourced by bench/<name>/run.sh [BUILD_DIR].
 # Gives $source_dir, $build, $qlhost, $runs, a scratch $work (removed at exit), $input (a photo
 # enlarged to 6000 x 4000, flat RGB, 8 bits, no compression), $image_bytes, make_photo(),
-# measure(), measure_once() and median().
+# measure_once(), median() and against_brightness().
 # Needs /usr/bin/time and vips (Debian: time, libvips-tools).
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -38,21 +38,6 @@ input=$work/photo.tif
 image_bytes=$((6000 * 4000 * 3))
 make_photo 6000 4000 8 "$input"
 
-# Best wall seconds and largest peak RSS (KiB) of `runs` runs of the command.
-measure() {
-  local best="" peak=0 log=$work/time.log
-  for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -v "$@" 2>"$log" >/dev/null
-    local wall rss
-    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0;
-                      for (k = 1; k <= n; k++) s = s * 60 + t[k]; print s}' "$log")
-    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
-    if [[ -z $best ]] || awk -v a="$wall" -v b="$best" 'BEGIN {exit !(a < b)}'; then best=$wall; fi
-    ((rss > peak)) && peak=$rss
-  done
-  echo "$best $peak"
-}
-
 # One run of the command: wall seconds, CPU seconds (user + system) and peak RSS (KiB).
 measure_once() {
   local log=$work/time.log
@@ -65,4 +50,39 @@ measure_once() {
 # The median of the numbers given.
 median() {
   printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+
+# against_brightness LABEL "PLUGIN SETTINGS..." [LABEL "PLUGIN SETTINGS..." ...]: each command
+# against Brightness at its own benchmark's settings, taking turns over `runs` rounds so that a
+# change in the machine's load reaches them alike; prints each one's median wall and CPU seconds,
+# its largest peak and its wall-time ratio to Brightness (target at most 2).
+against_brightness() {
+  local -a labels=(Brightness) commands=("Brightness --set BrtP=40 --set Pres=80 --set Lite=20")
+  while (($# >= 2)); do
+    labels+=("$1")
+    commands+=("$2")
+    shift 2
+  done
+  local -a walls cpus peaks
+  local round k w c r
+  for ((round = 0; round < runs; round++)); do
+    for k in "${!labels[@]}"; do
+      # shellcheck disable=SC2086 # the settings split into words on purpose
+      read -r w c r < <(measure_once "$qlhost" apply ${commands[$k]} "$input" -o "$work/out.tif")
+      walls[k]+="$w "
+      cpus[k]+="$c "
+      if ((r > ${peaks[k]:-0})); then peaks[k]=$r; fi
+    done
+  done
+  printf 'image: 6000 x 4000 RGB 8-bit uncompressed TIFF; medians of %d interleaved rounds\n' "$runs"
+  local reference
+  # shellcheck disable=SC2086
+  reference=$(median ${walls[0]})
+  for k in "${!labels[@]}"; do
+    # shellcheck disable=SC2086
+    awk -v label="${labels[$k]}" -v w="$(median ${walls[$k]})" -v c="$(median ${cpus[$k]})" -v r="${peaks[$k]}" \
+        -v b="$reference" 'BEGIN {printf "%-26s %.2f s wall, %.2f s CPU, peak %.1f MiB, %.2fx Brightness\n",
+                                   label ":", w, c, r / 1024, w / b}'
+  done
+  echo "target: within 2x of Brightness"
 }
