@@ -40,7 +40,12 @@ constexpr PluginTraits EnumeratedFormWithoutEnumerations(PluginTraits traits) {
 
 // The hooks every row filter defines alike. `SetImageFields(params, imageMode)` fills the fields
 // derived from the host's image mode (RGB when no host is there), after the rows' defaults.
-#define QL_ROW_HOOKS(Rows, Transformer, SetImageFields)                                                       \
+#define QL_ROW_HOOKS(Rows, Transformer, SetImageFields) \
+  QL_ROW_HOOKS_MANAGED_BY(Rows, Transformer, SetImageFields, MTilesManager)
+
+// The same for a filter whose tiles go through a manager of its own, made as
+// `Manager(isPreview, extra...)`.
+#define QL_ROW_HOOKS_MANAGED_BY(Rows, Transformer, SetImageFields, Manager, ...)                               \
   void InitParameters(Parameters* params) {                                                                   \
     *params = Parameters{};                                                                                   \
     ApplyRowDefaults(Rows, params);                                                                           \
@@ -48,5 +53,5 @@ constexpr PluginTraits EnumeratedFormWithoutEnumerations(PluginTraits traits) {
   }                                                                                                           \
   bool IgnoreScriptParameter(uint32_t key, const Parameters* params) { return RowKeyIgnored(Rows, key, params); } \
   void ReadScriptParametersDone(Parameters*) {}                                                               \
-  MTilesManager* BuildTilesManager(bool isPreview) { return new MTilesManager(isPreview); }                  \
+  MTilesManager* BuildTilesManager(bool isPreview) { return new Manager(isPreview __VA_OPT__(, ) __VA_ARGS__); } \
   MTileTransformer* BuildTileTransformer(bool isPreview) { return new Transformer(isPreview); }

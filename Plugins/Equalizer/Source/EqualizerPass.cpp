@@ -14,31 +14,10 @@ using tonal::DepthFacts;
 using tonal::TileCall;
 using tonal::TransformerContext;
 
-namespace es = equalizer::slot;
-
 void FillEqualizerSlots(const Parameters& p, int32_t* slots) {
-  slots[es::amount] = p.amount;
-  slots[es::lights] = p.lights;
-  slots[es::midtones] = p.midtones;
-  slots[es::darks] = p.darks;
-  slots[es::histogramType] = p.histogramType;
-  slots[es::histogramZoom] = p.histogramZoom;
-  slots[es::antiPosterize] = p.antiPosterize;
-  slots[es::maskUnchanged] = p.maskUnchanged ? 1 : 0;
-  slots[es::maskColor] = tonal::PackColor(p.maskColor);
+  FillRowSlots(kParameterRows, p, slots, tonal::PackColor);
   // Grey-like images have no hue.
-  slots[es::followSaturation] = p.followSaturation && !p.isGrey ? 1 : 0;
-  slots[es::useColorRange] = p.useColorRange && !p.isGrey ? 1 : 0;
-  slots[es::fromColor] = p.fromColor;
-  slots[es::toColor] = p.toColor;
-  slots[es::softnessColor] = p.softnessColor;
-  slots[es::gradDirection] = p.gradDirection;
-  slots[es::showDirection] = p.showDirection ? 1 : 0;
-  slots[es::gradContrast] = p.gradContrast;
-  slots[es::gradMidpoint] = p.gradMidpoint;
-  slots[es::useGraduated] = p.useGraduated ? 1 : 0;
-  slots[es::liveUpdate] = p.liveUpdate ? 1 : 0;
-  slots[es::previewMode] = p.previewMode;
+  if (p.isGreyLike) slots[slot::followSaturation] = slots[slot::useColorRange] = 0;
 }
 
 EqualizerTileData MakeEqualizerTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
@@ -60,16 +39,16 @@ class EqualizationPass {
   EqualizationPass(const EqualizerTileData& data, const int32_t* slots, const TileCall& call,
                    TransformerContext& context, ColumnSpan columns)
       : data_(data), call_(call), context_(context), columns_(columns), depth_(tonal::DepthFactsFor(data.depthScale)),
-        amount_(slots[es::amount] / 100.0) {
+        amount_(slots[slot::amount] / 100.0) {
     // One draw per corrected pixel: (r mod 601 - 300) x HsAP / 10000 levels.
-    dither_ = {300, slots[es::antiPosterize] / 10000.0 * depth_.scale, slots[es::antiPosterize] != 0};
-    followSaturation_ = slots[es::followSaturation] != 0;
-    rangeOn_ = slots[es::useColorRange] != 0 || followSaturation_;
-    if (slots[es::useColorRange])
-      range_ = tonal::MakeHueCircleRange(slots[es::fromColor], slots[es::toColor], slots[es::softnessColor]);
-    maskOn_ = context.isPreview && slots[es::maskUnchanged] != 0;
+    dither_ = {300, slots[slot::antiPosterize] / 10000.0 * depth_.scale, slots[slot::antiPosterize] != 0};
+    followSaturation_ = slots[slot::followSaturation] != 0;
+    rangeOn_ = slots[slot::useColorRange] != 0 || followSaturation_;
+    if (slots[slot::useColorRange])
+      range_ = tonal::MakeHueCircleRange(slots[slot::fromColor], slots[slot::toColor], slots[slot::softnessColor]);
+    maskOn_ = context.isPreview && slots[slot::maskUnchanged] != 0;
     for (int32_t c = 0; c < 3; ++c)
-      mask_[c] = tonal::AlertComponentAtDepth((slots[es::maskColor] >> (8 * c)) & 0xFF, depth_.scale);
+      mask_[c] = tonal::AlertComponentAtDepth((slots[slot::maskColor] >> (8 * c)) & 0xFF, depth_.scale);
     chromaThreshold_ = 33 * depth_.scale;
   }
 
@@ -204,10 +183,12 @@ void ZonePass(const tonal::ThreeZoneWeight& zones, bool oneChannel, const TileCa
 void TransformEqualizerTile(const EqualizerTileData& data, const int32_t* slots, const TileCall& call,
                             TransformerContext& context) {
   const DepthFacts depth = tonal::DepthFactsFor(data.depthScale);
-  const bool sourceOnly = tonal::PreviewShowsSourceOnly(context.isPreview, slots[es::previewMode], slots[es::liveUpdate]);
-  const ColumnSpan columns = tonal::ProcessedColumns(context.isPreview, slots[es::previewMode], call.left, call.right);
+  const bool sourceOnly =
+      tonal::PreviewShowsSourceOnly(context.isPreview, slots[slot::previewMode], slots[slot::liveUpdate]);
+  const ColumnSpan columns =
+      tonal::ProcessedColumns(context.isPreview, slots[slot::previewMode], call.left, call.right);
   const int32_t channels = tonal::ColourChannels(call.planes, context.filterCase);
-  const int32_t angle = tonal::GradientAngle(tonal::WrapDirection(slots[es::gradDirection]));
+  const int32_t angle = tonal::GradientAngle(tonal::WrapDirection(slots[slot::gradDirection]));
   const bool oneChannel = data.isGreyLike || data.isLab || call.planes < 3;
 
   if (!sourceOnly && data.table && data.tableEntries == size_t(depth.maxValue) + 1) {
@@ -216,16 +197,16 @@ void TransformEqualizerTile(const EqualizerTileData& data, const int32_t* slots,
       pass.Run<uint8_t>();
     else
       pass.Run<uint16_t>();
-    const tonal::ThreeZoneWeight zones(slots[es::lights], slots[es::midtones], slots[es::darks], depth);
+    const tonal::ThreeZoneWeight zones(slots[slot::lights], slots[slot::midtones], slots[slot::darks], depth);
     if (zones.Active()) {
       if (data.is8Bit)
         ZonePass<uint8_t>(zones, oneChannel, call, columns, depth);
       else
         ZonePass<uint16_t>(zones, oneChannel, call, columns, depth);
     }
-    if (slots[es::useGraduated]) {
-      const tonal::Gradient gradient{angle, call.width, call.height, (slots[es::gradMidpoint] + 40) * 0.005,
-                                     slots[es::gradContrast] / 100.0, tonal::PhotoWeight::None, 5};
+    if (slots[slot::useGraduated]) {
+      const tonal::Gradient gradient{angle, call.width, call.height, (slots[slot::gradMidpoint] + 40) * 0.005,
+                                     slots[slot::gradContrast] / 100.0, tonal::PhotoWeight::None, 5};
       tonal::ApplyGradient(gradient, depth, call.src, call.dst, columns, call.top, call.bottom, channels,
                            context.random);
     }
@@ -235,13 +216,13 @@ void TransformEqualizerTile(const EqualizerTileData& data, const int32_t* slots,
   static constexpr tonal::Overlay kAfterCorrection[] = {tonal::Overlay::DirectionLine, tonal::Overlay::SplitDivider};
   static constexpr tonal::Overlay kAlways[] = {tonal::Overlay::Histogram, tonal::Overlay::Dropper};
   tonal::OverlaySettings overlays;
-  overlays.previewMode = slots[es::previewMode];
-  overlays.showDirection = slots[es::useGraduated] && slots[es::showDirection];
+  overlays.previewMode = slots[slot::previewMode];
+  overlays.showDirection = slots[slot::useGraduated] && slots[slot::showDirection];
   overlays.angle = angle;
   overlays.lineStyle = tonal::LineStyle::AntiAliased;
   overlays.dropperChannels = channels;
-  overlays.histogramChannel = slots[es::histogramType];
-  overlays.histogramScale = slots[es::histogramZoom];
+  overlays.histogramChannel = slots[slot::histogramChannel];
+  overlays.histogramScale = slots[slot::histogramScale];
   overlays.luminanceDivisor = 255;
   overlays.histogramCtl = kEqualizerHistogramCtl;
   if (!sourceOnly) tonal::ApplyOverlays(kAfterCorrection, overlays, data, call, context, columns, channels);

@@ -10,14 +10,6 @@
 #include "PluginsCommon/Tonal/TonalTransformer.h"
 #include "PluginsCommon/Tonal/TonalTypes.h"
 
-namespace equalizer::slot {
-inline constexpr int amount = 1, lights = 6, midtones = 7, darks = 8, histogramType = 10, histogramZoom = 14,
-                     antiPosterize = 17, maskUnchanged = 49, maskColor = 51, followSaturation = 59,
-                     useColorRange = 61, fromColor = 63, toColor = 65, softnessColor = 70, gradDirection = 71,
-                     showDirection = 72, gradContrast = 73, gradMidpoint = 77, useGraduated = 79, liveUpdate = 88,
-                     previewMode = 89;
-}
-
 // The histogram pane's control number, handed to the histogram glue.
 inline constexpr int32_t kEqualizerHistogramCtl = 16;
 

@@ -14,6 +14,9 @@ struct ImageStatistics {
   bool scanDone = false;
 };
 
+// The record the tiles manager scans into.
+extern ImageStatistics gStats;
+
 class PEqualization final : public tonal::TonalTransformer<EqualizerPassFunctions>, public MScanSupport {
 public:
   explicit PEqualization(bool isPreview) : TonalTransformer(isPreview) {}

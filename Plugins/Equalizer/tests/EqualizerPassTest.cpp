@@ -169,14 +169,14 @@ TEST(EqualizerPass, MissingTableLeavesTheImage) {
 TEST(EqualizerPass, DefaultsRecordHasGreyFlagsFromTheMode) {
   Parameters p = testkit::Defaults<Parameters>();
   SetImageModeFields(&p, plugInModeLabColor);
-  EXPECT_TRUE(p.isGrey);
+  EXPECT_TRUE(p.isGreyLike);
   EXPECT_TRUE(p.isLab);
   p.useColorRange = 1;
   p.followSaturation = 1;
   int32_t slots[256] = {};
   FillEqualizerSlots(p, slots);
-  EXPECT_EQ(slots[equalizer::slot::useColorRange], 0);
-  EXPECT_EQ(slots[equalizer::slot::followSaturation], 0);
+  EXPECT_EQ(slots[slot::useColorRange], 0);
+  EXPECT_EQ(slots[slot::followSaturation], 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "Platform/HostAPI/HostAPI.h"
+#include "PluginsCommon/ParameterRowBlocks.h"
 #include "PluginsCommon/ParameterRows.h"
 #include "PluginsCommon/Tonal/DropperPoint.h"
 #include "PluginsCommon/Tonal/ImageModes.h"
@@ -28,8 +29,8 @@ struct Parameters {
   int32_t effect;            // percent, 100
   int32_t saturation;        // percent, 100
   int32_t antiPosterize;     // dither amount, 0
-  int32_t histogramType;     // histogram pane 0..4, 0
-  int32_t histogramZoom;     // 1
+  int32_t histogramChannel;  // histogram pane 0..4, 0
+  int32_t histogramScale;    // 1
   DropperPoint dropper; // picked image point, from the dialog only
   int32_t gradDirection;     // degrees -180..180, 0
   int32_t gradMidpoint;      // 0
@@ -41,12 +42,21 @@ struct Parameters {
   Boolean whiteAlert;        // 1
 
   // From the host's image mode, recomputed at every start.
-  Boolean isSingleChannel; // modes 1, 8, 10, 15, or one target plane
-  Boolean isGrey;          // 1, 8, 9, 10, 12, 15 (Lab included)
-  Boolean isRGB;           // 3, 11
-  Boolean isCMYK;          // 4, 13
-  Boolean isLab;           // 9, 12
+  Boolean hasColour;  // more than one channel: not modes 1, 8, 10, 15, nor one target plane
+  Boolean isGreyLike; // 1, 8, 9, 10, 12, 15 (Lab included)
+  Boolean isRGB;      // 3, 11
+  Boolean isCMYK;     // 4, 13
+  Boolean isLab;      // 9, 12
 };
+
+// Control slots of the shared 256-slot array that the Tonefold transformer uses.
+namespace slot {
+inline constexpr int effect = 0, shadowExposure = 1, underexposure = 3, shadowDepth = 4, shadowThreshold = 5,
+                     saturation = 6, offset = 7, blackpoint = 9, blackAlert = 10, highlightExposure = 11,
+                     overexposure = 12, whiteAlert = 13, useGraduated = 70, gradDirection = 71, showDirection = 72,
+                     gradContrast = 73, photoMode = 74, gradMidpoint = 77, liveUpdate = 88, previewMode = 89,
+                     histogramChannel = 110, histogramScale = 114, antiPosterize = 117;
+} // namespace slot
 
 // One row per field, in settings-file order. The ranges are what the tone table's formulas are
 // laid out for: exposures and factors in percent, the offset a quarter of the range either way,
@@ -54,59 +64,65 @@ struct Parameters {
 // announced beside the keys of the tables (the dialog records them, a replay must read them back).
 inline constexpr ParamRow kParameterRows[] = {
     {QL_FIELD(shadowExposure), .name = "ShadowExposu", .key = "ShEx", .min = 0, .max = 100, .value = 50,
-      .store = kFiled | kScripted | kSaved, .saved = 4, .announced = 0, .tag = 1001, .label = "Shadow exposure"},
+      .store = kFiled | kScripted | kSaved, .saved = 4, .announced = 0, .tag = 1001, .label = "Shadow exposure",
+      .slot = slot::shadowExposure},
     {QL_FIELD(underexposure), .name = "Underexposu-", .key = "ShFc", .min = 0, .max = 100, .value = 85,
-      .store = kFiled | kScripted | kSaved, .saved = 5, .announced = 1, .tag = 1002, .label = "Underexposure"},
+      .store = kFiled | kScripted | kSaved, .saved = 5, .announced = 1, .tag = 1002, .label = "Underexposure",
+      .slot = slot::underexposure},
     {QL_FIELD(highlightExposure), .name = "HighlightExp", .key = "HiEx", .min = 0, .max = 100,
-      .store = kFiled | kScripted | kSaved, .saved = 6, .announced = 2, .tag = 1003, .label = "Highlight exposure"},
+      .store = kFiled | kScripted | kSaved, .saved = 6, .announced = 2, .tag = 1003, .label = "Highlight exposure",
+      .slot = slot::highlightExposure},
     {QL_FIELD(overexposure), .name = "Overexposure", .key = "HiFc", .min = 0, .max = 100, .value = 85,
-      .store = kFiled | kScripted | kSaved, .saved = 7, .announced = 3, .tag = 1004, .label = "Overexposure"},
+      .store = kFiled | kScripted | kSaved, .saved = 7, .announced = 3, .tag = 1004, .label = "Overexposure",
+      .slot = slot::overexposure},
     {QL_FIELD(offset), .name = "Offset------", .key = "Offs", .min = -100, .max = 100,
-      .store = kFiled | kScripted | kSaved, .saved = 8, .announced = 4, .tag = 1201, .label = "Offset"},
+      .store = kFiled | kScripted | kSaved, .saved = 8, .announced = 4, .tag = 1201, .label = "Offset",
+      .slot = slot::offset},
     {QL_FIELD(blackpoint), .name = "Blackpoint--", .key = "BlPt", .min = 0, .max = 254,
-      .store = kFiled | kScripted | kSaved, .saved = 9, .announced = 5, .tag = 1202, .label = "Black point"},
+      .store = kFiled | kScripted | kSaved, .saved = 9, .announced = 5, .tag = 1202, .label = "Black point",
+      .slot = slot::blackpoint},
     {QL_FIELD(shadowDepth), .name = "ShadowDepth-", .key = "ShDP", .min = 0, .max = 200,
-      .store = kFiled | kScripted | kSaved, .saved = 10, .announced = 6, .tag = 1203, .label = "Shadow depth"},
+      .store = kFiled | kScripted | kSaved, .saved = 10, .announced = 6, .tag = 1203, .label = "Shadow depth",
+      .slot = slot::shadowDepth},
     {QL_FIELD(shadowThreshold), .name = "ShadowThresh", .key = "ShTh", .min = 0, .max = 255, .value = 92,
-      .store = kFiled | kScripted | kSaved, .saved = 11, .announced = 7, .tag = 1204, .label = "Shadow threshold"},
+      .store = kFiled | kScripted | kSaved, .saved = 11, .announced = 7, .tag = 1204, .label = "Shadow threshold",
+      .slot = slot::shadowThreshold},
     {QL_FIELD(effect), .name = "Effect------", .key = "OvEf", .min = 0, .max = 100, .value = 100,
-      .store = kFiled | kScripted | kSaved, .saved = 12, .announced = 10, .tag = 1205, .label = "Effect"},
+      .store = kFiled | kScripted | kSaved, .saved = 12, .announced = 10, .tag = 1205, .label = "Effect",
+      .slot = slot::effect},
+    // One channel has no saturation to record.
     {QL_FIELD(saturation), .name = "Saturation--", .key = "SatP", .min = 0, .max = 200, .value = 100,
-      .store = kFiled | kScripted | kSaved, .saved = 13, .announced = 11, .tag = 1206, .label = "Saturation"},
+      .store = kFiled | kScripted | kSaved, .saved = 13, .announced = 11, .recordedWhile = QL_OFFSET(hasColour),
+      .tag = 1206, .label = "Saturation", .slot = slot::saturation},
     {QL_FIELD(useGraduated), .name = "GraduatedEff", .key = "GRDu", .store = kFiled | kScripted | kSaved,
-      .saved = 22, .announced = 12, .tag = 3101, .label = "Graduated effect"},
+      .saved = 22, .announced = 12, .tag = 3101, .label = "Graduated effect", .slot = slot::useGraduated},
     {QL_FIELD(gradDirection), .name = "Direction___", .key = "GRDi", .min = -180, .max = 180,
       .store = kFiled | kScripted | kSaved,
       .saved = 19, .announced = 13, .recordedWhile = QL_OFFSET(useGraduated), .tag = 1101,
-      .label = "Graduated direction"},
+      .label = "Graduated direction", .slot = slot::gradDirection},
     {QL_FIELD(showDirection), .name = "ShowDirectio", .key = "GRDs", .value = 1, .store = kFiled | kScripted | kSaved,
       .saved = 23, .announced = 17, .recordedWhile = QL_OFFSET(useGraduated), .tag = 3102,
-      .label = "Show the graduated direction"},
+      .label = "Show the graduated direction", .slot = slot::showDirection},
     {QL_FIELD(gradMidpoint), .name = "Midpoint____", .key = "GRDm", .min = -100, .max = 100,
       .store = kFiled | kScripted | kSaved, .saved = 20, .announced = 14, .recordedWhile = QL_OFFSET(useGraduated),
-      .tag = 1102, .label = "Graduated midpoint"},
+      .tag = 1102, .label = "Graduated midpoint", .slot = slot::gradMidpoint},
     {QL_FIELD(gradContrast), .name = "Contrast____", .key = "GRDc", .min = 0, .max = 100, .value = 25,
       .store = kFiled | kScripted | kSaved, .saved = 21, .announced = 15, .recordedWhile = QL_OFFSET(useGraduated),
-      .tag = 1103, .label = "Graduated contrast"},
+      .tag = 1103, .label = "Graduated contrast", .slot = slot::gradContrast},
     {QL_FIELD(photoMode), .name = "Photomode___", .key = "GRDp", .value = 1, .store = kFiled | kScripted | kSaved,
       .saved = 24, .announced = 16, .recordedWhile = QL_OFFSET(useGraduated), .tag = 3103,
-      .label = "Graduated photo mode"},
+      .label = "Graduated photo mode", .slot = slot::photoMode},
     {QL_FIELD(antiPosterize), .name = "antiposteriz", .key = "HsAP", .min = 0, .max = 100,
       .store = kFiled | kScripted | kSaved | kShownByRule, .saved = 16, .announced = 18, .tag = 1401,
-      .label = "Anti-posterize"},
+      .label = "Anti-posterize", .slot = slot::antiPosterize},
     // Announced and kept in the registry only: no script or settings file carries the alerts.
-    {QL_FIELD(blackAlert), .key = "Blak", .value = 1, .store = kSaved, .saved = 17, .announced = 8, .tag = 3202},
-    {QL_FIELD(whiteAlert), .key = "Wite", .value = 1, .store = kSaved, .saved = 18, .announced = 9, .tag = 3201},
-    {QL_FIELD(previewMode), .key = "PrvM", .min = 0, .max = 4, .value = 1, .store = kSavedDialog, .saved = 3},
-    {QL_FIELD(windowPosition), .key = "WinP", .value = -1, .store = kSavedDialog, .saved = 0},
-    {QL_FIELD(windowSize), .key = "WinS", .value = -1, .store = kSavedDialog, .saved = 1},
-    {QL_FIELD(estimateTime), .key = "EPTm", .value = 1, .store = kSavedDialog, .saved = 2},
-    {QL_FIELD(liveUpdate), .value = 1},
-    {QL_FIELD(histogramType), .key = "HTpP", .min = 0, .max = 4, .store = kSaved | kShownByRule, .saved = 14,
-      .tag = 3401},
-    // The histogram rescaling divides by the zoom.
-    {QL_FIELD(histogramZoom), .key = "HsZm", .min = 1, .max = 10, .value = 1, .store = kSaved | kShownByRule,
-      .saved = 15, .tag = 1402},
+    {QL_FIELD(blackAlert), .key = "Blak", .value = 1, .store = kSaved, .saved = 17, .announced = 8, .tag = 3202,
+      .slot = slot::blackAlert},
+    {QL_FIELD(whiteAlert), .key = "Wite", .value = 1, .store = kSaved, .saved = 18, .announced = 9, .tag = 3201,
+      .slot = slot::whiteAlert},
+    QL_DIALOG_STATE_ROWS,
+    {QL_FIELD(liveUpdate), .value = 1, .slot = slot::liveUpdate},
+    QL_HISTOGRAM_ROWS(14),
 };
 
 // The image fields InitParameters derives from a host image mode.

@@ -10,37 +10,14 @@ using tonal::DepthFacts;
 using tonal::TileCall;
 using tonal::TransformerContext;
 
-namespace ts = tonefold::slot;
-
 void FillTonefoldSlots(const Parameters& p, int32_t* slots) {
-  slots[ts::effect] = p.effect;
-  slots[ts::shadowExposure] = p.shadowExposure;
-  slots[ts::underexposure] = p.underexposure;
-  slots[ts::shadowDepth] = p.shadowDepth;
-  slots[ts::shadowThreshold] = p.shadowThreshold;
-  slots[ts::saturation] = p.saturation;
-  slots[ts::offset] = p.offset;
-  slots[ts::blackpoint] = p.blackpoint;
-  slots[ts::blackAlert] = p.blackAlert ? 1 : 0;
-  slots[ts::highlightExposure] = p.highlightExposure;
-  slots[ts::overexposure] = p.overexposure;
-  slots[ts::whiteAlert] = p.whiteAlert ? 1 : 0;
-  slots[ts::useGraduated] = p.useGraduated ? 1 : 0;
-  slots[ts::gradDirection] = p.gradDirection;
-  slots[ts::showDirection] = p.showDirection ? 1 : 0;
-  slots[ts::gradContrast] = p.gradContrast;
-  slots[ts::photoMode] = p.photoMode ? 1 : 0;
-  slots[ts::gradMidpoint] = p.gradMidpoint;
-  slots[ts::liveUpdate] = p.liveUpdate ? 1 : 0;
-  slots[ts::previewMode] = p.previewMode;
-  slots[ts::histogramType] = p.histogramType;
-  slots[ts::histogramZoom] = p.histogramZoom;
-  slots[ts::antiPosterize] = p.antiPosterize;
+  FillRowSlots(kParameterRows, p, slots, tonal::PackColor);
 }
 
 tonefold::ToneSettings ToneSettingsOf(const int32_t* slots) {
-  return {slots[ts::shadowExposure], slots[ts::underexposure], slots[ts::highlightExposure], slots[ts::overexposure],
-          slots[ts::offset],         slots[ts::blackpoint],    slots[ts::shadowDepth],       slots[ts::shadowThreshold]};
+  return {slots[slot::shadowExposure], slots[slot::underexposure], slots[slot::highlightExposure],
+          slots[slot::overexposure], slots[slot::offset], slots[slot::blackpoint], slots[slot::shadowDepth],
+          slots[slot::shadowThreshold]};
 }
 
 TonefoldTileData MakeTonefoldTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
@@ -55,9 +32,9 @@ class TonePass {
   TonePass(const TonefoldTileData& data, const int32_t* slots, const TileCall& call, TransformerContext& context,
            ColumnSpan columns)
       : data_(data), table_(*data.table), call_(call), context_(context), columns_(columns),
-        depth_(tonal::DepthFactsFor(data.depthScale)), effect_(slots[ts::effect] / 100.0),
-        mix_(slots[ts::saturation]), blackOffset_(slots[ts::offset] * 0.25 * data.depthScale),
-        dither_{5, slots[ts::antiPosterize] / 100.0, slots[ts::antiPosterize] != 0},
+        depth_(tonal::DepthFactsFor(data.depthScale)), effect_(slots[slot::effect] / 100.0),
+        mix_(slots[slot::saturation]), blackOffset_(slots[slot::offset] * 0.25 * data.depthScale),
+        dither_{5, slots[slot::antiPosterize] / 100.0, slots[slot::antiPosterize] != 0},
         // Colour needs three samples: one- and two-plane tiles take the one-channel path.
         singleChannel_(data.isGreyLike || call.planes < 3) {}
 
@@ -129,10 +106,12 @@ class TonePass {
 void TransformTonefoldTile(const TonefoldTileData& data, const int32_t* slots, const TileCall& call,
                            TransformerContext& context) {
   const DepthFacts depth = tonal::DepthFactsFor(data.depthScale);
-  const bool sourceOnly = tonal::PreviewShowsSourceOnly(context.isPreview, slots[ts::previewMode], slots[ts::liveUpdate]);
-  const ColumnSpan columns = tonal::ProcessedColumns(context.isPreview, slots[ts::previewMode], call.left, call.right);
+  const bool sourceOnly =
+      tonal::PreviewShowsSourceOnly(context.isPreview, slots[slot::previewMode], slots[slot::liveUpdate]);
+  const ColumnSpan columns =
+      tonal::ProcessedColumns(context.isPreview, slots[slot::previewMode], call.left, call.right);
   const int32_t channels = tonal::ColourChannels(call.planes, context.filterCase);
-  const int32_t angle = tonal::GradientAngle(tonal::WrapDirection(slots[ts::gradDirection]));
+  const int32_t angle = tonal::GradientAngle(tonal::WrapDirection(slots[slot::gradDirection]));
 
   if (!sourceOnly && data.table && data.table->Size() == size_t(depth.maxValue) + 1) {
     TonePass pass(data, slots, call, context, columns);
@@ -142,13 +121,13 @@ void TransformTonefoldTile(const TonefoldTileData& data, const int32_t* slots, c
       pass.Run<uint16_t>();
   }
   // With the correction skipped the destination holds the source, and these steps still run.
-  if (slots[ts::useGraduated]) {
+  if (slots[slot::useGraduated]) {
     const tonal::Gradient gradient{angle,
                                    call.width,
                                    call.height,
-                                   (slots[ts::gradMidpoint] + 40) * 0.005,
-                                   slots[ts::gradContrast] / 100.0,
-                                   slots[ts::photoMode] ? tonal::PhotoWeight::Shadows : tonal::PhotoWeight::None,
+                                   (slots[slot::gradMidpoint] + 40) * 0.005,
+                                   slots[slot::gradContrast] / 100.0,
+                                   slots[slot::photoMode] ? tonal::PhotoWeight::Shadows : tonal::PhotoWeight::None,
                                    5};
     tonal::ApplyGradient(gradient, depth, call.src, call.dst, columns, call.top, call.bottom, channels, context.random);
   }
@@ -158,16 +137,16 @@ void TransformTonefoldTile(const TonefoldTileData& data, const int32_t* slots, c
                                                  tonal::Overlay::SplitDivider, tonal::Overlay::Histogram,
                                                  tonal::Overlay::Dropper};
   tonal::OverlaySettings overlays;
-  overlays.previewMode = slots[ts::previewMode];
-  overlays.showDirection = slots[ts::useGraduated] && slots[ts::showDirection];
+  overlays.previewMode = slots[slot::previewMode];
+  overlays.showDirection = slots[slot::useGraduated] && slots[slot::showDirection];
   overlays.angle = angle;
   overlays.lineStyle = tonal::LineStyle::AntiAliased;
   // Clipped blacks show white, clipped whites black.
-  overlays.alerts = tonal::MakeClipAlerts(slots[ts::blackAlert], slots[ts::whiteAlert], 0xFFFFFF, 0, depth.scale);
+  overlays.alerts = tonal::MakeClipAlerts(slots[slot::blackAlert], slots[slot::whiteAlert], 0xFFFFFF, 0, depth.scale);
   overlays.greyAlerts = data.isGreyLike || call.planes < 3;
-  overlays.dropperChannels = slots[ts::useGraduated] ? channels : call.planes;
-  overlays.histogramChannel = slots[ts::histogramType];
-  overlays.histogramScale = slots[ts::histogramZoom];
+  overlays.dropperChannels = slots[slot::useGraduated] ? channels : call.planes;
+  overlays.histogramChannel = slots[slot::histogramChannel];
+  overlays.histogramScale = slots[slot::histogramScale];
   overlays.luminanceDivisor = 255;
   overlays.histogramCtl = kTonefoldHistogramCtl;
   tonal::ApplyOverlays(kOverlays, overlays, data, call, context, columns, channels);

@@ -10,14 +10,6 @@
 #include "PluginsCommon/Tonal/TonalTransformer.h"
 #include "PluginsCommon/Tonal/TonalTypes.h"
 
-namespace tonefold::slot {
-inline constexpr int effect = 0, shadowExposure = 1, underexposure = 3, shadowDepth = 4, shadowThreshold = 5,
-                     saturation = 6, offset = 7, blackpoint = 9, blackAlert = 10, highlightExposure = 11,
-                     overexposure = 12, whiteAlert = 13, useGraduated = 70, gradDirection = 71, showDirection = 72,
-                     gradContrast = 73, photoMode = 74, gradMidpoint = 77, liveUpdate = 88, previewMode = 89,
-                     histogramType = 110, histogramZoom = 114, antiPosterize = 117;
-}
-
 inline constexpr int32_t kTonefoldHistogramCtl = 16;
 
 void FillTonefoldSlots(const Parameters& params, int32_t* slots);
