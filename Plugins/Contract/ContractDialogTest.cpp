@@ -53,6 +53,18 @@ class DialogContract : public BundleDialog, public ::testing::WithParamInterface
     return bytes ? *bytes : std::vector<uint8_t>{};
   }
 
+  // Writes a settings file holding `values`, opens it in the dialog and confirms; answers the run's
+  // result (the kept record is then KeptRecord()).
+  int16_t OpenSettingsFileWith(const std::vector<contract::Setting>& values, const char* name) {
+    const fs::path file = temp / name;
+    const std::vector<uint8_t> bytes = contract::SettingsFileOf(filter, rows, values);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return Run(photo, [&](QDialog* dialog) {
+      ChooseFile(dialog, "openButton", file);
+      Press(dialog, "okButton");
+    });
+  }
+
   const FilterContract& filter;
   const std::vector<RowFacts> rows;
 };
@@ -163,16 +175,7 @@ TEST_P(DialogContract, OutOfRangeValuesFromASettingsFileAreClamped) {
   std::vector<contract::Setting> values;
   for (const RowFacts& row : rows)
     if (row.filed && row.min) values.push_back({row.key.c_str(), values.size() % 2 ? *row.max + 500 : *row.min - 500});
-  const fs::path file = temp / "out-of-range-settings";
-  const std::vector<uint8_t> bytes = contract::SettingsFileOf(filter, rows, values);
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-
-  ASSERT_EQ(Run(photo,
-                [&](QDialog* dialog) {
-                  ChooseFile(dialog, "openButton", file);
-                  Press(dialog, "okButton");
-                }),
-            noErr);
+  ASSERT_EQ(OpenSettingsFileWith(values, "out-of-range-settings"), noErr);
   // In range, though not always at the bound: the dialog's own rules (a light limit above the dark
   // one) may move a value on.
   const std::vector<uint8_t> kept = KeptRecord();
@@ -191,16 +194,7 @@ TEST_P(DialogContract, AFileBringsBackTheValuesTheDialogDoesNotShow) {
     if (row.filed && !row.tag && row.min && *row.max > *row.min)
       values.push_back({row.key.c_str(), row.value == *row.max ? *row.min : row.value + 1});
   if (values.empty()) GTEST_SKIP() << "every filed value has a control";
-  const fs::path file = temp / "hidden-values.prst";
-  const std::vector<uint8_t> bytes = contract::SettingsFileOf(filter, rows, values);
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-
-  ASSERT_EQ(Run(photo,
-                [&](QDialog* dialog) {
-                  ChooseFile(dialog, "openButton", file);
-                  Press(dialog, "okButton");
-                }),
-            noErr);
+  ASSERT_EQ(OpenSettingsFileWith(values, "hidden-values.prst"), noErr);
   const std::vector<uint8_t> kept = KeptRecord();
   for (const auto& [key, value] : values) EXPECT_EQ(contract::FieldValue(kept, *contract::FindRow(rows, key)), value) << key;
 }
