@@ -32,6 +32,9 @@ settings=(
   "Contrast --set GenC=40 --set WrmC=30 --set SatC=120 --set HsAP=40"
   "Exposure --set ExSt=100 --set Lite=20 --set SatP=20 --set Colr=true --set FrCl=90 --set ToCl=170"
   "Levels --set RDar=12 --set RLit=20 --set RBal=110 --set LDar=6 --set LBal=135"
+  "Exposure --set ExSt=60 --set GRDu=true --set GRDi=30 --set GRDm=20 --set GRDc=60 --set GRDp=true"
+  "Equalizer --set Eqal=80 --set Dark=40 --set GRDu=true --set GRDi=-45 --set GRDm=-30"
+  "Tonefold --set ShEx=60 --set HiEx=40 --set GRDu=true --set GRDi=90 --set GRDp=true"
 )
 # Noise follows the clock unless seeded, so every run takes a seed.
 runs=("--threads 1 --seed 1" "--threads 3 --tile 64x37 --seed 2" "--threads 8 --tile 1000x17 --seed 3"

@@ -130,6 +130,13 @@ struct Gradient {
   int32_t jitterHalfWidth; // J: each draw r gives the jitter (r mod (2J + 1)) - J
 };
 
+// The gradient of the filters whose midpoint moves in steps of 0.005 with a jitter of 5, from the
+// dialog's midpoint (-100..100) and contrast (percent).
+inline Gradient MidpointGradient(int32_t angle, int32_t width, int32_t height, int32_t midpoint, int32_t contrast,
+                                 PhotoWeight photo) {
+  return {angle, width, height, (midpoint + 40) * 0.005, contrast / 100.0, photo, 5};
+}
+
 // Weight t of the processed value for a pixel at position p with source value o and draw r.
 double GradientWeight(const Gradient& gradient, const DepthFacts& depth, double p, int32_t o, int32_t r);
 

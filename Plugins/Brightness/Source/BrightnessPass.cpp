@@ -188,13 +188,9 @@ void FramingSteps(const TileData& data, const int32_t* slots, const TileCall& ca
   const int32_t angle = tonal::GradientAngle(slots[slot::gradDirection]);
 
   if (slots[slot::useGraduated]) {
-    const tonal::Gradient gradient{angle,
-                                   call.width,
-                                   call.height,
-                                   (slots[slot::gradMidpoint] + 40) * 0.005,
-                                   slots[slot::gradContrast] / 100.0,
-                                   slots[slot::photoMode] ? tonal::PhotoWeight::ByTone : tonal::PhotoWeight::None,
-                                   5};
+    const tonal::Gradient gradient = tonal::MidpointGradient(
+        angle, call.width, call.height, slots[slot::gradMidpoint], slots[slot::gradContrast],
+        slots[slot::photoMode] ? tonal::PhotoWeight::ByTone : tonal::PhotoWeight::None);
     tonal::ApplyGradient(gradient, depth, call.src, call.dst, columns, call.top, call.bottom, n, context.random);
   }
   if (!context.isPreview) return;

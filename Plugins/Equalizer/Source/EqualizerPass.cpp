@@ -205,8 +205,9 @@ void TransformEqualizerTile(const EqualizerTileData& data, const int32_t* slots,
         ZonePass<uint16_t>(zones, oneChannel, call, columns, depth);
     }
     if (slots[slot::useGraduated]) {
-      const tonal::Gradient gradient{angle, call.width, call.height, (slots[slot::gradMidpoint] + 40) * 0.005,
-                                     slots[slot::gradContrast] / 100.0, tonal::PhotoWeight::None, 5};
+      const tonal::Gradient gradient = tonal::MidpointGradient(
+          angle, call.width, call.height, slots[slot::gradMidpoint], slots[slot::gradContrast],
+          tonal::PhotoWeight::None);
       tonal::ApplyGradient(gradient, depth, call.src, call.dst, columns, call.top, call.bottom, channels,
                            context.random);
     }

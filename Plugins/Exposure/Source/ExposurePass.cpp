@@ -318,13 +318,9 @@ void FramingSteps(const TileData& data, int32_t* slots, const TileCall& call, Tr
     const tonal::PhotoWeight photo = !slots[slot::photoMode]       ? tonal::PhotoWeight::None
                                      : slots[slot::exposure] < 0 ? tonal::PhotoWeight::Shadows
                                                                  : tonal::PhotoWeight::Highlights;
-    const tonal::Gradient gradient{angle,
-                                   call.width,
-                                   call.height,
-                                   (slots[slot::gradMidpoint] + 40) * 0.005,
-                                   slots[slot::gradContrast] / 100.0,
-                                   photo,
-                                   5};
+    const tonal::Gradient gradient = tonal::MidpointGradient(
+        angle, call.width, call.height, slots[slot::gradMidpoint], slots[slot::gradContrast],
+        photo);
     tonal::ApplyGradient(gradient, depth, call.src, call.dst, columns, call.top, call.bottom, n, context.random);
   }
   if (!context.isPreview) return;

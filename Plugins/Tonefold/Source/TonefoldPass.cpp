@@ -122,13 +122,9 @@ void TransformTonefoldTile(const TonefoldTileData& data, const int32_t* slots, c
   }
   // With the correction skipped the destination holds the source, and these steps still run.
   if (slots[slot::useGraduated]) {
-    const tonal::Gradient gradient{angle,
-                                   call.width,
-                                   call.height,
-                                   (slots[slot::gradMidpoint] + 40) * 0.005,
-                                   slots[slot::gradContrast] / 100.0,
-                                   slots[slot::photoMode] ? tonal::PhotoWeight::Shadows : tonal::PhotoWeight::None,
-                                   5};
+    const tonal::Gradient gradient = tonal::MidpointGradient(
+        angle, call.width, call.height, slots[slot::gradMidpoint], slots[slot::gradContrast],
+        slots[slot::photoMode] ? tonal::PhotoWeight::Shadows : tonal::PhotoWeight::None);
     tonal::ApplyGradient(gradient, depth, call.src, call.dst, columns, call.top, call.bottom, channels, context.random);
   }
   if (!context.isPreview) return;
