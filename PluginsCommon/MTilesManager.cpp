@@ -13,6 +13,7 @@
 #include "PluginsCommon/PluginHooks.h"
 #include "PluginsCommon/ProxyBuffer.h"
 #include "PluginsCommon/ProxyZoom.h"
+#include "PluginsCommon/RectUtils.h"
 
 MTilesManager* MTilesManager::sInstance = nullptr;
 
@@ -221,6 +222,13 @@ struct TileWalk {
   int64_t across = 0, down = 0;
   int32_t width = 0, height = 0, planes = 0, depth = 0, bytesPerChannel = 0;
   int32_t stride = 0, rowBits = 0, pixelBits = 0, total = 0;
+  bool relative = false; // transformers see tiles measured from the filter rectangle's corner
+
+  // Where the transformers see a tile: the document's place or the place inside the filter.
+  Rect Seen(Rect tile) const {
+    if (relative) OffsetRect(tile, -filter.left, -filter.top);
+    return tile;
+  }
 
   Rect Tile(int64_t index) const {
     const int64_t ty = index / across, tx = index % across;
@@ -330,14 +338,18 @@ private:
     if (moves &&
         FillTileBuffer(mine, src, walk_.rowBits, walk_.pixelBits, walk_.bytesPerChannel, &result) != noErr)
       return Fail(band, t, 0);
-    transformer.UpdateBuffers(tile.top, tile.left, tile.bottom, tile.right, walk_.stride, walk_.stride,
+    const Rect seen = walk_.Seen(tile);
+    transformer.UpdateBuffers(seen.top, seen.left, seen.bottom, seen.right, walk_.stride, walk_.stride,
                               walk_.depth);
     if (copies_ && moves) std::memcpy(dst, src, size_t(last - first) * size_t(walk_.stride));
-    transformer.ResetConvolution();
-    transformer.TransformTilePreFlight(walk_.width, walk_.height, walk_.planes, tile.left, tile.right,
-                                       tile.top, tile.bottom, src_, dst_, walk_.stride, walk_.stride);
-    transformer.TransformTile(walk_.width, walk_.height, walk_.planes, tile.left, tile.right, mine.top,
-                              mine.bottom, src, dst, walk_.stride, walk_.stride);
+    if (!walk_.relative) {
+      transformer.ResetConvolution();
+      transformer.TransformTilePreFlight(walk_.width, walk_.height, walk_.planes, seen.left,
+                                         seen.right, seen.top, seen.bottom, src_, dst_, walk_.stride,
+                                         walk_.stride);
+    }
+    transformer.TransformTile(walk_.width, walk_.height, walk_.planes, seen.left, seen.right,
+                              seen.top + first, seen.top + last, src, dst, walk_.stride, walk_.stride);
     // A cancel after tile t - 1 must find nothing of tile t written.
     if (!WaitForGate(t)) return false;
     if (moves) {
@@ -423,9 +435,12 @@ private:
   int64_t stopAt_ = INT64_MAX; // no band starts or writes this tile or a later one
 };
 
-void MTilesManager::DoTransformImage(const Parameters* p) {
+void MTilesManager::DoTransformImage(const Parameters* p) { RunApplyPass(p, TileFrame::document); }
+
+void MTilesManager::RunApplyPass(const Parameters* p, TileFrame frame) {
   const FilterRecord& record = *gFilterRecord;
   TileWalk walk;
+  walk.relative = frame == TileFrame::filterRelative;
   walk.tileHeight = record.outTileHeight;
   walk.tileWidth = record.outTileWidth;
   walk.filter = record.filterRect;
@@ -468,15 +483,17 @@ void MTilesManager::DoTransformImage(const Parameters* p) {
     const Rect tile = walk.Tile(t);
     *gResult = FillTileBuffer(tile, src, walk.rowBits, walk.pixelBits, walk.bytesPerChannel);
     if (*gResult != noErr) return;
+    const Rect seen = walk.Seen(tile);
     for (auto& transformer : transformers) {
-      transformer->UpdateBuffers(tile.top, tile.left, tile.bottom, tile.right, stride, stride,
+      transformer->UpdateBuffers(seen.top, seen.left, seen.bottom, seen.right, stride, stride,
                                  walk.depth);
       transformer->CopySourceToDest();
+      if (walk.relative) continue;
       transformer->ResetConvolution();
-      transformer->TransformTilePreFlight(width, height, planes, tile.left, tile.right, tile.top,
-                                          tile.bottom, src, dst, stride, stride);
+      transformer->TransformTilePreFlight(width, height, planes, seen.left, seen.right, seen.top,
+                                          seen.bottom, src, dst, stride, stride);
     }
-    TransformTileForApply(width, height, planes, tile.left, tile.right, tile.top, tile.bottom, src,
+    TransformTileForApply(width, height, planes, seen.left, seen.right, seen.top, seen.bottom, src,
                           dst, stride, stride);
     WriteTileBuffer(tile, dst, walk.rowBits, walk.pixelBits, walk.bytesPerChannel);
     if (transparency)

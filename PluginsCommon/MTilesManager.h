@@ -66,6 +66,13 @@ public:
   static MTilesManager* sInstance;
 
 protected:
+  // Where the apply pass's transformers see each tile: at its place in the document, or measured
+  // from the filter rectangle's top-left corner (for effects laid out across the filter rectangle,
+  // which then match the preview's frame). The relative frame calls neither the convolution reset
+  // nor the pre-flight: its transformers keep no state across tiles.
+  enum class TileFrame { document, filterRelative };
+  void RunApplyPass(const Parameters* p, TileFrame frame);
+
   // The through form needs workers, bands that keep to their own rows (no trait asking for whole
   // tiles, no temporary buffers) and tiles without padding around them.
   bool BandsRunThrough(const Parameters* p);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include "EngineTestHost.h"
 #include "EngineTestSupport.h"
 #include "PluginsCommon/Data.h"
+#include "PluginsCommon/MOffsetTilesManager.h"
 #include "PluginsCommon/MScanSupport.h"
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/PluginGlobals.h"
@@ -352,6 +354,80 @@ TEST_F(ApplyPass, AnEmptyFilterRectangleTransformsNothing) {
   EXPECT_EQ(host->result, 0);
   EXPECT_EQ(host->reads, 0);
   ExpectNothingLeft();
+}
+
+namespace {
+
+// The offset manager, and one that keeps its pass in the whole-tile form.
+template <int32_t padding>
+class OffsetManager : public MOffsetTilesManager {
+public:
+  using MOffsetTilesManager::MOffsetTilesManager;
+  int32_t TilePaddingSize(const Parameters* p) override {
+    return padding ? padding : MOffsetTilesManager::TilePaddingSize(p);
+  }
+};
+
+} // namespace
+
+// Transformers of the offset pass see the filter rectangle's corner as (0, 0) and its size as the
+// frame, in both forms of the pass, while the host still reads and writes document places.
+TEST_F(ApplyPass, TheOffsetManagerHandsTilesRelativeToTheFilterRectangle) {
+  const Rect filter{100, 50, 501, 1050}; // 1000 wide: four 256-wide tile columns
+  for (bool wholeTiles : {false, true})
+    for (int processors : {1, 4}) {
+      const std::string what = std::string(wholeTiles ? "whole tiles" : "bands through") + ", " +
+                               std::to_string(processors) + " processors";
+      MakeHost(1100, 520, 8, true);
+      host->record.filterRect = filter;
+      testplugin::state().buildTilesManager = [wholeTiles](bool isPreview) -> MTilesManager* {
+        if (wholeTiles) return new OffsetManager<1>(isPreview);
+        return new OffsetManager<0>(isPreview);
+      };
+      // The transformers are gone after the pass: what they were given is kept here.
+      std::mutex seenLock;
+      std::vector<std::pair<int, int>> bandsSeen, framesSeen;
+      int preFlights = 0;
+      Run(processors, [&](PatternTransformer& t) {
+        t.beforeTile = [&](PatternTransformer& self) {
+          std::lock_guard lock(seenLock);
+          bandsSeen.push_back(self.bands.back());
+          framesSeen.push_back(self.frames.back());
+          preFlights += self.preFlights;
+        };
+      });
+      testplugin::state().buildTilesManager = nullptr;
+      ASSERT_EQ(host->result, 0) << what;
+
+      const std::vector<TestChannel*> all = host->AllChannels();
+      for (size_t c = 0; c < all.size(); ++c)
+        for (int32_t y = 0; y < all[c]->height; ++y)
+          for (int32_t x = 0; x < all[c]->width; ++x) {
+            const uint16_t original = Original(int(c), x, y, 8);
+            const bool inside = x >= filter.left && x < filter.right && y >= filter.top && y < filter.bottom;
+            const uint16_t want =
+                inside ? PatternTransformer::Expected(original, x - filter.left, y - filter.top, int(c), 8)
+                       : original;
+            ASSERT_EQ(all[c]->Get(x, y), want) << what << ": channel " << c << " at " << x << "," << y;
+          }
+      EXPECT_EQ(preFlights, 0) << what;
+      for (const auto& frame : framesSeen) EXPECT_EQ(frame, std::make_pair(1000, 401)) << what;
+      ASSERT_FALSE(bandsSeen.empty()) << what;
+      EXPECT_EQ(std::min_element(bandsSeen.begin(), bandsSeen.end())->first, 0) << what;
+      EXPECT_EQ(std::max_element(bandsSeen.begin(), bandsSeen.end(),
+                                 [](auto a, auto b) { return a.second < b.second; })
+                    ->second,
+                401)
+          << what;
+      const std::vector<TileWrite> tiles = TilesWritten(*host);
+      ASSERT_EQ(tiles.size(), 8u) << what;
+      EXPECT_EQ(tiles[0].tile.top, 100) << what;
+      EXPECT_EQ(tiles[0].tile.left, 50) << what;
+      EXPECT_EQ(tiles[3].tile.left, 50 + 768) << what;
+      EXPECT_EQ(tiles[3].tile.right, 1050) << what;
+      EXPECT_EQ(host->progress.back(), std::make_pair(8, 8)) << what;
+      ExpectNothingLeft();
+    }
 }
 
 namespace {

@@ -13,10 +13,11 @@ uint16_t PatternTransformer::Expected(uint16_t value, int32_t x, int32_t y, int 
   return uint16_t((max - value + (x * 7 + y * 13 + plane * 5) % 17) % (max + 1));
 }
 
-void PatternTransformer::TransformTile(int, int, int planes, int left, int right, int top, int bottom,
+void PatternTransformer::TransformTile(int width, int height, int planes, int left, int right, int top, int bottom,
                                        uint8_t* src, uint8_t* dst, int srcRowBytes,
                                        int dstRowBytes) {
   bands.emplace_back(top, bottom);
+  frames.emplace_back(width, height);
   if (beforeTile) beforeTile(*this);
   const int depth = is8bit ? 8 : 16;
   const int bytes = depth / 8;

@@ -19,6 +19,11 @@ public:
   void TransformTile(int width, int height, int planes, int left, int right, int top, int bottom,
                      uint8_t* src, uint8_t* dst, int srcRowBytes, int dstRowBytes) override;
 
+  void TransformTilePreFlight(int, int, int, int, int, int, int, uint8_t*, uint8_t*, int,
+                              int) override {
+    ++preFlights;
+  }
+
   void OnCtl(int, int, int, int left, int right, int top, int bottom, uint8_t*, uint8_t*, int,
              int) override {
     pointer.push_back({left, right, top, bottom});
@@ -27,6 +32,8 @@ public:
   static uint16_t Expected(uint16_t value, int32_t x, int32_t y, int plane, int depth);
 
   std::vector<std::pair<int, int>> bands; // (top, bottom) of every call
+  std::vector<std::pair<int, int>> frames; // (width, height) of every call
+  int preFlights = 0;
   std::vector<std::vector<int>> pointer;  // (left, right, top, bottom) of every OnCtl
   std::function<void(PatternTransformer&)> beforeTile; // may throw
 };
