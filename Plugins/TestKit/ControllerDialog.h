@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,10 +27,12 @@
 #include "Host/PluginSession.h"
 #include "Host/tests/support/TempDir.h"
 #include "Platform/Toolkit/Application.h"
+#include "Platform/Toolkit/Assertions.h"
 #include "Platform/Toolkit/EventLoop.h"
 #include "PluginsCommon/Cocoa/CColorSwatch.h"
 #include "PluginsCommon/Cocoa/PGUIControllerC.h"
 #include "PluginsCommon/PluginEntry.h"
+#include "PluginsCommon/PluginGlobals.h"
 
 inline bool operator==(const RGBColor& a, const RGBColor& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
@@ -134,6 +137,24 @@ struct CarriedFields {
     for (const auto& [field, colour] : colours) EXPECT_TRUE(q.*field == colour);
   }
 };
+
+// A tonal record `p` (after fields.Set) through setParameters: and back through getParameters: into
+// `fresh` carries every field of `fields` and the controller's picked point, and the controller
+// touches no control its layout lacks. Answers what came back, for the filter's own checks.
+template <class Controller, class Params>
+Params ExpectRoundTrip(Controller& c, const CarriedFields<Params>& fields, Params fresh = {}) {
+  Params p = *gParams;
+  fields.Set(p);
+  c.dropper = {.x = 11, .y = 22, .set = 1, .shown = 1};
+  Toolkit::AssertionCapture capture;
+  c.setParameters(&p);
+  c.getParameters(&fresh);
+  EXPECT_TRUE(capture.Failures().empty()) << "every control the controller sets is in the layout";
+  fields.ExpectCarried(fresh, p);
+  EXPECT_EQ(std::tuple(fresh.dropper.x, fresh.dropper.y, fresh.dropper.set, fresh.dropper.shown),
+            std::tuple(11, 22, 1, 1));
+  return fresh;
+}
 
 // The graduated effect's, the pane's, the preview's and the tabs' numbers of a tonal record, each
 // away from its default.

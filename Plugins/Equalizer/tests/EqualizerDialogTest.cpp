@@ -49,18 +49,10 @@ const CarriedFields<Parameters> kFields{{kIntFields}, {kFlags}, kColours};
 
 TEST_F(EqualizerDialog, SetThenGetRoundTripsEveryFieldAndLeavesTheHiddenOnesAlone) {
   Run([](PEqualizationController& c) {
-    Parameters p = *gParams;
-    kFields.Set(p);
-    c.dropper = {.x = 11, .y = 22, .set = 1, .shown = 1};
-    Toolkit::AssertionCapture capture;
-    c.setParameters(&p);
-    Parameters q{};
-    q.gradDiffusion = 77;
-    q.photoMode = 1;
-    c.getParameters(&q);
-    EXPECT_TRUE(capture.Failures().empty()) << "every control the controller sets is in the layout";
-    kFields.ExpectCarried(q, p);
-    EXPECT_EQ(std::tuple(q.dropper.x, q.dropper.y, q.dropper.set, q.dropper.shown), std::tuple(11, 22, 1, 1));
+    Parameters untouched{};
+    untouched.gradDiffusion = 77;
+    untouched.photoMode = 1;
+    const Parameters q = ExpectRoundTrip(c, kFields, untouched);
     EXPECT_EQ(std::tuple(q.gradDiffusion, q.photoMode), std::tuple(77, 1)) << "the dialog shows neither";
     EXPECT_EQ(Text(c, kFromColorSwatch), QStringLiteral("900"));
     EXPECT_EQ(Text(c, kToColorSwatch), QStringLiteral("130"));

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Toolkit/Assertions.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "Plugins/Tonefold/Source/PTonefoldController.h"
 #include "Plugins/TestKit/ControllerDialog.h"
@@ -54,16 +53,7 @@ const CarriedFields<Parameters> kFields{{kIntFields}, {kFlags}, {}};
 
 TEST_F(TonefoldDialog, SetThenGetRoundTripsEveryField) {
   Run([](PTonefoldController& c) {
-    Parameters p = *gParams;
-    kFields.Set(p);
-    c.dropper = {.x = 11, .y = 22, .set = 1, .shown = 1};
-    Toolkit::AssertionCapture capture;
-    c.setParameters(&p);
-    Parameters q{};
-    c.getParameters(&q);
-    EXPECT_TRUE(capture.Failures().empty()) << "every control the controller sets is in the layout";
-    kFields.ExpectCarried(q, p);
-    EXPECT_EQ(std::tuple(q.dropper.x, q.dropper.y, q.dropper.set, q.dropper.shown), std::tuple(11, 22, 1, 1));
+    ExpectRoundTrip(c, kFields);
     for (int32_t tag : {1001, 1002, 1003, 1004, 1201, 1202, 1203, 1204, 1205, 1206}) {
       EXPECT_EQ(Text(c, tag + 1000).toInt(), c.getControlValue(tag)) << tag;
     }
