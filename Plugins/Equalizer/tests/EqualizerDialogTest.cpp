@@ -199,4 +199,13 @@ TEST_F(EqualizerDialog, GreyImageOffersNoHueSwitches) {
   });
 }
 
+TEST_F(EqualizerDialog, APickReadsOutTheProcessedPixel) {
+  Uniform(plugInModeRGBColor, {100, 150, 200});
+  Run([](PEqualizationController& c) {
+    ExpectPickReadsOutThePreviewPixel(c, kDropperButton, gParams->amount);
+    EXPECT_NE(Text(c, 3408), QStringLiteral("R: 100")) << "the filter changes this pixel: the read-out shows it after";
+    Cancel(c);
+  });
+}
+
 } // namespace

@@ -140,4 +140,13 @@ TEST_F(TonefoldDialog, DropperButtonArmsAndReleasesThePick) {
   });
 }
 
+TEST_F(TonefoldDialog, APickReadsOutTheProcessedPixel) {
+  Uniform(plugInModeRGBColor, {100, 150, 200});
+  Run([](PTonefoldController& c) {
+    ExpectPickReadsOutThePreviewPixel(c, kDropperButton, gParams->effect);
+    EXPECT_NE(Text(c, 3408), QStringLiteral("R: 100")) << "the filter changes this pixel: the read-out shows it after";
+    Cancel(c);
+  });
+}
+
 } // namespace
