@@ -27,6 +27,12 @@ void PEqualizationController::setColorSwatch(int32_t value, int32_t swatchTag) {
   }
 }
 
+void PEqualizationController::doInvertColorRange(QObject* sender) {
+  PTonalController::doInvertColorRange(sender);
+  setColorSwatch(getControlValue(kFromColorSlider), kFromColorSwatch);
+  setColorSwatch(getControlValue(kToColorSlider), kToColorSwatch);
+}
+
 void PEqualizationController::doResetCorrection() {
   for (const int32_t tag : {1202, 1203, 1204}) setSliderAndText(tag, kFullCorrection);
 }

@@ -31,6 +31,8 @@ public:
   // The swatch's text turns white on the darker hues.
   void setColorSwatch(int32_t value, int32_t swatchTag) override;
   RGBColor hueSwatchColor(int32_t value) const override;
+  // The swapped ends' texts keep their readable colours too.
+  void doInvertColorRange(QObject* sender) override;
   // Lights, midtones and darks back to the full correction.
   void doResetCorrection() override;
 

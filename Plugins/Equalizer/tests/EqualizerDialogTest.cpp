@@ -165,13 +165,23 @@ TEST_F(EqualizerDialog, HueSwatchesShowTheCircleWithReadableText) {
         {512, {32125, 32768, 2956}, false},
         {768, {0, 32768, 22488}, false},
     };
+    const auto whiteText = [&](int32_t swatch) {
+      return Control<QWidget>(c, swatch)->palette().color(QPalette::Text) == QColor(Qt::white);
+    };
     for (const auto& k : cases) {
       c.setControlValue(kFromColorSlider, k.hue);
       c.controlChanged(c.viewWithTag(kFromColorSlider));
       EXPECT_TRUE(c.getTextFieldSwatchColorPS(kFromColorSwatch) == k.colour) << k.hue;
-      const QColor text = Control<QWidget>(c, kFromColorSwatch)->palette().color(QPalette::Text);
-      EXPECT_EQ(text == QColor(Qt::white), k.whiteText) << k.hue;
+      EXPECT_EQ(whiteText(kFromColorSwatch), k.whiteText) << k.hue;
     }
+    // A swap carries each end's text colour with its hue.
+    c.setControlValue(kFromColorSlider, 0);
+    c.controlChanged(c.viewWithTag(kFromColorSlider));
+    c.setControlValue(kToColorSlider, 512);
+    c.controlChanged(c.viewWithTag(kToColorSlider));
+    c.enableControl(kSwapRangeButton, true);
+    Control<QAbstractButton>(c, kSwapRangeButton)->click();
+    EXPECT_EQ(std::tuple(whiteText(kFromColorSwatch), whiteText(kToColorSwatch)), std::tuple(false, true));
     Cancel(c);
   });
 }
