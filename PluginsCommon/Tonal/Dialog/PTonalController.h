@@ -62,21 +62,18 @@ inline constexpr int32_t kLightLimitLabel = 4101;
 inline constexpr int32_t kTargetLabel = 4103;
 inline constexpr int32_t kBrightnessRangeHint = 5002;
 
-// A control's tag as its parameter row gives it, found by the row's key, so that a dialog's name
-// for a plain control states no tag a second time. An unknown key does not compile.
-consteval int32_t RowTag(std::span<const ParamRow> rows, std::string_view key) {
+// The parameter row of a plain control, found by the row's key, so that a dialog's name for a
+// plain control states no tag or default a second time. An unknown key does not compile.
+consteval const ParamRow& ShownRow(std::span<const ParamRow> rows, std::string_view key) {
   for (const ParamRow& row : rows) {
-    if (std::string_view(row.key) == key && row.tag != 0) return row.tag;
+    if (std::string_view(row.key) == key && row.tag != 0) return row;
   }
   throw "no parameter row with this key shows a control";
 }
-
-// A plain control's default as its parameter row gives it, for the resets. An unknown key does not compile.
+consteval int32_t RowTag(std::span<const ParamRow> rows, std::string_view key) { return ShownRow(rows, key).tag; }
+// The value a reset puts back.
 consteval int32_t RowDefault(std::span<const ParamRow> rows, std::string_view key) {
-  for (const ParamRow& row : rows) {
-    if (std::string_view(row.key) == key && row.tag != 0) return row.value;
-  }
-  throw "no parameter row with this key shows a control";
+  return ShownRow(rows, key).value;
 }
 
 // The three sliders of a brightness range; the target's tag differs between dialogs.
