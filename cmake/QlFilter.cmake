@@ -1,8 +1,9 @@
-# ql_add_filter(<Name> SOURCES files... [USES libs...] [NO_DIALOG]
+# ql_add_filter(<Name> SOURCES files... [USES libs...] [NO_DIALOG] [LAYOUT <layout>]
 #               [TESTS files...] [DIALOG_TESTS files...])
 # One filter folder, Plugins/<Name>/: the bundle <Name>.plugin from the files of Source/ given in
 # SOURCES, its Info.json, and (unless NO_DIALOG) its dialog: Source/P<Name>Controller.cpp,
-# Source/P<Name>Dialog.cpp (the controller's constructor) and Resources/<Name>.ui. A filter without a
+# Source/P<Name>Dialog.cpp (the controller's constructor) and Resources/<Name>.ui (or <layout>.ui,
+# the name the controller loads). A filter without a
 # dialog links the headless glue instead. USES names the shared libraries the filter's own code
 # calls; a library's dialog half, <Lib>Dialog where it exists, joins the dialog build.
 #
@@ -10,7 +11,11 @@
 # the program, the bundle loaded through the host library, the qlhost command) and
 # <lower>_dialog_test those in DIALOG_TESTS (the dialog in-process and through the bundle).
 function(ql_add_filter name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_DIALOG" "" "SOURCES;USES;TESTS;DIALOG_TESTS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_DIALOG" "LAYOUT" "SOURCES;USES;TESTS;DIALOG_TESTS")
+  # The dialog's layout is named after the filter unless LAYOUT names it.
+  if(NOT arg_LAYOUT)
+    set(arg_LAYOUT ${name})
+  endif()
   string(TOLOWER ${name} lower)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(file ${arg_SOURCES} Info.json)
@@ -40,7 +45,7 @@ function(ql_add_filter name)
     set_target_properties(${name}Dialog PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     list(APPEND objects $<TARGET_OBJECTS:${name}Dialog>)
     set(libs ${dialog_libs} ${arg_USES} PluginsCommonCocoa PluginsCommon)
-    set(resources ${dir}/Resources/${name}.ui ${QL_DIALOG_FRAME_LAYOUT} ${QL_ABOUT_LAYOUT})
+    set(resources ${dir}/Resources/${arg_LAYOUT}.ui ${QL_DIALOG_FRAME_LAYOUT} ${QL_ABOUT_LAYOUT})
   endif()
 
   ql_add_plugin(${name}

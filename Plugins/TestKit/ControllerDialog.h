@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,10 +27,15 @@
 #include "Host/PluginSession.h"
 #include "Host/tests/support/TempDir.h"
 #include "Platform/Toolkit/Application.h"
+#include "Platform/Toolkit/Assertions.h"
 #include "Platform/Toolkit/EventLoop.h"
 #include "PluginsCommon/Cocoa/CColorSwatch.h"
 #include "PluginsCommon/Cocoa/PGUIControllerC.h"
+#include "PluginsCommon/Data.h"
 #include "PluginsCommon/PluginEntry.h"
+#include "PluginsCommon/PluginGlobals.h"
+#include "PluginsCommon/ProxyBuffer.h"
+#include "PluginsCommon/ProxyZoom.h"
 
 inline bool operator==(const RGBColor& a, const RGBColor& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
@@ -134,6 +140,24 @@ struct CarriedFields {
     for (const auto& [field, colour] : colours) EXPECT_TRUE(q.*field == colour);
   }
 };
+
+// A tonal record `p` (after fields.Set) through setParameters: and back through getParameters: into
+// `fresh` carries every field of `fields` and the controller's picked point, and the controller
+// touches no control its layout lacks. Answers what came back, for the filter's own checks.
+template <class Controller, class Params>
+Params ExpectRoundTrip(Controller& c, const CarriedFields<Params>& fields, Params fresh = {}) {
+  Params p = *gParams;
+  fields.Set(p);
+  c.dropper = {.x = 11, .y = 22, .set = 1, .shown = 1};
+  Toolkit::AssertionCapture capture;
+  c.setParameters(&p);
+  c.getParameters(&fresh);
+  EXPECT_TRUE(capture.Failures().empty()) << "every control the controller sets is in the layout";
+  fields.ExpectCarried(fresh, p);
+  EXPECT_EQ(std::tuple(fresh.dropper.x, fresh.dropper.y, fresh.dropper.set, fresh.dropper.shown),
+            std::tuple(11, 22, 1, 1));
+  return fresh;
+}
 
 // The graduated effect's, the pane's, the preview's and the tabs' numbers of a tonal record, each
 // away from its default.
@@ -328,6 +352,28 @@ inline void ExpectArmingTheDropperRefreshesNothing(PGUIControllerC& c, int32_t b
   QTest::mouseClick(dropper, Qt::LeftButton);
   EXPECT_EQ(field, -12345) << "arming the dropper does not refresh the preview";
   EXPECT_TRUE(c.proxyView()->reportsLeftClicks());
+}
+
+// Arms the dropper `button` and clicks the preview some way into an 8-bit RGB image: the pick is
+// stored, and the read-out shows the preview's processed pixel at the picked point (which the
+// marker around it leaves alone).
+template <class Controller>
+void ExpectPickReadsOutThePreviewPixel(Controller& c, int32_t button, int32_t& field) {
+  ExpectArmingTheDropperRefreshesNothing(c, button, field);
+  const QPoint at = InImage(c, 40, 30);
+  QTest::mouseClick(c.proxyView(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(std::tuple(c.dropper.x, c.dropper.y, c.dropper.set, c.dropper.shown),
+            std::tuple(GetProxyX(at.x() - 1, nullptr), GetProxyY(at.y() - 1, nullptr), 1, 1));
+  EXPECT_EQ(gParams->dropper.set, 1);
+  EXPECT_FALSE(c.proxyView()->reportsLeftClicks()) << "one pick per arming";
+  uint8_t *src = nullptr, *dst = nullptr;
+  int32_t width, height, planes, x0, x1, y0, y1;
+  GetProxySrcDestMag(src, dst, width, height, planes, x0, x1, y0, y1);
+  const int32_t f = GetScaleFactor();
+  const uint8_t* pixel = dst + (c.dropper.y / f - y0) * gData->proxyRowBytes + (c.dropper.x / f - x0) * planes;
+  EXPECT_EQ(Text(c, 3408), QStringLiteral("R: %1").arg(pixel[0]));
+  EXPECT_EQ(Text(c, 3409), QStringLiteral("G: %1").arg(pixel[1]));
+  EXPECT_EQ(Text(c, 3410), QStringLiteral("B: %1").arg(pixel[2]));
 }
 
 } // namespace testkit

@@ -131,8 +131,10 @@ void BundleDialog::ExpectCancelStoresTheDialogStateOnly(int page, int tag) {
   // Without tabs the preview popup's choice stands for the dialog state.
   const auto popup = [](QDialog* dialog) { return dialog->findChild<QComboBox*>(QStringLiteral("previewPopup")); };
   const qlhost::Document original = photo;
+  int stored = 0;
   EXPECT_EQ(Run(photo,
                 [&](QDialog* dialog) {
+                  if (auto* slider = qobject_cast<QSlider*>(Toolkit::ViewWithTag(dialog, tag))) stored = slider->value();
                   if (page >= 0) {
                     Tabs(dialog)->setCurrentIndex(page);
                   } else {
@@ -149,7 +151,7 @@ void BundleDialog::ExpectCancelStoresTheDialogStateOnly(int page, int tag) {
         << "the dialog state is kept";
     auto* slider = qobject_cast<QSlider*>(Toolkit::ViewWithTag(dialog, tag));
     ASSERT_NE(slider, nullptr) << tag;
-    EXPECT_EQ(slider->value(), 0) << "the cancelled value is not";
+    EXPECT_EQ(slider->value(), stored) << "the cancelled value is not";
     Press(dialog, "cancelButton");
   });
 }

@@ -289,7 +289,9 @@ void PGUIControllerC::controlTextWillEndEditing(QLineEdit* field) {
 
 void PGUIControllerC::doUseGraduatedEffect(QObject* sender) {
   const bool on = ControlValue::Int(sender) == 1;
-  for (const int32_t tag : {1101, 1102, 1103, 3102, 3103, 2101, 2102, 2103}) enableControl(tag, on);
+  for (const int32_t tag : {1101, 1102, 1103, 3102, 2101, 2102, 2103}) enableControl(tag, on);
+  // A filter without a photo mode has no box for it.
+  if (viewWithTag(3103)) enableControl(3103, on);
   for (const int32_t tag : {3104, 3105, 3106}) enableStaticTextControl(tag, on);
   updateProxyItem();
 }

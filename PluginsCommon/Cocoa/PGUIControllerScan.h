@@ -3,12 +3,26 @@
 #pragma once
 
 #include "PluginsCommon/Cocoa/PGUIControllerC.h"
+#include "PluginsCommon/MScanSupport.h"
+#include "PluginsCommon/ProxyBuffer.h"
 
-class PGUIControllerScan : public PGUIControllerC {
+// The scanning start-up on any controller base, so that a controller with shared panes of its own
+// scans the same way as the plain one below.
+template <class Base>
+class ScanningController : public Base {
 public:
-  void startUp(Parameters* params, ImageStatistics* statistics) override;
-  void updateProxyItem(const Parameters* params, bool doTransform) override;
-  using PGUIControllerC::updateProxyItem;
+  void startUp(Parameters*, ImageStatistics* statistics) override {
+    startingScan();
+    DoScan(statistics, true);
+    setImageStatistics(statistics);
+    endingScan();
+    this->updateProxyItem();
+  }
+
+  void updateProxyItem(const Parameters* params, bool doTransform) override {
+    this->refreshPreview(doTransform, [this, params] { UpdateProxyBufferStatistics(params, imageStatistics()); });
+  }
+  using Base::updateProxyItem;
 
   virtual void startingScan() {}
   virtual void endingScan() {}
@@ -16,3 +30,5 @@ public:
   virtual ImageStatistics* imageStatistics() { return nullptr; }
   virtual void setImageStatistics(ImageStatistics*) {}
 };
+
+class PGUIControllerScan : public ScanningController<PGUIControllerC> {};

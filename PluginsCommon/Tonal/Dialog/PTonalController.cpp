@@ -28,11 +28,11 @@ void PTonalController::controlChanged(QObject* sender) {
   const int32_t tag = Toolkit::Tag(sender);
   // Arming the dropper changes nothing the preview shows.
   if (tag == kDropperButton) {
-    doDropperClicked();
+    doDropperClicked(sender);
     return;
   }
-  if (tag == d.alerts.blacks) enableDisableColorSwatch(d.alerts.blacks, kBlacksAlertSwatch);
-  if (tag == d.alerts.whites) enableDisableColorSwatch(d.alerts.whites, kWhitesAlertSwatch);
+  if (d.alertSwatches && tag == d.alerts.blacks) enableDisableColorSwatch(d.alerts.blacks, kBlacksAlertSwatch);
+  if (d.alertSwatches && tag == d.alerts.whites) enableDisableColorSwatch(d.alerts.whites, kWhitesAlertSwatch);
   if (tag == kResetZonesButton) doResetCorrection();
   if (d.colorRange) {
     switch (tag) {
@@ -41,6 +41,7 @@ void PTonalController::controlChanged(QObject* sender) {
       case kColorRangeCheckBox: doUseColorRange(sender); break;
       case kMaskCheckBox: doMaskOutOfRange(); break;
       case kSwapRangeButton: doInvertColorRange(sender); break;
+      case kAllHuesButton: if (d.allHuesButton) doAllColorRange(); break;
       default: break;
     }
   }
@@ -102,6 +103,8 @@ void PTonalController::doDropperClicked() {
     resetDropper();
   }
 }
+
+void PTonalController::doDropperClicked(QObject*) { doDropperClicked(); }
 
 void PTonalController::updateDropper(int32_t) {
   if (CProxyView* view = proxyView()) view->setReportsLeftClicks(true);
@@ -166,12 +169,22 @@ void PTonalController::doInvertColorRange(QObject*) {
   setTextFieldSwatchColorAndTextPS(kToColorSwatch, fromColor, Number(getControlValue(kToColorSlider)));
 }
 
+void PTonalController::doAllColorRange() {
+  int32_t low = 0, high = 0;
+  getSlider(kToColorSlider, low, high);
+  setControlValue(kFromColorSlider, 0);
+  setControlValue(kToColorSlider, high);
+  updateColorSwatch(0, layout().fromHueSwatch);
+  updateColorSwatch(high, layout().toHueSwatch);
+}
+
 void PTonalController::doUseColorRange(QObject* sender) {
   const bool on = sender && ControlValue::Int(sender) == 1;
   for (const int32_t tag : {kFromColorSlider, kToColorSlider, kSoftnessSlider, kSoftnessSlider + kFieldOffset,
                             kSwapRangeButton, kRangeHintLabel}) {
     enableControl(tag, on);
   }
+  if (layout().allHuesButton) enableControl(kAllHuesButton, on);
   if (layout().rangeSwitchesHueSwatches) {
     enableControl(layout().fromHueSwatch, on);
     enableControl(layout().toHueSwatch, on);

@@ -54,6 +54,7 @@ inline constexpr int32_t kSoftnessSlider = 1303;
 inline constexpr int32_t kRangeHintLabel = 3303;
 inline constexpr int32_t kFromColorLabel = 3306; // then the to-colour and softness labels
 inline constexpr int32_t kSwapRangeButton = 3311;
+inline constexpr int32_t kAllHuesButton = 3302;
 inline constexpr int32_t kDarkLimitSlider = 1350;
 inline constexpr int32_t kLightLimitSlider = 1351;
 inline constexpr int32_t kDarkLimitLabel = 4100;
@@ -61,13 +62,18 @@ inline constexpr int32_t kLightLimitLabel = 4101;
 inline constexpr int32_t kTargetLabel = 4103;
 inline constexpr int32_t kBrightnessRangeHint = 5002;
 
-// A control's tag as its parameter row gives it, found by the row's key, so that a dialog's name
-// for a plain control states no tag a second time. An unknown key does not compile.
-consteval int32_t RowTag(std::span<const ParamRow> rows, std::string_view key) {
+// The parameter row of a plain control, found by the row's key, so that a dialog's name for a
+// plain control states no tag or default a second time. An unknown key does not compile.
+consteval const ParamRow& ShownRow(std::span<const ParamRow> rows, std::string_view key) {
   for (const ParamRow& row : rows) {
-    if (std::string_view(row.key) == key && row.tag != 0) return row.tag;
+    if (std::string_view(row.key) == key && row.tag != 0) return row;
   }
   throw "no parameter row with this key shows a control";
+}
+consteval int32_t RowTag(std::span<const ParamRow> rows, std::string_view key) { return ShownRow(rows, key).tag; }
+// The value a reset puts back.
+consteval int32_t RowDefault(std::span<const ParamRow> rows, std::string_view key) {
+  return ShownRow(rows, key).value;
 }
 
 // The three sliders of a brightness range; the target's tag differs between dialogs.
@@ -89,7 +95,8 @@ inline constexpr AlertCheckBoxes kBlacksFirstAlerts{.blacks = 3201, .whites = 32
 struct DialogLayout {
   const char* nib;
   const char* aboutName;
-  AlertCheckBoxes alerts;
+  AlertCheckBoxes alerts;                // {0, 0} in a dialog without alerts
+  bool alertSwatches = true;            // each alert paints the colour of its swatch
   bool graduated = true;                // the graduated-effect tab
   bool colorRange = true;               // the colour range with its mask
   int32_t fromHueSwatch = kFromColorSwatch;
@@ -98,6 +105,7 @@ struct DialogLayout {
   bool swatchRedrawsPreview = true;     // a hue swatch's update also redraws the preview
   int32_t brightnessTargetSlider = 0;   // 0 in a dialog without a brightness range
   int32_t wholeRangeButton = 0;         // a brightness-range button the range's check box enables
+  bool allHuesButton = false;           // the hue range has a button that opens it to the whole circle
 };
 
 // A checkbox's value as a record's flag: IsOn only when ticked, IsSet also when mixed (-1).
@@ -143,6 +151,8 @@ public:
 
   // ---- Dropper and preview click
   void doDropperClicked();
+  // The button's action form: the sender is not used, so any dialog with the dropper button carries it.
+  void doDropperClicked(QObject* sender);
   void updateDropper(int32_t ignored);
   void resetDropper();
   void proxyViewWasClicked(const Toolkit::Notification& notification) override;
@@ -155,6 +165,8 @@ public:
   // The hue swatches follow the sliders while the range is on.
   void doColorRange();
   void doInvertColorRange(QObject* sender) override;
+  // The range over the whole hue circle, as far as the sliders reach.
+  void doAllColorRange();
   // The hue swatch's colour for a slider value: the fixed-level circle unless the filter shows
   // another form.
   virtual RGBColor hueSwatchColor(int32_t value) const;
@@ -200,8 +212,10 @@ protected:
     if (previewPopup()) p->previewMode = ControlValue::Int(previewPopup());
     if (updatingCB()) p->liveUpdate = IsSet(ControlValue::Int(updatingCB()));
     if (estimateCB()) p->estimateTime = IsOn(ControlValue::Int(estimateCB()));
-    p->blacksAlertColor = getSwatchColorPS(kBlacksAlertSwatch);
-    p->whitesAlertColor = getSwatchColorPS(kWhitesAlertSwatch);
+    if constexpr (requires { p->blacksAlertColor; }) {
+      p->blacksAlertColor = getSwatchColorPS(kBlacksAlertSwatch);
+      p->whitesAlertColor = getSwatchColorPS(kWhitesAlertSwatch);
+    }
     if constexpr (requires { p->maskColor; }) p->maskColor = getSwatchColorPS(kMaskSwatch);
     if constexpr (requires { p->tabIndex; }) {
       if (tabView1()) p->tabIndex = tabView1()->currentIndex();
@@ -216,10 +230,14 @@ protected:
     if (previewPopup()) ControlValue::SetInt(previewPopup(), p->previewMode);
     if (updatingCB()) ControlValue::SetInt(updatingCB(), p->liveUpdate);
     if (estimateCB()) ControlValue::SetInt(estimateCB(), p->estimateTime);
-    setSwatchColorPS(kBlacksAlertSwatch, p->blacksAlertColor);
-    setSwatchColorPS(kWhitesAlertSwatch, p->whitesAlertColor);
-    enableDisableColorSwatch(layout().alerts.blacks, kBlacksAlertSwatch);
-    enableDisableColorSwatch(layout().alerts.whites, kWhitesAlertSwatch);
+    if constexpr (requires { p->blacksAlertColor; }) {
+      setSwatchColorPS(kBlacksAlertSwatch, p->blacksAlertColor);
+      setSwatchColorPS(kWhitesAlertSwatch, p->whitesAlertColor);
+    }
+    if (layout().alertSwatches) {
+      enableDisableColorSwatch(layout().alerts.blacks, kBlacksAlertSwatch);
+      enableDisableColorSwatch(layout().alerts.whites, kWhitesAlertSwatch);
+    }
     if constexpr (requires { p->maskColor; }) setSwatchColorPS(kMaskSwatch, p->maskColor);
   }
 
@@ -258,8 +276,8 @@ private:
 // A filter's controller from its dialog layout and parameter rows: the record moves to and from the
 // controls here, with drawing off throughout so that no half-set state redraws the preview; the
 // filter writes only the fields and rules that are its own.
-template <const tonal_dialog::DialogLayout& Layout, const auto& Rows>
-class TonalControllerFor : public PTonalController {
+template <const tonal_dialog::DialogLayout& Layout, const auto& Rows, class Base = PTonalController>
+class TonalControllerFor : public Base {
 public:
   const tonal_dialog::DialogLayout& layout() const final { return Layout; }
 
@@ -269,11 +287,11 @@ public:
   }
 
   void setParameters(Parameters* p) override {
-    setDrawing(false);
+    this->setDrawing(false);
     this->setTonalParameters(p, Rows);
     this->setOwnParameters(*p);
     this->showTonalPanes(p);
-    setDrawing(true);
+    this->setDrawing(true);
   }
 
 protected:
