@@ -159,6 +159,25 @@ const std::vector<FilterContract>& Filters() {
        .sliderFrom = 50,
        .statePage = -1,
        .hasDialog = false},
+      {.bundle = "Phimark",
+       .registryKey = "Quorvellandis-Phimark-010500",
+       .magichead = "PHIMARKSPRST",
+       .pluginID = "PHIMARKS",
+       .pluginVersion = 1,
+       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .neutralDefaults = false,   // the frame outline is always drawn
+       .keepsTransparency = false, // guide pixels are made opaque
+       .everyKeyChangesTheImage = false, // the flips change only the oriented guides
+       .busySettings = {{"Gl02", 1}, {"Gl03", 1}, {"Gl04", 1}, {"Gl05", 1}, {"Bl01", 1}, {"Bl02", 1}, {"Bl04", 0},
+                        {"Bl07", 5}, {"Bl08", 40}},
+       .regressions = {{"chelsea.png", {{"Gl02", 1}, {"Gl03", 1}, {"Gl07", 1}, {"Bl02", 1}, {"Bl08", 230}}, 0, 0ull}},
+       .commandSettings = {{"Gl04", 1}, {"Gl06", 1}, {"Bl07", 4}},
+       .commandPhotos = {"chelsea.png"},
+       .page = -1,
+       .sliderTag = 1006,
+       .sliderFrom = 10,
+       .statePage = -1,
+       .sizedByImage = {"Bl05", "Bl06"}},
   };
   return filters;
 }

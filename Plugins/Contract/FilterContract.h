@@ -45,6 +45,8 @@ struct FilterContract {
   // The tab a cancelled dialog keeps as its state; -1: a dialog without tabs keeps its preview mode.
   int statePage;
   bool hasDialog = true; // false: a headless bundle, which the dialog suites leave out
+  // Keys whose default is a side of the filter rectangle and whose value that side caps at every run.
+  std::vector<std::string> sizedByImage = {};
 };
 
 const std::vector<FilterContract>& Filters();
