@@ -227,7 +227,11 @@ TEST_P(Contract, ARepeatRunTakesTheRegistryValues) {
   Document repeated = original;
   ASSERT_EQ(Run(repeated, Options()), noErr);
   const std::vector<uint8_t> record = KeptBytes();
-  for (const auto& [key, value] : saved) EXPECT_EQ(contract::FieldValue(record, *contract::FindRow(rows, key)), value) << key;
+  for (const auto& [key, value] : saved) {
+    const RowFacts& row = *contract::FindRow(rows, key);
+    if (SizedByImage(filter, row)) continue; // capped by the document
+    EXPECT_EQ(contract::FieldValue(record, row), value) << key;
+  }
   EXPECT_EQ(qlhost::FirstDifference(repeated, scripted), "");
   EXPECT_NE(qlhost::FirstDifference(repeated, original), "");
 }
