@@ -1,6 +1,8 @@
 #include "Plugins/Phimark/Source/PhimarkGuides.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace phimark {
 
@@ -156,6 +158,23 @@ constexpr ArcRow kArcs[8][7] = {
      {"b3", "a4", "b3-b2", "b3-b2", "a4-a2", "a4-a2", -510, -256, -510, -256}},
 };
 
+// Every arc's indices lie within half a turn either way of 0.
+constexpr int32_t kSampleReach = 512;
+
+// The single-precision cosine and sine of every sample index's angle, computed once: each tile
+// call visits all 1,800 samples.
+const std::array<std::pair<float, float>, 2 * kSampleReach + 1>& SampleTable() {
+  static const auto table = [] {
+    std::array<std::pair<float, float>, 2 * kSampleReach + 1> t{};
+    for (int32_t i = -kSampleReach; i <= kSampleReach; ++i) {
+      const float theta = float((double(i) * 3.141592653589793) * 0.001953125);
+      t[size_t(i + kSampleReach)] = {std::cos(theta), std::sin(theta)};
+    }
+    return t;
+  }();
+  return table;
+}
+
 int ClampVariant(int variant) { return variant < 1 ? 1 : (variant > 8 ? 8 : variant); }
 
 } // namespace
@@ -219,8 +238,8 @@ SpiralArcs GoldenSpiralArcs(int32_t width, int32_t height, int variant) {
 bool SpiralSample(const SpiralArc& arc, bool portrait, int32_t index, SampleOffset& out) {
   const int32_t radius = portrait ? arc.b : arc.a;
   if (radius == 0) return false;
-  const float theta = float((double(index) * 3.141592653589793) * 0.001953125);
-  const float c = std::cos(theta), s = std::sin(theta);
+  if (index < -kSampleReach || index > kSampleReach) return false;
+  const auto& [c, s] = SampleTable()[size_t(index + kSampleReach)];
   const float r = float(radius);
   const float along = portrait ? s * r : c * r; // the axis sampled at the radius
   const float other = portrait ? c * r : s * r; // the axis scaled to its own semi-axis

@@ -305,7 +305,7 @@ struct SpiralArcs {
 SpiralArcs GoldenSpiralArcs(int32_t width, int32_t height, int variant);
 
 // A sample's offset from its arc's centre; false when the arc's radius semi-axis is 0 (a frame too
-// small for it: the arc is left out).
+// small for it: the arc is left out) or the index lies beyond half a turn.
 struct SampleOffset {
   int32_t dx, dy;
 };
@@ -321,6 +321,10 @@ void DrawGoldenSpiral(Canvas& canvas, const GuideFrame& f, int variant) {
       SampleOffset o;
       if (!SpiralSample(arc, portrait, i, o)) break;
       const int64_t x = int64_t(arc.cx) + o.dx, y = int64_t(arc.cy) + o.dy;
+      const int64_t tx = f.x0 + x, ty = f.y0 + y;
+      const Clip& c = canvas.clip;
+      if (tx + f.front - 1 < c.left || tx - f.back > c.right || ty + f.front - 1 < c.top || ty - f.back > c.bottom)
+        continue;
       for (int64_t dy = -f.back; dy < f.front; ++dy)
         for (int64_t dx = -f.back; dx < f.front; ++dx) detail::Plot(canvas, f, x + dx, y + dy);
     }

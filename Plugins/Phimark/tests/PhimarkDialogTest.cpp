@@ -73,6 +73,27 @@ TEST_F(PhimarkDialog, TheSizeSwitchEnablesTheFrameControls) {
   });
 }
 
+using ToggleCase = testkit::ToggleCase<Parameters>;
+const ToggleCase kToggles[] = {
+    {5001, &Parameters::goldenSection},   {5002, &Parameters::goldenSpiral},     {5003, &Parameters::spiralSections},
+    {5004, &Parameters::goldenTriangles}, {5005, &Parameters::flipHorizontal},   {5006, &Parameters::flipVertical},
+    {5007, &Parameters::rotate},          {5008, &Parameters::ruleOfThirds},     {5009, &Parameters::harmonicTriangles},
+    {5010, &Parameters::diagonals},       {5011, &Parameters::apexTop},          {5012, &Parameters::apexBottom},
+    {5013, &Parameters::apexRight},       {5014, &Parameters::apexLeft},         {5016, &Parameters::thinOutline},
+    {5015, &Parameters::useFrameSize},
+};
+using SliderCase = testkit::SliderCase<Parameters>;
+const SliderCase kSliders[] = {{1003, &Parameters::frameHeight}, {1005, &Parameters::frameWidth},
+                               {1006, &Parameters::thickness},   {1007, &Parameters::darkness}};
+
+TEST_F(PhimarkDialog, EveryControlMovesItsFieldAndRefreshesThePreview) {
+  Run([](PPhimarkController& c) {
+    ExpectEverySliderMovesItsField<Parameters>(c, kSliders, *gParams);
+    ExpectEveryCheckBoxFlipsItsField<Parameters>(c, kToggles, *gParams);
+    Cancel(c);
+  });
+}
+
 TEST_F(PhimarkDialog, SetThenGetRoundTripsEveryFieldAndTheOriginReset) {
   Run([](PPhimarkController& c) {
     Parameters p = *gParams;
