@@ -1,6 +1,8 @@
 // What every filter's dialog shows through its bundle, checked once for all filters: Cancel keeps
 // only the dialog state, OK is repeated silently and its record replays, the registry entry keeps
 // the rows' order, and settings files go out and come back with the filter's signature.
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QSlider>
 
@@ -14,6 +16,8 @@
 
 #include "Host/Handles.h"
 #include "Host/Registry.h"
+#include "Platform/Toolkit/EventLoop.h"
+#include "Platform/Toolkit/Screenshot.h"
 #include "Platform/Toolkit/Tags.h"
 #include "Plugins/Contract/BundleRows.h"
 #include "Plugins/Contract/FilterContract.h"
@@ -69,7 +73,27 @@ class DialogContract : public BundleDialog, public ::testing::WithParamInterface
   const std::vector<RowFacts> rows;
 };
 
-TEST_P(DialogContract, ShowsATidyDialogOnThePhoto) { ExpectTidyDialog(); }
+TEST_P(DialogContract, ShowsATidyDialogOnThePhoto) {
+  ExpectTidyDialog([&](QDialog* dialog) {
+    bool shot = true;
+    for (const contract::Picture& picture : filter.pictures) {
+      const auto clickAll = [&] {
+        for (int32_t tag : picture.clicks) {
+          auto* control = dynamic_cast<QAbstractButton*>(Toolkit::ViewWithTag(dialog, tag));
+          EXPECT_NE(control, nullptr) << picture.name << " tag " << tag;
+          if (control) control->click();
+        }
+        while (Toolkit::IsTransformInProgress()) QCoreApplication::processEvents();
+      };
+      clickAll();
+      const QString file =
+          ScreenshotDir() + QStringLiteral("/%1-%2.png").arg(QString::fromUtf8(filter.bundle), QString::fromUtf8(picture.name));
+      shot &= Toolkit::GrabWidgetToPng(dialog, file);
+      clickAll();
+    }
+    return shot;
+  });
+}
 
 TEST_P(DialogContract, CancelStoresTheDialogStateOnly) {
   ExpectCancelStoresTheDialogStateOnly(filter.statePage, filter.sliderTag);

@@ -157,6 +157,36 @@ const std::vector<FilterContract>& Filters() {
        .sliderTag = 1001,
        .sliderFrom = 30,
        .statePage = -1},
+      {.bundle = "Phimark",
+       .registryKey = "Quorvellandis-Phimark-010500",
+       .magichead = "PHIMARKSPRST",
+       .pluginID = "PHIMARKS",
+       .pluginVersion = 1,
+       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .neutralDefaults = false,   // the frame outline is always drawn
+       .keepsTransparency = false, // guide pixels are made opaque
+       .everyKeyChangesTheImage = false, // the flips change only the oriented guides
+       .busySettings = {{"Gl02", 1}, {"Gl03", 1}, {"Gl04", 1}, {"Gl05", 1}, {"Bl01", 1}, {"Bl02", 1}, {"Bl04", 0},
+                        {"Bl07", 5}, {"Bl08", 40}, {"Bl05", 100000}, {"Bl06", 100000}}, // the whole image
+       .regressions = {{"chelsea.png", {{"Gl02", 1}, {"Gl03", 1}, {"Gl07", 1}, {"Bl02", 1}, {"Bl08", 230}}, 0, 678815731024150198ull}},
+       .commandSettings = {{"Gl04", 1}, {"Gl06", 1}, {"Bl07", 4}},
+       .commandPhotos = {"chelsea.png"},
+       .page = -1,
+       .sliderTag = 1007,
+       .sliderFrom = 40,
+       .statePage = -1,
+       .sizedByImage = {"Bl05", "Bl06"},
+       // One picture per guide, the golden sections (on by default) switched off for the others.
+       .pictures = {{"golden-sections", {}},
+                    {"golden-spiral", {5001, 5002}},
+                    {"golden-spiral-rotated-flipped", {5001, 5002, 5003, 5007, 5005}},
+                    {"spiral-sections", {5001, 5003}},
+                    {"golden-triangles", {5001, 5004}},
+                    {"harmonic-triangles", {5001, 5009}},
+                    {"rule-of-thirds", {5001, 5008}},
+                    {"diagonals", {5001, 5010}},
+                    {"apex-triangles", {5001, 5011, 5012, 5013, 5014}},
+                    {"thick-lines-small-frame", {5016, 5019}}}},
   };
   return filters;
 }
