@@ -45,6 +45,9 @@ struct FilterContract {
   // The tab a cancelled dialog keeps as its state; -1: a dialog without tabs keeps its preview mode.
   int statePage;
   bool hasDialog = true; // false: a headless bundle, which the dialog suites leave out
+  // Keys a record leaves out by a rule of the filter's own rather than a switch row: each key with
+  // the setting under which it is recorded (the defaults leave it out).
+  std::vector<std::pair<const char*, Setting>> recordedWhen = {};
 };
 
 const std::vector<FilterContract>& Filters();

@@ -228,6 +228,7 @@ void PTonalController::doUseBrightnessRange(QObject* sender) {
     enableControl(tag, on);
   }
   if (layout().wholeRangeButton) enableControl(layout().wholeRangeButton, on);
+  if (layout().brightnessSoftness) enableDisableSlider(kBrightnessSoftnessSlider, kBrightnessSoftnessLabel, on);
   enableDisableSlider(tags.target, kTargetLabel, on);
   for (const int32_t tag : {kDarkLimitLabel, kLightLimitLabel, kTargetLabel}) enableStaticTextControl(tag, on);
   doMaskOutOfRange();

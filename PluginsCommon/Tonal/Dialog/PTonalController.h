@@ -60,6 +60,8 @@ inline constexpr int32_t kDarkLimitLabel = 4100;
 inline constexpr int32_t kLightLimitLabel = 4101;
 inline constexpr int32_t kTargetLabel = 4103;
 inline constexpr int32_t kBrightnessRangeHint = 5002;
+inline constexpr int32_t kBrightnessSoftnessSlider = 1352;
+inline constexpr int32_t kBrightnessSoftnessLabel = 4102;
 
 // A control's tag as its parameter row gives it, found by the row's key, so that a dialog's name
 // for a plain control states no tag a second time. An unknown key does not compile.
@@ -98,6 +100,7 @@ struct DialogLayout {
   bool swatchRedrawsPreview = true;     // a hue swatch's update also redraws the preview
   int32_t brightnessTargetSlider = 0;   // 0 in a dialog without a brightness range
   int32_t wholeRangeButton = 0;         // a brightness-range button the range's check box enables
+  bool brightnessSoftness = false;      // the brightness range's softness slider, kBrightnessSoftnessSlider
 };
 
 // A checkbox's value as a record's flag: IsOn only when ticked, IsSet also when mixed (-1).
@@ -153,7 +156,7 @@ public:
   void doMaskOutOfRange();
   void doUseColorRange(QObject* sender) override;
   // The hue swatches follow the sliders while the range is on.
-  void doColorRange();
+  virtual void doColorRange();
   void doInvertColorRange(QObject* sender) override;
   // The hue swatch's colour for a slider value: the fixed-level circle unless the filter shows
   // another form.
@@ -200,8 +203,10 @@ protected:
     if (previewPopup()) p->previewMode = ControlValue::Int(previewPopup());
     if (updatingCB()) p->liveUpdate = IsSet(ControlValue::Int(updatingCB()));
     if (estimateCB()) p->estimateTime = IsOn(ControlValue::Int(estimateCB()));
-    p->blacksAlertColor = getSwatchColorPS(kBlacksAlertSwatch);
-    p->whitesAlertColor = getSwatchColorPS(kWhitesAlertSwatch);
+    if constexpr (requires { p->blacksAlertColor; }) {
+      p->blacksAlertColor = getSwatchColorPS(kBlacksAlertSwatch);
+      p->whitesAlertColor = getSwatchColorPS(kWhitesAlertSwatch);
+    }
     if constexpr (requires { p->maskColor; }) p->maskColor = getSwatchColorPS(kMaskSwatch);
     if constexpr (requires { p->tabIndex; }) {
       if (tabView1()) p->tabIndex = tabView1()->currentIndex();
@@ -216,10 +221,13 @@ protected:
     if (previewPopup()) ControlValue::SetInt(previewPopup(), p->previewMode);
     if (updatingCB()) ControlValue::SetInt(updatingCB(), p->liveUpdate);
     if (estimateCB()) ControlValue::SetInt(estimateCB(), p->estimateTime);
-    setSwatchColorPS(kBlacksAlertSwatch, p->blacksAlertColor);
-    setSwatchColorPS(kWhitesAlertSwatch, p->whitesAlertColor);
-    enableDisableColorSwatch(layout().alerts.blacks, kBlacksAlertSwatch);
-    enableDisableColorSwatch(layout().alerts.whites, kWhitesAlertSwatch);
+    // A dialog without clipping alerts has neither their swatches nor their record fields.
+    if constexpr (requires { p->blacksAlertColor; }) {
+      setSwatchColorPS(kBlacksAlertSwatch, p->blacksAlertColor);
+      setSwatchColorPS(kWhitesAlertSwatch, p->whitesAlertColor);
+      enableDisableColorSwatch(layout().alerts.blacks, kBlacksAlertSwatch);
+      enableDisableColorSwatch(layout().alerts.whites, kWhitesAlertSwatch);
+    }
     if constexpr (requires { p->maskColor; }) setSwatchColorPS(kMaskSwatch, p->maskColor);
   }
 
