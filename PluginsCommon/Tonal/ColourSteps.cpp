@@ -138,6 +138,24 @@ void ApplyThreeZones(const ThreeZonePercent& zones, const TileCall& call, Column
       });
 }
 
+ColourFraming FramingFromSlots(const int32_t* slots, const FramingSlots& at, int32_t ditherHalfWidth,
+                               int32_t histogramCtl, ReadoutMeasure measure) {
+  ColourFraming f;
+  f.previewMode = slots[at.previewMode];
+  f.graduated = slots[at.graduated] != 0;
+  f.direction = slots[at.direction];
+  f.midpoint = slots[at.midpoint];
+  f.contrast = slots[at.contrast];
+  f.photographic = slots[at.photographic] != 0;
+  f.showDirection = slots[at.showDirection] != 0;
+  f.ditherHalfWidth = ditherHalfWidth;
+  f.histogramChannel = slots[at.histogramChannel];
+  f.histogramScale = slots[at.histogramScale];
+  f.histogramCtl = histogramCtl;
+  f.readoutMeasure = measure;
+  return f;
+}
+
 void FrameColourTile(const ColourFraming& framing, const TileFacts& facts, const TileCall& call,
                      TransformerContext& context, ColumnSpan columns) {
   const DepthFacts depth = DepthFactsFor(facts.depthScale);

@@ -135,6 +135,15 @@ struct ColourFraming {
   ReadoutMeasure readoutMeasure = ReadoutMeasure::Luminance;
 };
 
+// Where a filter's control slots hold what the framing reads.
+struct FramingSlots {
+  int32_t previewMode, graduated, direction, midpoint, contrast, photographic, showDirection, histogramChannel,
+      histogramScale;
+};
+
+ColourFraming FramingFromSlots(const int32_t* slots, const FramingSlots& at, int32_t ditherHalfWidth,
+                               int32_t histogramCtl, ReadoutMeasure measure = ReadoutMeasure::Luminance);
+
 // After the pixel loop (and the zones) of a call that processed: the graduated effect (both passes),
 // then in the preview the direction line, the dropper's read-out and marker and the split line.
 void FrameColourTile(const ColourFraming& framing, const TileFacts& facts, const TileCall& call,

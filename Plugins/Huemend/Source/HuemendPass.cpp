@@ -195,28 +195,17 @@ class CorrectionPass {
   ColumnSpan columns_;
 };
 
-tonal::ColourFraming FramingOf(const TileData& data, const int32_t* slots) {
-  tonal::ColourFraming f;
-  f.previewMode = slots[slot::previewMode];
-  f.graduated = slots[slot::useGraduated] != 0;
-  f.direction = slots[slot::gradDirection];
-  f.midpoint = slots[slot::gradMidpoint];
-  f.contrast = slots[slot::gradContrast];
-  f.photographic = slots[slot::photoMode] != 0;
-  f.showDirection = slots[slot::showDirection] != 0;
-  f.ditherHalfWidth = data.ditherRange;
-  f.histogramChannel = slots[slot::histogramChannel];
-  f.histogramScale = slots[slot::histogramScale];
-  f.histogramCtl = ctlHistogram;
-  return f;
-}
+constexpr tonal::FramingSlots kFramingSlots{slot::previewMode,  slot::useGraduated,  slot::gradDirection,
+                                            slot::gradMidpoint, slot::gradContrast,  slot::photoMode,
+                                            slot::showDirection, slot::histogramChannel, slot::histogramScale};
 
 } // namespace
 
 void TransformHuemendTile(const TileData& data, int32_t* slots, const TileCall& call, TransformerContext& context) {
   const int32_t previewMode = slots[slot::previewMode];
   const ColumnSpan columns = tonal::ProcessedColumns(context.isPreview, previewMode, call.left, call.right);
-  const tonal::ColourFraming framing = FramingOf(data, slots);
+  const tonal::ColourFraming framing =
+      tonal::FramingFromSlots(slots, kFramingSlots, data.ditherRange, ctlHistogram);
   if (!tonal::PreviewShowsSourceOnly(context.isPreview, previewMode, slots[slot::liveUpdate] != 0)) {
     const DepthFacts depth = tonal::DepthFactsFor(data.depthScale);
     const Correction correction(data, slots, context.isPreview, depth);

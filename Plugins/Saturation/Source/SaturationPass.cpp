@@ -211,29 +211,17 @@ class SaturationLoop {
   int32_t planes_;
 };
 
-tonal::ColourFraming FramingOf(const int32_t* slots) {
-  tonal::ColourFraming f;
-  f.previewMode = slots[slot::previewMode];
-  f.graduated = slots[slot::useGraduated] != 0;
-  f.direction = slots[slot::gradDirection];
-  f.midpoint = slots[slot::gradMidpoint];
-  f.contrast = slots[slot::gradContrast];
-  f.photographic = slots[slot::photographic] != 0;
-  f.showDirection = slots[slot::showDirection] != 0;
-  f.ditherHalfWidth = 5;
-  f.histogramChannel = slots[slot::histogramChannel];
-  f.histogramScale = slots[slot::histogramScale];
-  f.histogramCtl = ctlHistogram;
-  f.readoutMeasure = tonal::ReadoutMeasure::Saturation;
-  return f;
-}
+constexpr tonal::FramingSlots kFramingSlots{slot::previewMode,  slot::useGraduated,  slot::gradDirection,
+                                            slot::gradMidpoint, slot::gradContrast,  slot::photographic,
+                                            slot::showDirection, slot::histogramChannel, slot::histogramScale};
 
 } // namespace
 
 void TransformSaturationTile(const TileData& data, int32_t* slots, const TileCall& call, TransformerContext& context) {
   const int32_t previewMode = slots[slot::previewMode];
   const ColumnSpan columns = tonal::ProcessedColumns(context.isPreview, previewMode, call.left, call.right);
-  const tonal::ColourFraming framing = FramingOf(slots);
+  const tonal::ColourFraming framing =
+      tonal::FramingFromSlots(slots, kFramingSlots, 5, ctlHistogram, tonal::ReadoutMeasure::Saturation);
   if (!tonal::PreviewShowsSourceOnly(context.isPreview, previewMode, slots[slot::liveUpdate] != 0)) {
     if (data.is8Bit)
       SaturationLoop<uint8_t>(data, slots, call, context, columns).Run();
