@@ -4,50 +4,6 @@
 
 namespace tonal {
 
-Hsl HslOf(double r, double g, double b) {
-  const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
-  const double l = (mx + mn) / 2;
-  if (mx == mn) return {0, 0, l};
-  const double d = mx - mn;
-  const double divisor = l < 0.5 ? mx + mn : 2 - mx - mn;
-  double h;
-  if (r == mx)
-    h = (g - b) / d;
-  else if (g == mx)
-    h = 2 + (b - r) / d;
-  else
-    h = 4 + (r - g) / d;
-  h /= 6;
-  if (h < 0) h += 1;
-  return {h, divisor != 0 ? d / divisor : 0, l};
-}
-
-namespace {
-
-double HslChannel(double p, double q, double t) {
-  if (t < 0) t += 1;
-  else if (t > 1) t -= 1;
-  if (6 * t < 1) return p + (q - p) * 6 * t;
-  if (2 * t < 1) return q;
-  if (3 * t < 2) return p + (q - p) * (2.0 / 3 - t) * 6;
-  return p;
-}
-
-} // namespace
-
-void RgbOf(const Hsl& hsl, double (&rgb)[3]) {
-  if (hsl.s == 0) {
-    rgb[0] = rgb[1] = rgb[2] = hsl.l;
-    return;
-  }
-  const double l = hsl.l, s = hsl.s;
-  const double q = l <= 0.5 ? l * (1 + s) : l + s - l * s;
-  const double p = 2 * l - q;
-  rgb[0] = HslChannel(p, q, hsl.h + 1.0 / 3);
-  rgb[1] = HslChannel(p, q, hsl.h);
-  rgb[2] = HslChannel(p, q, hsl.h - 1.0 / 3);
-}
-
 BrightnessBand SoftBrightnessBand(double dark, double light, double target, double softnessPercent) {
   return {dark, dark + (target - dark) * softnessPercent / 100, light - (light - target) * softnessPercent / 100,
           light};

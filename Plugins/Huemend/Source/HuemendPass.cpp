@@ -85,6 +85,7 @@ struct Correction {
     }
     emphasis = s[slot::midtoneEmphasis] != 0;
     masking = preview && s[slot::maskOutOfRange] != 0;
+    pushes = push[0] != 0 || push[1] != 0 || push[2] != 0;
     const int32_t packed = s[slot::maskColor];
     for (int c = 0; c < 3; ++c) mask[c] = tonal::TruncatedInt(((packed >> (8 * c)) & 0xFF) * depth.scale);
     scale = depth.scale;
@@ -95,6 +96,7 @@ struct Correction {
   HueSelection selection;
   double push[3];
   double shift, brighten, saturate, dither, scale;
+  bool pushes;
   bool ditherOn;
   int32_t saturated, unsaturated;
   bool rangeOn;
@@ -130,7 +132,7 @@ class CorrectionPass {
     double v[3] = {src[0], src[1], src[2]};
     double wB = 1;
     if (selected.inside) {
-      Correct(v, selected.weight);
+      Correct(v, hsl, selected.weight);
       wB = k_.rangeOn ? k_.band.At(Yl).weight : 1;
       if (k_.emphasis) wB *= Yl < k_.Hi ? Yl / k_.Hi : (M - Yl) / k_.Hi;
       for (int c = 0; c < 3; ++c) v[c] = src[c] * (1 - wB) + v[c] * wB;
@@ -152,14 +154,18 @@ class CorrectionPass {
   }
 
   // Pushes, hue shift, saturation, brightening: the selected pixel's correction at hue weight wH.
-  void Correct(double (&v)[3], double wH) const {
+  // `source` is the HSL of v, which stands without pushes.
+  void Correct(double (&v)[3], const tonal::Hsl& source, double wH) const {
     const double M = k_.M;
-    double pushed[3];
-    for (int c = 0; c < 3; ++c) {
-      const double f = k_.push[c];
-      pushed[c] = f > 0 ? v[c] + (M - v[c]) * f * wH : f < 0 ? v[c] + v[c] * f * wH : v[c];
+    tonal::Hsl shifted = source;
+    if (k_.pushes) {
+      double pushed[3];
+      for (int c = 0; c < 3; ++c) {
+        const double f = k_.push[c];
+        pushed[c] = f > 0 ? v[c] + (M - v[c]) * f * wH : f < 0 ? v[c] + v[c] * f * wH : v[c];
+      }
+      shifted = tonal::HslOf(pushed[0] / M, pushed[1] / M, pushed[2] / M);
     }
-    const tonal::Hsl shifted = tonal::HslOf(pushed[0] / M, pushed[1] / M, pushed[2] / M);
     double hh = shifted.h * M, ss = shifted.s * M;
     if (k_.shift != 0) {
       hh += k_.shift * wH * 0.5 * M;

@@ -43,9 +43,7 @@ void PHuemendController::doResetColorAll() {
   doColorRange();
 }
 
-void PHuemendController::doResetCorrection() {
-  for (int32_t i = 0; i < 3; ++i) setSliderAndText(kFirstWeightSlider + i, 100);
-}
+void PHuemendController::doResetCorrection() { resetZoneSliders(kFirstWeightSlider, 3, 100); }
 
 void PHuemendController::doUseColorRange(QObject* sender) {
   PTonalController::doUseColorRange(sender);

@@ -34,6 +34,4 @@ void PSaturationController::doSaturationMode() {
   enableDisableSlider(kChromaThresholdSlider, kChromaThresholdLabel, mode <= 1);
 }
 
-void PSaturationController::doResetCorrection() {
-  for (int32_t i = 0; i < kZoneCount; ++i) setSliderAndText(kFirstZoneSlider + i, 100);
-}
+void PSaturationController::doResetCorrection() { resetZoneSliders(kFirstZoneSlider, kZoneCount, 100); }

@@ -72,8 +72,10 @@ void PTonalController::showPanesEnabled() {
   }
 }
 
-void PTonalController::doResetCorrection() {
-  for (int32_t i = 0; i < kZoneCount; ++i) setSliderAndText(kFirstZoneSlider + i, 0);
+void PTonalController::doResetCorrection() { resetZoneSliders(kFirstZoneSlider, kZoneCount, 0); }
+
+void PTonalController::resetZoneSliders(int32_t first, int32_t count, int32_t value) {
+  for (int32_t i = 0; i < count; ++i) setSliderAndText(first + i, value);
 }
 
 bool PTonalController::init() {

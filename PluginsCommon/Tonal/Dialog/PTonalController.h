@@ -168,6 +168,9 @@ public:
 
   // The zone sliders back to neutral; a dialog whose zone button resets other sliders overrides it.
   virtual void doResetCorrection();
+  // `count` sliders from `first` on, each with its field, to `value`: the bodies the filters'
+  // doResetCorrection give (five zones to 0 or to 100 %, three weights to 100 %).
+  void resetZoneSliders(int32_t first, int32_t count, int32_t value);
 
   // ---- Histogram and read-out pane
   void setParametersHistogram(const tonal_dialog::HistogramPaneSettings& settings);
