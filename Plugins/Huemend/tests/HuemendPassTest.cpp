@@ -167,3 +167,18 @@ TEST(HuemendPass, GraduatedDitherIsWiderAtSixteenBits) {
 }
 
 } // namespace
+
+namespace {
+
+// Lab's planes go through the correction as if they were R, G and B.
+TEST(HuemendPass, LabIsTreatedAsRGB) {
+  Tile src(16, 8, 3, true);
+  src.FillPattern(255);
+  Runner rgb, lab;
+  rgb.params.shiftSpectrum = lab.params.shiftSpectrum = 60;
+  lab.mode = plugInModeLabColor;
+  EXPECT_EQ(lab.Run(src).bytes, rgb.Run(src).bytes);
+  EXPECT_NE(lab.Run(src).bytes, src.bytes);
+}
+
+} // namespace

@@ -260,3 +260,18 @@ TEST(SaturationSwatch, HueColours) {
 }
 
 } // namespace
+
+namespace {
+
+// Lab's planes go through the colour path as if they were R, G and B.
+TEST(SaturationPass, LabIsTreatedAsRGB) {
+  Tile src(16, 8, 3, true);
+  src.FillPattern(255);
+  Runner rgb, lab;
+  rgb.params.saturate = lab.params.saturate = 70;
+  lab.mode = plugInModeLabColor;
+  EXPECT_EQ(lab.Run(src).bytes, rgb.Run(src).bytes);
+  EXPECT_NE(lab.Run(src).bytes, src.bytes);
+}
+
+} // namespace
