@@ -117,6 +117,12 @@ TEST_P(DialogContract, ARecordHoldsTheScriptedKeysOfTheFeaturesThatAreOn) {
           std::find_if(switches.begin(), switches.end(), [&](const auto& s) { return gate.key == s.first; }) ==
               switches.end())
         switches.push_back({gate.key.c_str(), 1});
+  for (const auto& [key, setting] : filter.recordedWhen) switches.push_back(setting);
+  const auto ownRuleLeavesOut = [&](const std::string& key, bool on) {
+    for (const auto& [own, setting] : filter.recordedWhen)
+      if (key == own) return !on;
+    return false;
+  };
   for (bool on : {false, true}) {
     SCOPED_TRACE(on ? "switches on" : "switches off");
     if (on) options.descriptor = contract::DescriptorOf(rows, switches);
@@ -131,6 +137,7 @@ TEST_P(DialogContract, ARecordHoldsTheScriptedKeysOfTheFeaturesThatAreOn) {
       const RowFacts* gate = nullptr;
       for (const RowFacts& g : rows)
         if (row.recordedWhile >= 0 && g.field == row.recordedWhile) gate = &g;
+      if (ownRuleLeavesOut(row.key, on)) continue;
       if (!gate || contract::FieldValue(kept, *gate) != 0) expected.push_back(Key(row.key.c_str()));
     }
     EXPECT_EQ(recorded, expected);

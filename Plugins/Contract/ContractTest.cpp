@@ -103,7 +103,10 @@ TEST_P(Contract, InfoJsonListsTheAcceptedModesAndTheScriptedRows) {
     EXPECT_EQ(key.at("name"), row->name);
     EXPECT_EQ(key.at("type"), row->type);
     EXPECT_FALSE(key.at("label").get<std::string>().empty());
-    EXPECT_EQ(key.contains("min"), row->min.has_value()) << row->key;
+    if (row->type == "enum")
+      EXPECT_EQ(key.at("values").get<std::vector<std::string>>(), row->values) << row->key;
+    else
+      EXPECT_EQ(key.contains("min"), row->min.has_value()) << row->key;
   }
   EXPECT_EQ(keys, scripted) << "every scripted row, in settings-file order";
 }
@@ -292,8 +295,7 @@ TEST_P(CommandContract, SetAndActionGiveTheInProcessResult) {
   std::string set;
   for (const auto& [key, value] : filter.commandSettings) {
     const RowFacts* row = contract::FindRow(rows, key);
-    set += " --set " + std::string(key) + "=" +
-           (row && row->type == "boolean" ? std::string(value ? "true" : "false") : std::to_string(value));
+    set += " --set " + std::string(key) + "=" + contract::SetText(row, value);
   }
   const Descriptor settings = contract::DescriptorOf(rows, filter.commandSettings);
   std::ofstream(dir_ / "action.json") << settings.ToText();

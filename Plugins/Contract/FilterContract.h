@@ -55,6 +55,9 @@ struct FilterContract {
   // Keys whose default is a side of the filter rectangle and whose value that side caps at every run.
   std::vector<std::string> sizedByImage = {};
   std::vector<Picture> pictures = {};
+  // Keys a record leaves out by a rule of the filter's own rather than a switch row: each key with
+  // the setting under which it is recorded (the defaults leave it out).
+  std::vector<std::pair<const char*, Setting>> recordedWhen = {};
 };
 
 const std::vector<FilterContract>& Filters();

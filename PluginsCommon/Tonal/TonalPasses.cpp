@@ -386,6 +386,19 @@ void DrawDropperMarker(const TileView& dst, PickedPoint point, int32_t left, int
   }
 }
 
+void DrawClampedDropperMarker(const TileView& dst, PickedPoint point, int32_t left, int32_t right, int32_t top,
+                              int32_t bottom, int32_t channels, int32_t maxValue) {
+  if (right <= left || bottom <= top) return;
+  const auto invert = [&](int32_t x, int32_t y) {
+    if (!dst.Contains(x, y)) return;
+    for (int32_t c = 0; c < channels; ++c) dst.Set(x, y, c, std::clamp(maxValue - dst.Get(x, y, c), 0, maxValue));
+  };
+  for (int32_t o = -7; o <= 7; ++o)
+    if (o != 0) invert(std::clamp(point.x + o, left, right - 1), point.y);
+  for (int32_t o = -7; o <= 7; ++o)
+    if (o != 0) invert(point.x, std::clamp(point.y + o, top, bottom - 1));
+}
+
 // ---- Histogram pane -----------------------------------------------------------------------------
 
 namespace {

@@ -189,6 +189,13 @@ PickedPoint PickedPointInArea(int32_t dropperX, int32_t dropperY, int32_t droppe
 void DrawDropperMarker(const TileView& dst, PickedPoint point, int32_t left, int32_t right, int32_t top,
                        int32_t bottom, int32_t channels, int32_t maxValue);
 
+// The colour filters' cross: each arm offset is clamped into the area instead, the row arm first,
+// so near an edge a pixel may be inverted more than once (twice: back as it was).
+void DrawClampedDropperMarker(const TileView& dst, PickedPoint point, int32_t left, int32_t right, int32_t top,
+                              int32_t bottom, int32_t channels, int32_t maxValue);
+
+enum class MarkerArms { Cut, Clamped };
+
 // ---- Histogram pane -----------------------------------------------------------------------------
 
 struct HistogramRequest {
