@@ -68,7 +68,6 @@ private:
   std::vector<Channel*> channels_;
   int32_t depth_;
   SampleTables tables_; // FileToHost
-  bool plain_;          // every channel plain and few enough to take whole pixels at once
 };
 
 // Interleaves a document's rows at the file's depth, a batch of rows at a time (in bands on the
@@ -92,7 +91,6 @@ private:
   SampleTables tables_; // HostToFile
   size_t rowBytes_;
   int32_t batchRows_;
-  bool plain_; // as RowUnpacker's, and the file at the document's depth
   std::vector<uint8_t> rows_;
 };
 

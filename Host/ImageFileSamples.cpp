@@ -1,7 +1,5 @@
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <type_traits>
 
 #include "Host/ImageFileInternal.h"
 #include "Host/WorkerPool.h"
@@ -46,61 +44,6 @@ void ConvertRow(int32_t inDepth, int32_t outDepth, const uint8_t* in, size_t inS
     ConvertSamples<uint16_t, uint8_t>(in, inStep, out, outStep, count, table);
   else
     ConvertSamples<uint16_t, uint16_t>(in, inStep, out, outStep, count, table);
-}
-
-// The plain coding without its tables, whole pixels at a time: 8-bit samples stay as they are,
-// 16-bit ones rescale to the tables' values (t / 65535 for t below 2^31, exactly).
-constexpr size_t kMostPlainChannels = 4;
-
-struct PlainToHost {
-  uint16_t operator()(uint8_t v) const { return v; }
-  uint16_t operator()(uint16_t v) const {
-    const uint32_t t = uint32_t(v) * 32768u + 32767u;
-    return uint16_t((t + (t >> 16) + 1u) >> 16);
-  }
-};
-
-struct PlainToFile {
-  uint16_t operator()(uint8_t h) const { return h; }
-  uint16_t operator()(uint16_t h) const { return ToFile16(std::min<uint32_t>(h, kMaxSample16)); }
-};
-
-template <typename Sample, size_t N, typename Convert>
-void SplitPixels(const uint8_t* in, const std::array<uint8_t*, kMostPlainChannels>& out, int32_t count,
-                 Convert convert) {
-  for (size_t i = 0; i < size_t(count); ++i)
-    for (size_t c = 0; c < N; ++c)
-      Store(out[c] + i * sizeof(Sample), Sample(convert(Load<Sample>(in + (i * N + c) * sizeof(Sample)))));
-}
-
-template <typename Sample, size_t N, typename Convert>
-void JoinPixels(const std::array<const uint8_t*, kMostPlainChannels>& in, uint8_t* out, int32_t count,
-                Convert convert) {
-  for (size_t i = 0; i < size_t(count); ++i)
-    for (size_t c = 0; c < N; ++c)
-      Store(out + (i * N + c) * sizeof(Sample), Sample(convert(Load<Sample>(in[c] + i * sizeof(Sample)))));
-}
-
-// Calls body(Sample{}, channels) with the channel count as a constant (1 to kMostPlainChannels).
-template <typename Body> void WithPlainShape(int32_t depth, size_t channels, Body body) {
-  const auto withSample = [&](auto sample) {
-    switch (channels) {
-    case 1: body(sample, std::integral_constant<size_t, 1>()); break;
-    case 2: body(sample, std::integral_constant<size_t, 2>()); break;
-    case 3: body(sample, std::integral_constant<size_t, 3>()); break;
-    default: body(sample, std::integral_constant<size_t, 4>()); break;
-    }
-  };
-  if (depth == 8)
-    withSample(uint8_t());
-  else
-    withSample(uint16_t());
-}
-
-bool AllPlain(const Document& doc) {
-  const std::vector<SampleCoding> codings = FileCodingsOf(doc);
-  return !codings.empty() && codings.size() <= kMostPlainChannels &&
-         std::all_of(codings.begin(), codings.end(), [](SampleCoding c) { return c == SampleCoding::Plain; });
 }
 
 // One entry for every value a `depth`-bit sample can hold.
@@ -171,19 +114,9 @@ SampleTables::SampleTables(const Document& doc, int32_t depth, Convert convert) 
 
 RowUnpacker::RowUnpacker(Document& doc)
     : channels_(doc.AllChannels()), depth_(doc.depth),
-      tables_(doc, depth_, [this](uint16_t v, SampleCoding coding) { return FileToHost(v, depth_, coding); }),
-      plain_(AllPlain(doc)) {}
+      tables_(doc, depth_, [this](uint16_t v, SampleCoding coding) { return FileToHost(v, depth_, coding); }) {}
 
 void RowUnpacker::Unpack(const uint8_t* src, int32_t x0, int32_t y, int32_t count) const {
-  if (plain_) {
-    std::array<uint8_t*, kMostPlainChannels> rows{};
-    for (size_t i = 0; i < channels_.size(); ++i)
-      rows[i] = channels_[i]->plane.Row(y) + size_t(x0) * size_t(depth_ / 8);
-    WithPlainShape(depth_, channels_.size(), [&](auto sample, auto channels) {
-      SplitPixels<decltype(sample), channels()>(src, rows, count, PlainToHost());
-    });
-    return;
-  }
   for (size_t i = 0; i < channels_.size(); ++i)
     UnpackChannel(i, src + i * size_t(depth_ / 8), channels_.size(), x0, y, count);
 }
@@ -203,7 +136,7 @@ RowPacker::RowPacker(const Document& doc, int32_t fileDepth, int32_t batchRows)
       rowBytes_(size_t(doc.width) * channels_.size() * size_t(fileDepth / 8)),
       batchRows_(batchRows > 0 ? batchRows
                                : int32_t(std::clamp<size_t>(kPackBatchBytes / rowBytes_, 1, size_t(doc.height)))),
-      plain_(AllPlain(doc) && fileDepth == doc.depth), rows_(rowBytes_ * size_t(batchRows_)) {}
+      rows_(rowBytes_ * size_t(batchRows_)) {}
 
 uint8_t* RowPacker::Pack(int32_t y, int32_t count) {
   ForEachRowBand(count, rowBytes_, [&](int32_t first, int32_t last) {
@@ -213,14 +146,6 @@ uint8_t* RowPacker::Pack(int32_t y, int32_t count) {
 }
 
 void RowPacker::PackInto(int32_t y, uint8_t* row) const {
-  if (plain_) {
-    std::array<const uint8_t*, kMostPlainChannels> rows{};
-    for (size_t i = 0; i < channels_.size(); ++i) rows[i] = channels_[i]->plane.Row(y);
-    WithPlainShape(fileDepth_, channels_.size(), [&](auto sample, auto channels) {
-      JoinPixels<decltype(sample), channels()>(rows, row, channels_[0]->plane.width, PlainToFile());
-    });
-    return;
-  }
   const size_t sampleBytes = size_t(fileDepth_ / 8);
   const size_t stride = channels_.size() * sampleBytes;
   for (size_t i = 0; i < channels_.size(); ++i) {
