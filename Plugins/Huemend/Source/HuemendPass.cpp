@@ -1,6 +1,7 @@
 #include "Plugins/Huemend/Source/HuemendPass.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "PluginsCommon/Tonal/ColourSteps.h"
 
@@ -110,7 +111,9 @@ class CorrectionPass {
  public:
   CorrectionPass(const Correction& k, const TileData& data, const TileCall& call, TransformerContext& context,
                  ColumnSpan columns)
-      : k_(k), cmyk_(data.isCMYK), planes_(call.planes), call_(call), context_(context), columns_(columns) {}
+      : k_(k), cmyk_(data.isCMYK), planes_(call.planes), call_(call), context_(context), columns_(columns) {
+    if (!k_.ditherOn) cache_.resize(kCacheSize);
+  }
 
   void Run() {
     tonal::ForEachPixel(call_, columns_, [this](const uint8_t* o, uint8_t* q) { Pixel(o, q); },
@@ -118,16 +121,53 @@ class CorrectionPass {
   }
 
  private:
+  // What the pass writes for a pixel: nothing (outside a crossed brightness range), the mask, or
+  // three values.
+  enum class Outcome : uint8_t { Keep, Mask, Write };
+  struct Result {
+    uint16_t out[3];
+    Outcome kind;
+  };
+  // Without the dither a pixel's result depends on its three samples only: photos repeat colours,
+  // so the results of recent ones are kept by their samples (exactly what they would be again).
+  struct CacheEntry {
+    uint64_t key = 0; // samples + 1 << 48; 0: empty
+    Result result;
+  };
+  static constexpr size_t kCacheBits = 12, kCacheSize = size_t(1) << kCacheBits;
+
   void Pixel(const uint8_t* o, uint8_t* q) {
+    const int32_t R = tonal::LoadSample<Sample>(o, 0), G = tonal::LoadSample<Sample>(o, 1),
+                  B = tonal::LoadSample<Sample>(o, 2);
+    Result r;
+    if (cache_.empty()) {
+      r = Compute(R, G, B);
+    } else {
+      const uint64_t key = uint64_t(R) | (uint64_t(G) << 16) | (uint64_t(B) << 32) | (uint64_t(1) << 48);
+      CacheEntry& entry = cache_[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits))];
+      if (entry.key != key) entry = {key, Compute(R, G, B)};
+      r = entry.result;
+    }
+    switch (r.kind) {
+      case Outcome::Keep: CopyFrom(o, q, 0); return;
+      case Outcome::Mask:
+        for (int c = 0; c < 3; ++c) tonal::SaveSample<Sample>(q, c, k_.mask[c]);
+        if (cmyk_) tonal::SaveSample<Sample>(q, 3, int32_t(k_.M));
+        CopyFrom(o, q, cmyk_ ? 4 : 3);
+        return;
+      case Outcome::Write:
+        for (int c = 0; c < 3; ++c) tonal::SaveSample<Sample>(q, c, r.out[c]);
+        CopyFrom(o, q, 3);
+        return;
+    }
+  }
+
+  Result Compute(int32_t R, int32_t G, int32_t B) {
     const double M = k_.M;
-    const double src[3] = {double(tonal::LoadSample<Sample>(o, 0)), double(tonal::LoadSample<Sample>(o, 1)),
-                           double(tonal::LoadSample<Sample>(o, 2))};
+    const double src[3] = {double(R), double(G), double(B)};
     const tonal::Hsl hsl = tonal::HslOf(src[0] / M, src[1] / M, src[2] / M);
     const double sPercent = 100 * hsl.s, Yl = hsl.l * M;
-    if (k_.rangeOn && Yl < k_.band.dark && Yl > k_.band.light) {
-      Keep(o, q);
-      return;
-    }
+    if (k_.rangeOn && Yl < k_.band.dark && Yl > k_.band.light) return {{}, Outcome::Keep};
     const tonal::RangeWeight selected = k_.selection.At(hsl.h * M);
     double v[3] = {src[0], src[1], src[2]};
     double wB = 1;
@@ -143,14 +183,10 @@ class CorrectionPass {
     }
     const double w = (k_.saturated * sPercent + k_.unsaturated * (100 - sPercent)) / 10000;
     for (int c = 0; c < 3; ++c) v[c] = src[c] * (1 - w) + v[c] * w;
-    if (k_.masking && (!selected.inside || wB == 0)) {
-      for (int c = 0; c < 3; ++c) tonal::SaveSample<Sample>(q, c, k_.mask[c]);
-      if (cmyk_) tonal::SaveSample<Sample>(q, 3, int32_t(M));
-      CopyFrom(o, q, cmyk_ ? 4 : 3);
-      return;
-    }
-    for (int c = 0; c < 3; ++c) tonal::SaveSample<Sample>(q, c, tonal::StoreRounded(v[c], M));
-    CopyFrom(o, q, 3);
+    if (k_.masking && (!selected.inside || wB == 0)) return {{}, Outcome::Mask};
+    Result r{{}, Outcome::Write};
+    for (int c = 0; c < 3; ++c) r.out[c] = uint16_t(tonal::StoreRounded(v[c], M));
+    return r;
   }
 
   // Pushes, hue shift, saturation, brightening: the selected pixel's correction at hue weight wH.
@@ -191,7 +227,6 @@ class CorrectionPass {
   void CopyFrom(const uint8_t* o, uint8_t* q, int32_t first) const {
     for (int32_t c = first; c < planes_; ++c) tonal::SaveSample<Sample>(q, c, tonal::LoadSample<Sample>(o, c));
   }
-  void Keep(const uint8_t* o, uint8_t* q) const { CopyFrom(o, q, 0); }
 
   const Correction& k_;
   bool cmyk_;
@@ -199,6 +234,7 @@ class CorrectionPass {
   const TileCall& call_;
   TransformerContext& context_;
   ColumnSpan columns_;
+  std::vector<CacheEntry> cache_; // empty with the dither on
 };
 
 constexpr tonal::FramingSlots kFramingSlots{slot::previewMode,  slot::useGraduated,  slot::gradDirection,
