@@ -187,6 +187,28 @@ inline const FlagCase<Params> kTonalFlags[] = {
     {"estimateTime", &Params::estimateTime},
 };
 
+// What the colour filters' records (no alerts, the brightness range with its softness) share: the
+// ranges, the three middle zones, the graduated effect, the pane, the preview and the tab.
+template <class Params>
+inline const IntCase<Params> kColourRangeAndPaneInts[] = {
+    {"darkLimit", &Params::darkLimit, 40},          {"lightLimit", &Params::lightLimit, 200},
+    {"target", &Params::target, 120},               {"softness", &Params::softness, 45},
+    {"fromColor", &Params::fromColor, 40},          {"toColor", &Params::toColor, 200},
+    {"lights", &Params::lights, 20},                {"midtones", &Params::midtones, 30},
+    {"darks", &Params::darks, 40},                  {"gradDirection", &Params::gradDirection, -90},
+    {"gradMidpoint", &Params::gradMidpoint, 25},    {"gradContrast", &Params::gradContrast, 70},
+    {"histogramChannel", &Params::histogramChannel, 3}, {"histogramScale", &Params::histogramScale, 7},
+    {"previewMode", &Params::previewMode, 3},       {"tabIndex", &Params::tabIndex, 2},
+};
+
+template <class Params>
+inline const FlagCase<Params> kColourFlags[] = {
+    {"liveUpdate", &Params::liveUpdate},         {"useColorRange", &Params::useColorRange},
+    {"maskOutOfRange", &Params::maskOutOfRange}, {"useGraduated", &Params::useGraduated},
+    {"showDirection", &Params::showDirection},   {"estimateTime", &Params::estimateTime},
+    {"useBrightnessRange", &Params::useBrightnessRange},
+};
+
 // The mask and alert colours of a tonal record, each away from its default.
 template <class Params>
 inline const ColourCase<Params> kMaskAndAlertColours[] = {

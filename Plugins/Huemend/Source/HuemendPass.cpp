@@ -1,6 +1,7 @@
 #include "Plugins/Huemend/Source/HuemendPass.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "PluginsCommon/Tonal/ColourSteps.h"
 
@@ -110,7 +111,8 @@ class CorrectionPass {
  public:
   CorrectionPass(const Correction& k, const TileData& data, const TileCall& call, TransformerContext& context,
                  ColumnSpan columns)
-      : k_(k), cmyk_(data.isCMYK), planes_(call.planes), call_(call), context_(context), columns_(columns) {}
+      : k_(k), cmyk_(data.isCMYK), planes_(call.planes), call_(call), context_(context), columns_(columns),
+        cache_(kCacheSize) {}
 
   void Run() {
     tonal::ForEachPixel(call_, columns_, [this](const uint8_t* o, uint8_t* q) { Pixel(o, q); },
@@ -118,39 +120,64 @@ class CorrectionPass {
   }
 
  private:
+  // What the pass makes of a pixel's samples before its dither: nothing (outside a crossed
+  // brightness range), the mask, or the corrected values to blend with the source by `w`.
+  enum class Outcome : uint8_t { Keep, Mask, Write };
+  struct State {
+    double v[3];
+    double w;
+    Outcome kind;
+  };
+  // A pixel's state depends on its three samples only: photos repeat colours, so the states of
+  // recent ones are kept by their samples (exactly what they would be again).
+  struct CacheEntry {
+    uint64_t key = 0; // samples + 1 << 48; 0: empty
+    State state;
+  };
+  static constexpr size_t kCacheBits = 12, kCacheSize = size_t(1) << kCacheBits;
+
   void Pixel(const uint8_t* o, uint8_t* q) {
-    const double M = k_.M;
-    const double src[3] = {double(tonal::LoadSample<Sample>(o, 0)), double(tonal::LoadSample<Sample>(o, 1)),
-                           double(tonal::LoadSample<Sample>(o, 2))};
-    const tonal::Hsl hsl = tonal::HslOf(src[0] / M, src[1] / M, src[2] / M);
-    const double sPercent = 100 * hsl.s, Yl = hsl.l * M;
-    if (k_.rangeOn && Yl < k_.band.dark && Yl > k_.band.light) {
-      Keep(o, q);
+    const int32_t R = tonal::LoadSample<Sample>(o, 0), G = tonal::LoadSample<Sample>(o, 1),
+                  B = tonal::LoadSample<Sample>(o, 2);
+    const uint64_t key = uint64_t(R) | (uint64_t(G) << 16) | (uint64_t(B) << 32) | (uint64_t(1) << 48);
+    CacheEntry& entry = cache_[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits))];
+    if (entry.key != key) entry = {key, Compute(R, G, B)};
+    const State& st = entry.state;
+    if (st.kind == Outcome::Keep) {
+      CopyFrom(o, q, 0);
       return;
     }
-    const tonal::RangeWeight selected = k_.selection.At(hsl.h * M);
-    double v[3] = {src[0], src[1], src[2]};
-    double wB = 1;
-    if (selected.inside) {
-      Correct(v, hsl, selected.weight);
-      wB = k_.rangeOn ? k_.band.At(Yl).weight : 1;
-      if (k_.emphasis) wB *= Yl < k_.Hi ? Yl / k_.Hi : (M - Yl) / k_.Hi;
-      for (int c = 0; c < 3; ++c) v[c] = src[c] * (1 - wB) + v[c] * wB;
-    }
-    if (k_.ditherOn) {
-      const double z = (context_.random.Next() % 601 - 300) * k_.dither;
-      for (double& c : v) c += z;
-    }
-    const double w = (k_.saturated * sPercent + k_.unsaturated * (100 - sPercent)) / 10000;
-    for (int c = 0; c < 3; ++c) v[c] = src[c] * (1 - w) + v[c] * w;
-    if (k_.masking && (!selected.inside || wB == 0)) {
+    const double z = k_.ditherOn ? (context_.random.Next() % 601 - 300) * k_.dither : 0;
+    if (st.kind == Outcome::Mask) {
       for (int c = 0; c < 3; ++c) tonal::SaveSample<Sample>(q, c, k_.mask[c]);
-      if (cmyk_) tonal::SaveSample<Sample>(q, 3, int32_t(M));
+      if (cmyk_) tonal::SaveSample<Sample>(q, 3, int32_t(k_.M));
       CopyFrom(o, q, cmyk_ ? 4 : 3);
       return;
     }
-    for (int c = 0; c < 3; ++c) tonal::SaveSample<Sample>(q, c, tonal::StoreRounded(v[c], M));
+    const double src[3] = {double(R), double(G), double(B)};
+    for (int c = 0; c < 3; ++c)
+      tonal::SaveSample<Sample>(q, c, tonal::StoreRounded(src[c] * (1 - st.w) + (st.v[c] + z) * st.w, k_.M));
     CopyFrom(o, q, 3);
+  }
+
+  State Compute(int32_t R, int32_t G, int32_t B) const {
+    const double M = k_.M;
+    const double src[3] = {double(R), double(G), double(B)};
+    const tonal::Hsl hsl = tonal::HslOf(src[0] / M, src[1] / M, src[2] / M);
+    const double sPercent = 100 * hsl.s, Yl = hsl.l * M;
+    if (k_.rangeOn && Yl < k_.band.dark && Yl > k_.band.light) return {{}, 0, Outcome::Keep};
+    const tonal::RangeWeight selected = k_.selection.At(hsl.h * M);
+    State st{{src[0], src[1], src[2]}, 0, Outcome::Write};
+    double wB = 1;
+    if (selected.inside) {
+      Correct(st.v, hsl, selected.weight);
+      wB = k_.rangeOn ? k_.band.At(Yl).weight : 1;
+      if (k_.emphasis) wB *= Yl < k_.Hi ? Yl / k_.Hi : (M - Yl) / k_.Hi;
+      for (int c = 0; c < 3; ++c) st.v[c] = src[c] * (1 - wB) + st.v[c] * wB;
+    }
+    st.w = (k_.saturated * sPercent + k_.unsaturated * (100 - sPercent)) / 10000;
+    if (k_.masking && (!selected.inside || wB == 0)) st.kind = Outcome::Mask;
+    return st;
   }
 
   // Pushes, hue shift, saturation, brightening: the selected pixel's correction at hue weight wH.
@@ -191,7 +218,6 @@ class CorrectionPass {
   void CopyFrom(const uint8_t* o, uint8_t* q, int32_t first) const {
     for (int32_t c = first; c < planes_; ++c) tonal::SaveSample<Sample>(q, c, tonal::LoadSample<Sample>(o, c));
   }
-  void Keep(const uint8_t* o, uint8_t* q) const { CopyFrom(o, q, 0); }
 
   const Correction& k_;
   bool cmyk_;
@@ -199,6 +225,7 @@ class CorrectionPass {
   const TileCall& call_;
   TransformerContext& context_;
   ColumnSpan columns_;
+  std::vector<CacheEntry> cache_;
 };
 
 constexpr tonal::FramingSlots kFramingSlots{slot::previewMode,  slot::useGraduated,  slot::gradDirection,

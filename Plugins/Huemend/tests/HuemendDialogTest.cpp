@@ -26,26 +26,15 @@ const IntCase<Parameters> kIntFields[] = {
     {"unsaturatedWeight", &Parameters::unsaturatedWeight, 30}, {"cyanRed", &Parameters::cyanRed, 45},
     {"magentaGreen", &Parameters::magentaGreen, -55}, {"yellowBlue", &Parameters::yellowBlue, 65},
     {"shiftSpectrum", &Parameters::shiftSpectrum, -120}, {"brighten", &Parameters::brighten, 15},
-    {"saturate", &Parameters::saturate, -25},         {"darkLimit", &Parameters::darkLimit, 40},
-    {"lightLimit", &Parameters::lightLimit, 200},     {"target", &Parameters::target, 120},
-    {"softness", &Parameters::softness, 35},          {"fromColor", &Parameters::fromColor, 40},
-    {"toColor", &Parameters::toColor, 200},           {"softnessColor", &Parameters::softnessColor, 150},
-    {"lights", &Parameters::lights, 20},              {"midtones", &Parameters::midtones, 30},
-    {"darks", &Parameters::darks, 40},                {"antiPosterize", &Parameters::antiPosterize, 33},
-    {"gradDirection", &Parameters::gradDirection, -90}, {"gradMidpoint", &Parameters::gradMidpoint, 25},
-    {"gradContrast", &Parameters::gradContrast, 70}, {"histogramChannel", &Parameters::histogramChannel, 3},
-    {"histogramScale", &Parameters::histogramScale, 7}, {"previewMode", &Parameters::previewMode, 3},
-    {"tabIndex", &Parameters::tabIndex, 2},
+    {"saturate", &Parameters::saturate, -25},         {"softnessColor", &Parameters::softnessColor, 150},
+    {"antiPosterize", &Parameters::antiPosterize, 33},
 };
 const FlagCase<Parameters> kFlags[] = {
-    {"liveUpdate", &Parameters::liveUpdate},         {"useColorRange", &Parameters::useColorRange},
-    {"maskOutOfRange", &Parameters::maskOutOfRange}, {"useGraduated", &Parameters::useGraduated},
-    {"showDirection", &Parameters::showDirection},   {"photoMode", &Parameters::photoMode},
-    {"estimateTime", &Parameters::estimateTime},     {"useBrightnessRange", &Parameters::useBrightnessRange},
-    {"midtoneEmphasis", &Parameters::midtoneEmphasis},
-};
+    {"photoMode", &Parameters::photoMode}, {"midtoneEmphasis", &Parameters::midtoneEmphasis}};
 const ColourCase<Parameters> kColours[] = {{&Parameters::maskColor, {8224, 25700, 0}}};
-const CarriedFields<Parameters> kFields{{kIntFields}, {kFlags}, kColours};
+const CarriedFields<Parameters> kFields{{kIntFields, kColourRangeAndPaneInts<Parameters>},
+                                        {kFlags, kColourFlags<Parameters>},
+                                        kColours};
 
 TEST_F(HuemendDialog, SetThenGetRoundTripsEveryField) {
   Run([](PHuemendController& c) {

@@ -23,30 +23,19 @@ protected:
 
 const IntCase<Parameters> kIntFields[] = {
     {"saturate", &Parameters::saturate, -35},       {"saturationMode", &Parameters::saturationMode, 1},
-    {"chromaThreshold", &Parameters::chromaThreshold, 30}, {"softness", &Parameters::softness, 45},
-    {"darkLimit", &Parameters::darkLimit, 40},      {"lightLimit", &Parameters::lightLimit, 200},
-    {"target", &Parameters::target, 120},           {"softColor", &Parameters::softColor, 150},
-    {"fromColor", &Parameters::fromColor, 40},      {"toColor", &Parameters::toColor, 200},
+    {"chromaThreshold", &Parameters::chromaThreshold, 30}, {"softColor", &Parameters::softColor, 150},
     {"magenta", &Parameters::magenta, -10},         {"red", &Parameters::red, 20},
     {"orange", &Parameters::orange, -30},           {"yellow", &Parameters::yellow, 40},
     {"green", &Parameters::green, -50},             {"cyan", &Parameters::cyan, 60},
     {"blue", &Parameters::blue, -70},               {"highlights", &Parameters::highlights, 10},
-    {"lights", &Parameters::lights, 20},            {"midtones", &Parameters::midtones, 30},
-    {"darks", &Parameters::darks, 40},              {"blacks", &Parameters::blacks, 50},
-    {"gradDirection", &Parameters::gradDirection, -90}, {"gradMidpoint", &Parameters::gradMidpoint, 25},
-    {"gradContrast", &Parameters::gradContrast, 70}, {"histogramChannel", &Parameters::histogramChannel, 3},
-    {"histogramScale", &Parameters::histogramScale, 7}, {"previewMode", &Parameters::previewMode, 3},
-    {"tabIndex", &Parameters::tabIndex, 2},
+    {"blacks", &Parameters::blacks, 50},
 };
 const FlagCase<Parameters> kFlags[] = {
-    {"liveUpdate", &Parameters::liveUpdate},         {"useColorRange", &Parameters::useColorRange},
-    {"maskOutOfRange", &Parameters::maskOutOfRange}, {"useGraduated", &Parameters::useGraduated},
-    {"showDirection", &Parameters::showDirection},   {"photographic", &Parameters::photographic},
-    {"estimateTime", &Parameters::estimateTime},     {"useBrightnessRange", &Parameters::useBrightnessRange},
-    {"enhanceColor", &Parameters::enhanceColor},
-};
+    {"photographic", &Parameters::photographic}, {"enhanceColor", &Parameters::enhanceColor}};
 const ColourCase<Parameters> kColours[] = {{&Parameters::maskColor, {8224, 25700, 0}}};
-const CarriedFields<Parameters> kFields{{kIntFields}, {kFlags}, kColours};
+const CarriedFields<Parameters> kFields{{kIntFields, kColourRangeAndPaneInts<Parameters>},
+                                        {kFlags, kColourFlags<Parameters>},
+                                        kColours};
 
 TEST_F(SaturationDialog, SetThenGetRoundTripsEveryField) {
   Run([](PSaturationController& c) {
