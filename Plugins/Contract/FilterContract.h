@@ -45,6 +45,9 @@ struct FilterContract {
   // The tab a cancelled dialog keeps as its state; -1: a dialog without tabs keeps its preview mode.
   int statePage;
   bool hasDialog = true; // false: a headless bundle, which the dialog suites leave out
+  // Its pass draws random numbers whatever the settings: outputs compare only at one seed, thread
+  // count and tile size.
+  bool drawsAtAnySettings = false;
 };
 
 const std::vector<FilterContract>& Filters();
