@@ -200,10 +200,9 @@ const std::vector<FilterContract>& Filters() {
        .commandSettings = {{"Gl01", -90}, {"Gl02", 60}},
        .commandPhotos = {"chelsea.png"},
        .page = 0,
-       .sliderTag = 1001,
+       .sliderTag = 1005,
        .sliderFrom = 0,
        .statePage = -1,
-       .hasDialog = false,
        .drawsAtAnySettings = true},
   };
   return filters;

@@ -1,9 +1,7 @@
 #include "Plugins/Illumination/Source/IlluminationPass.h"
 
 #include <algorithm>
-#include <cstdlib>
 
-#include "PluginsCommon/Geometry.h"
 #include "PluginsCommon/Tonal/Overlays.h"
 #include "PluginsCommon/Tonal/TonalPasses.h"
 
@@ -23,12 +21,6 @@ IlluminationTileData MakeIlluminationTileData(int32_t imageMode, const Parameter
       tonal::TileDataOf<IlluminationTileData>(imageMode, params, eightBit, bytesPerPixel, depthScale);
   d.modePlanes = d.isCMYK ? 4 : d.IsGreyOrDuotone() ? 1 : 3;
   return d;
-}
-
-int32_t DirectionFromClick(int32_t dx, int32_t dy) {
-  const int32_t a = c2d(std::abs(dx), std::abs(dy));
-  if (dx >= 0) return dy >= 0 ? 90 + (90 * a) / 256 : 90 - (90 * a) / 256;
-  return dy >= 0 ? -90 - (90 * a) / 256 : -((90 * (256 - a)) / 256);
 }
 
 namespace {

@@ -24,9 +24,5 @@ IlluminationTileData MakeIlluminationTileData(int32_t imageMode, const Parameter
 void TransformIlluminationTile(const IlluminationTileData& data, const int32_t* slots, const tonal::TileCall& call,
                                tonal::TransformerContext& context);
 
-// The direction a right click at (dx, dy) from the preview's centre points to (rows grow downward):
-// 0 straight above, 90 to the right, 180 straight below, towards -179 below and to the left.
-int32_t DirectionFromClick(int32_t dx, int32_t dy);
-
 using IlluminationPassFunctions = tonal::PassFunctions<IlluminationTileData, FillIlluminationSlots,
                                                        MakeIlluminationTileData, TransformIlluminationTile>;

@@ -7,6 +7,7 @@
 
 #include "Plugins/Illumination/Source/IlluminationPass.h"
 #include "Plugins/TestKit/PassRunner.h"
+#include "PluginsCommon/Geometry.h"
 #include "PluginsCommon/PluginHooks.h"
 #include "PluginsCommon/Tonal/tests/TileFixture.h"
 
@@ -219,7 +220,7 @@ TEST(IlluminationPass, RightClickDirections) {
       {40, -40, 45}, {-40, -40, -45}, {-40, 40, -135}, {40, 40, 135}, {0, 0, 90},
       {0, 300, 180}, {-1, 5000, -179}, {0, -300, 0}, {300, 0, 90}, {-300, 0, -90},
   };
-  for (const Case& c : cases) EXPECT_EQ(DirectionFromClick(c.dx, c.dy), c.direction) << c.dx << "," << c.dy;
+  for (const Case& c : cases) EXPECT_EQ(DirectionOfOffset(c.dx, c.dy), c.direction) << c.dx << "," << c.dy;
 }
 
 TEST(IlluminationPass, SourceOnlyPreviewsDrawOnlyTheHistogram) {
