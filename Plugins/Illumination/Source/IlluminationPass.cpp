@@ -53,17 +53,11 @@ class RelightPass {
 
   template <class Sample>
   void Run() {
-    tonal::RowProgress* progress = tonal::PreviewProgress(context_);
-    for (int32_t y = call_.top; y < call_.bottom; ++y) {
-      const uint8_t* o = call_.src.Pixel(columns_.first, y);
-      uint8_t* q = call_.dst.Pixel(columns_.DestinationFirst(), y);
-      for (int32_t x = columns_.first; x < columns_.last; ++x) {
-        Pixel<Sample>(o, q, Weight(x, y));
-        o += call_.src.bytesPerPixel;
-        q += call_.dst.bytesPerPixel;
-      }
-      if (progress) progress->RowDone(y, call_.bottom);
-    }
+    tonal::ForEachPixelAt(
+        call_, columns_, [&](const uint8_t* o, uint8_t* q, int32_t x, int32_t y) { Pixel<Sample>(o, q, Weight(x, y)); },
+        [&, progress = tonal::PreviewProgress(context_)](int32_t y) {
+          if (progress) progress->RowDone(y, call_.bottom);
+        });
   }
 
   // The relighting weight of pixel (x, y): about 0 on the far side to about c on the lit one,
@@ -125,18 +119,12 @@ class WeightsAndAlerts {
 
   template <class Sample>
   void Run() {
-    for (int32_t y = call_.top; y < call_.bottom; ++y) {
-      const uint8_t* o = call_.src.Pixel(columns_.first, y);
-      uint8_t* q = call_.dst.Pixel(columns_.DestinationFirst(), y);
-      for (int32_t x = columns_.first; x < columns_.last; ++x) {
-        if (oneChannel_)
-          OneChannel<Sample>(o, q);
-        else
-          Colour<Sample>(o, q);
-        o += call_.src.bytesPerPixel;
-        q += call_.dst.bytesPerPixel;
-      }
-    }
+    tonal::ForEachPixel(call_, columns_, [&](const uint8_t* o, uint8_t* q) {
+      if (oneChannel_)
+        OneChannel<Sample>(o, q);
+      else
+        Colour<Sample>(o, q);
+    });
   }
 
  private:

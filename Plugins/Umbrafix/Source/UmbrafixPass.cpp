@@ -77,20 +77,18 @@ class BlackLevelPass {
   void Run(int32_t rowsCounted) {
     const bool ranged = useBrightness_ || useColour_;
     tonal::RowProgress* progress = ranged ? nullptr : tonal::PreviewProgress(context_);
-    for (int32_t y = call_.top; y < call_.bottom; ++y) {
-      const uint8_t* o = call_.src.Pixel(columns_.first, y);
-      uint8_t* q = call_.dst.Pixel(columns_.DestinationFirst(), y);
-      for (int32_t x = columns_.first; x < columns_.last; ++x) {
-        if (ranged)
-          RangePixel<Sample>(o, q);
-        else
-          PlainPixel<Sample>(o, q);
-        o += call_.src.bytesPerPixel;
-        q += call_.dst.bytesPerPixel;
-      }
-      // Counted from the band's first row: the framework reports every 20th.
-      if (progress) progress->RowDone(y - call_.top, rowsCounted);
-    }
+    tonal::ForEachPixelAt(
+        call_, columns_,
+        [&](const uint8_t* o, uint8_t* q, int32_t, int32_t) {
+          if (ranged)
+            RangePixel<Sample>(o, q);
+          else
+            PlainPixel<Sample>(o, q);
+        },
+        // Counted from the band's first row: the framework reports every 20th.
+        [&](int32_t y) {
+          if (progress) progress->RowDone(y - call_.top, rowsCounted);
+        });
   }
 
   // The tone weight of a brightness: the base amount and the five zones, within -1..1.
