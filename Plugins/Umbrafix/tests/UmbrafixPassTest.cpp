@@ -76,6 +76,18 @@ TEST(UmbrafixPass, HuesOnTheCircle) {
       run.params.colorSoftness = 0;
       EXPECT_EQ(run.Pixel(c.pixel), from == c.hue ? std::vector<int32_t>(3, 0) : c.pixel) << c.hue << " range at " << from;
     }
+  // Lab takes its hue from a and b about the half 127.5: (100, 200, 128) points along +Cr, hue 256;
+  // only L is corrected, with the base amount.
+  for (int32_t from : {255, 256, 257}) {
+    Runner lab;
+    lab.mode = plugInModeLabColor;
+    lab.params.adjustBlacks = 100;
+    lab.params.grayInclude = 100;
+    lab.params.useColorRange = 1;
+    lab.params.fromColor = lab.params.toColor = from;
+    lab.params.colorSoftness = 0;
+    EXPECT_EQ(lab.Pixel({100, 200, 128}), (std::vector<int32_t>{from == 256 ? 0 : 100, 200, 128})) << from;
+  }
   // Below a chroma of 33.3 the weight fades: (128, 129, 128) has 32.7 and keeps 1.9 % of itself.
   Runner faded;
   faded.params.adjustBlacks = 100;
