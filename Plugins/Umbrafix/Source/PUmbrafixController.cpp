@@ -39,7 +39,10 @@ void PUmbrafixController::setOwnParameters(const Parameters& p) {
 void PUmbrafixController::controlChanged(QObject* sender) {
   switch (const int32_t tag = Toolkit::Tag(sender)) {
     case kResetButton: setSliderAndText(kAdjustBlacksSlider, 0); break;
-    case kBrightnessRangeCheckBox: doUseBrightnessRange(getControlValue(tag) == 1); break;
+    case kBrightnessRangeCheckBox:
+      doUseBrightnessRange(getControlValue(tag) == 1);
+      updateColorSwatches(); // their lightness comes from the range while it is on
+      break;
     case kFromBrightnessSlider:
     case kToBrightnessSlider:
       updateBrightnessSwatch(tag);

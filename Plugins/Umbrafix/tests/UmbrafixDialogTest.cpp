@@ -108,6 +108,10 @@ TEST_F(UmbrafixDialog, HueSwatchesFollowTheBrightnessRange) {
     p.fromColor = 0;
     c.setParameters(&p);
     EXPECT_TRUE(c.getTextFieldSwatchColorPS(kFromColorSwatch) == expected);
+    // Turning the range off gives the hue its own lightness back.
+    Control<QAbstractButton>(c, kBrightnessRangeCheckBox)->click();
+    EXPECT_TRUE(c.getTextFieldSwatchColorPS(kFromColorSwatch) == tonal::HueCircleSwatch(0));
+    Control<QAbstractButton>(c, kBrightnessRangeCheckBox)->click();
     c.invertBrightness();
     EXPECT_EQ(c.getControlValue(kFromBrightnessSlider), 255);
     EXPECT_EQ(c.getControlValue(kToBrightnessSlider), 0);
