@@ -26,3 +26,9 @@ int c2d(int x, int y) {
   if (y > 0) return a + 512;
   return std::max(a - 512, -511);
 }
+
+int DirectionOfOffset(int dx, int dy) {
+  const int a = c2d(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+  if (dx >= 0) return dy >= 0 ? 90 + (a * 90) / 256 : 90 - (a * 90) / 256;
+  return dy >= 0 ? -90 - (a * 90) / 256 : -(((256 - a) * 90) / 256);
+}

@@ -15,3 +15,7 @@ void OffsetRectTo(Rect& r, int32_t x, int32_t y); // left = x, top = y, same siz
 
 // Direction of (x, y) in 1024ths of a turn: 0 along +x, 256 along +y, 512 along -x; -511..512.
 int c2d(int x, int y);
+
+// The direction in degrees a point (dx, dy) from a centre points to, rows growing downward:
+// 0 straight above, 90 to the right, 180 straight below, towards -179 below and to the left.
+int DirectionOfOffset(int dx, int dy);

@@ -44,7 +44,9 @@ void ChooseFile(QDialog* dialog, const char* button, const fs::path& path) {
 
 class DialogContract : public BundleDialog, public ::testing::WithParamInterface<const FilterContract*> {
  protected:
-  DialogContract() : BundleDialog(GetParam()->bundle), filter(*GetParam()), rows(contract::LoadRows(filter.bundle)) {}
+  DialogContract() : BundleDialog(GetParam()->bundle), filter(*GetParam()), rows(contract::LoadRows(filter.bundle)) {
+    if (filter.drawsAtAnySettings) fixedSeed = 7;
+  }
 
   // Turns to the contract's page and moves its slider.
   void MoveTheSlider(QDialog* dialog) const {
@@ -251,7 +253,9 @@ INSTANTIATE_TEST_SUITE_P(Filters, DialogContract, ::testing::ValuesIn(contract::
 // The qlhost command with a state folder of the test's own.
 class QlhostDialogContract : public QlhostDialog, public ::testing::WithParamInterface<const FilterContract*> {
  protected:
-  QlhostDialogContract() : QlhostDialog(GetParam()->bundle), filter(*GetParam()) {}
+  QlhostDialogContract() : QlhostDialog(GetParam()->bundle), filter(*GetParam()) {
+    if (filter.drawsAtAnySettings) fixedSeed = 7;
+  }
   const FilterContract& filter;
 };
 

@@ -58,6 +58,9 @@ struct FilterContract {
   // Keys a record leaves out by a rule of the filter's own rather than a switch row: each key with
   // the setting under which it is recorded (the defaults leave it out).
   std::vector<std::pair<const char*, Setting>> recordedWhen = {};
+  // Its pass draws random numbers whatever the settings: outputs compare only at one seed, thread
+  // count and tile size.
+  bool drawsAtAnySettings = false;
 };
 
 const std::vector<FilterContract>& Filters();

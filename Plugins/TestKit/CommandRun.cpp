@@ -43,11 +43,16 @@ int CommandFixture::Apply(const std::string& options, const fs::path& photo, con
   return Qlhost("apply " + bundle_ + " " + options + " '" + photo.string() + "' -o '" + out.string() + "'");
 }
 
-qlhost::Document CommandFixture::AppliedInProcess(const fs::path& photo, const qlhost::Descriptor& settings) const {
+qlhost::Document CommandFixture::AppliedInProcess(const fs::path& photo, const qlhost::Descriptor& settings,
+                                                 std::optional<uint32_t> seed) const {
   qlhost::Document doc = qlhost::ReadImageFile(photo);
   qlhost::PluginSession session(qlhost::FindBundle(bundle_));
   qlhost::RunOptions options;
   options.descriptor = settings;
+  if (seed) {
+    options.seed = seed;
+    options.threads = 1;
+  }
   options.registryDir = dir_ / "registry";
   EXPECT_EQ(session.Apply(doc, options), noErr) << photo;
   return doc;

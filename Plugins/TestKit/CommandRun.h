@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "Host/Descriptor.h"
@@ -28,7 +29,9 @@ class CommandFixture : public ::testing::Test {
   int Apply(const std::string& options, const std::filesystem::path& photo, const std::filesystem::path& out) const;
 
   // The photo after the bundle ran in-process with `settings`.
-  qlhost::Document AppliedInProcess(const std::filesystem::path& photo, const qlhost::Descriptor& settings) const;
+  // With a seed, on one thread.
+  qlhost::Document AppliedInProcess(const std::filesystem::path& photo, const qlhost::Descriptor& settings,
+                                    std::optional<uint32_t> seed = std::nullopt) const;
 
   // The file `out` holds `expected`, which differs from the photo.
   void ExpectOutput(const std::filesystem::path& out, const qlhost::Document& expected,

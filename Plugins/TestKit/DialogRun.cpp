@@ -77,6 +77,15 @@ void BundleDialog::SetUpTestSuite() { ASSERT_NE(Toolkit::EnsureApplication(), nu
 void BundleDialog::SetUp() {
   options.showDialog = true;
   options.registryDir = temp / "registry";
+  if (fixedSeed) {
+    options.seed = fixedSeed;
+    options.threads = 1;
+  }
+}
+
+std::vector<std::string> BundleDialog::LayoutArgs() const {
+  if (!fixedSeed) return {};
+  return {"--seed", std::to_string(*fixedSeed), "--threads", "1"};
 }
 
 int16_t BundleDialog::Run(qlhost::Document& doc, const DialogAct& act) {
@@ -173,8 +182,10 @@ DialogOk BundleDialog::ExpectOkRepeatedSilently(const DialogAct& act) {
 void BundleDialog::ExpectRecordReplays(const qlhost::Descriptor& recorded, const qlhost::Document& viaDialog) {
   const fs::path action = temp / "action.json", out = temp / "replayed.png";
   std::ofstream(action) << recorded.ToText();
+  std::string layout;
+  for (const std::string& arg : LayoutArgs()) layout += " " + arg;
   const std::string command = "XDG_STATE_HOME='" + (temp / "state").string() + "' '" QLHOST_PATH "' apply " +
-                              plugin + " --action '" + action.string() + "' '" + kDialogPhoto.string() +
+                              plugin + layout + " --action '" + action.string() + "' '" + kDialogPhoto.string() +
                               "' -o '" + out.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(qlhost::FirstDifference(qlhost::ReadImageFile(out), viaDialog), "") << "the record replays";
@@ -196,11 +207,15 @@ void QlhostDialog::ExpectCancelWritesNoOutput(int tag) {
 }
 
 void QlhostDialog::ExpectRecordOfTheDialogRunReplays(const DialogAct& act) {
-  ASSERT_EQ(Qlhost({"apply", plugin, kDialogPhoto.string(), "-o", out, "--record", record}, act), 0);
+  const auto withLayout = [&](std::vector<std::string> args) {
+    for (const std::string& arg : LayoutArgs()) args.push_back(arg);
+    return args;
+  };
+  ASSERT_EQ(Qlhost(withLayout({"apply", plugin, kDialogPhoto.string(), "-o", out, "--record", record}), act), 0);
   ASSERT_TRUE(fs::exists(record));
   const std::string replayed = (temp / "replayed.png").string();
   ::setenv("XDG_STATE_HOME", (temp / "other-state").c_str(), 1); // no last-used values to fall back on
-  ASSERT_EQ(Qlhost({"apply", plugin, "--action", record, kDialogPhoto.string(), "-o", replayed}), 0);
+  ASSERT_EQ(Qlhost(withLayout({"apply", plugin, "--action", record, kDialogPhoto.string(), "-o", replayed})), 0);
   const qlhost::Document dialogOutput = qlhost::ReadImageFile(out);
   EXPECT_NE(qlhost::FirstDifference(dialogOutput, photo), "");
   EXPECT_EQ(qlhost::FirstDifference(qlhost::ReadImageFile(replayed), dialogOutput), "");

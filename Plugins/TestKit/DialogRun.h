@@ -74,11 +74,17 @@ protected:
   DialogOk ExpectOkRepeatedSilently(const DialogAct& act);
   void ExpectRecordReplays(const qlhost::Descriptor& recorded, const qlhost::Document& viaDialog);
 
+  // The qlhost arguments that fix the layout and seed to the runs' own, for a filter that draws at
+  // any settings; none otherwise.
+  std::vector<std::string> LayoutArgs() const;
+
   const std::string plugin;
   qlhost::testing::TempDir temp;
   qlhost::RunOptions options;
   qlhost::Document photo;
   std::unique_ptr<qlhost::PluginSession> session;
+  // Set before SetUp: every run on one thread at this seed, in process and through qlhost.
+  std::optional<uint32_t> fixedSeed;
 };
 
 // The qlhost command with a state folder of the test's own.

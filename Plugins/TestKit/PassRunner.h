@@ -41,6 +41,7 @@ struct PassRunner {
   int scale = 1;
   RecordingPane pane;
   CountingRandom random;
+  tonal::RandomSource* drawFrom = nullptr; // instead of `random`: a test's own draws
   CountingProgress progress;
   tonal::ReadoutValues readout{};
   int32_t slots[256] = {}; // as the pass left them
@@ -55,7 +56,7 @@ struct PassRunner {
         Pass::MakeTileData(mode, params, slots, src.eightBit, src.planes * (src.eightBit ? 1 : 2), depthScale);
     if (prepare) prepare(data, src);
     const tonal::TileCall call{src.width, src.height, src.planes, 0, src.width, 0, src.height, src.View(), dst.View()};
-    tonal::TransformerContext context{preview, filterCase, scale, random, pane, progress, readout};
+    tonal::TransformerContext context{preview, filterCase, scale, drawFrom ? *drawFrom : random, pane, progress, readout};
     Pass::Transform(data, slots, call, context);
     return dst;
   }

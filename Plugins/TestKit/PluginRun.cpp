@@ -80,6 +80,7 @@ RunOptions PluginFixture::Options(std::optional<Descriptor> descriptor) const {
   RunOptions options;
   options.descriptor = std::move(descriptor);
   options.registryDir = registryDir_;
+  options.seed = fixedSeed;
   return options;
 }
 

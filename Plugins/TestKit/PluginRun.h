@@ -59,6 +59,8 @@ class PluginFixture : public ::testing::Test {
 
   void StartHost(); // a fresh host: nothing kept from earlier runs
   qlhost::RunOptions Options(std::optional<qlhost::Descriptor> descriptor = {}) const;
+  // Given to every run's options: a filter that draws at any settings repeats itself only at one seed.
+  std::optional<uint32_t> fixedSeed;
   int16_t Run(qlhost::Document& doc, const qlhost::RunOptions& options);
 
   // The Parameters record the session keeps between runs.

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "Platform/HostAPI/HostAPI.h"
@@ -212,6 +213,9 @@ public:
   void setDrawing(bool drawing) { mDrawing = drawing; }
 
 protected:
+  // The direction in degrees from the centre of the visible image to the last right click in the
+  // preview; none without a preview.
+  std::optional<int> rightClickDirection();
   // Runs one refresh between StartDrag and EndDrag; `transform` fills the preview with the filter.
   void refreshPreview(bool doTransform, const std::function<void()>& transform);
 

@@ -198,7 +198,15 @@ void PGUIControllerC::doMagnification(QObject* sender) {
 }
 
 void PGUIControllerC::doRightClickInProxy(const Toolkit::Notification&) {
-  if (getControlValue(kGradientCheckBoxTag) == 0 || !mProxyView) return;
+  if (getControlValue(kGradientCheckBoxTag) == 0) return;
+  const std::optional<int> angle = rightClickDirection();
+  if (!angle) return;
+  setSlider(kGradientAngleSlider, kGradientAngleField, *angle);
+  updateProxyItem();
+}
+
+std::optional<int> PGUIControllerC::rightClickDirection() {
+  if (!mProxyView) return std::nullopt;
   uint8_t* src = nullptr;
   uint8_t* dst = nullptr;
   int32_t width = 0, height = 0, planes = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
@@ -206,15 +214,5 @@ void PGUIControllerC::doRightClickInProxy(const Toolkit::Notification&) {
   const Point p = mProxyView->mouseDownPositionPoint();
   const int x = PreviewCoordinate(GetProxyX, p.h);
   const int y = PreviewCoordinate(GetProxyY, p.v);
-  const int dx = x - x0 - (x1 - x0) / 2;
-  const int dy = y - y0 - (y1 - y0) / 2;
-  const int t = c2d(std::abs(dx), std::abs(dy));
-  int angle = 0;
-  if (dx >= 0) {
-    angle = dy >= 0 ? 90 + (t * 90) / 256 : 90 - (t * 90) / 256;
-  } else {
-    angle = dy >= 0 ? -90 - (t * 90) / 256 : -(((256 - t) * 90) / 256);
-  }
-  setSlider(kGradientAngleSlider, kGradientAngleField, angle);
-  updateProxyItem();
+  return DirectionOfOffset(x - x0 - (x1 - x0) / 2, y - y0 - (y1 - y0) / 2);
 }

@@ -76,14 +76,16 @@ int32_t HueCircleSwatchLightness(int32_t hue) {
   return hue <= 512 ? hue * 150 / 512 + 100 : 250 - ((hue * 150 - 76800) >> 9);
 }
 
-RGBColor HueCircleSwatch(int32_t hue) {
+RGBColor HueCircleSwatch(int32_t hue) { return HueCircleSwatch(hue, HueCircleSwatchLightness(hue)); }
+
+RGBColor HueCircleSwatch(int32_t hue, int32_t lightness) {
   const float a = float(hue * 3.141592653589793 * (1.0 / 512));
   const int32_t c = std::clamp(int32_t(std::cos(a) * 512.0f), -512, 511);
   const int32_t s = std::clamp(int32_t(std::sin(a) * 512.0f), -512, 511);
   const int32_t A = c * 100 / 512, B = s * 100 / 512;
   const int32_t m = std::max(1, std::abs(B) < std::abs(A) ? std::abs(A) : std::abs(B));
   const int32_t u = B * 100 / m, v = A * 100 / m;
-  const int32_t Y = HueCircleSwatchLightness(hue) * 3900;
+  const int32_t Y = lightness * 3900;
   const auto host = [](int32_t q) -> uint16_t {
     if (q <= 0) return 0;
     if (q >= 255) return 32768;

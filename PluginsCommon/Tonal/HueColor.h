@@ -31,6 +31,8 @@ RGBColor HslSwatchColorInDouble(int32_t value, int32_t low, int32_t high);
 // The swatch of a hue on the 1024-step circle (0 +U, 256 +V): the colour of lightness
 // HueCircleSwatchLightness(hue) in that direction, in host 16-bit components.
 RGBColor HueCircleSwatch(int32_t hue);
+// The same direction at a given lightness 0..255.
+RGBColor HueCircleSwatch(int32_t hue, int32_t lightness);
 
 // 100 at hue 0, rising to 250 at 512 and back to 101 at 1023; the swatch's text turns white below 128.
 int32_t HueCircleSwatchLightness(int32_t hue);

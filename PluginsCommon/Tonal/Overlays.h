@@ -32,6 +32,7 @@ struct OverlaySettings {
   int32_t histogramChannel = 0;
   int32_t histogramScale = 0;
   int32_t luminanceDivisor = 255; // HistogramRequest::luminanceDivisor
+  bool luminance601 = false;      // HistogramRequest::luminance601
   int32_t histogramCtl = 0;       // the pane's control number
   MarkerArms markerArms = MarkerArms::Cut;
   ReadoutMeasure readoutMeasure = ReadoutMeasure::Luminance;

@@ -107,31 +107,39 @@ int32_t HueOnCircle(double U, double V) {
   return hue < 0 ? hue + 1024 : hue;
 }
 
-HueCircleRange MakeHueCircleRange(int32_t from, int32_t to, int32_t softness) {
-  HueCircleRange r{from, to, 0, 0};
+SoftRange MakeSoftRange(double from, double to, int32_t softness, double top) {
+  SoftRange r{from, to, 0, 0};
   if (from <= to) {
     const double w = (to - from) * 0.5 * softness;
     r.low = from + w / 100;
     r.high = to - w / 100;
   } else {
     r.low = to - double(softness) * to / 100;
-    r.high = from + softness * (1023.0 - from) / 100;
+    r.high = from + softness * (top - from) / 100;
   }
   return r;
 }
 
-RangeWeight HueCircleWeight(const HueCircleRange& r, int32_t hue) {
-  const double h = hue;
+RangeWeight SoftRangeWeight(const SoftRange& r, double v) {
   if (r.to < r.from) {
-    if (hue >= r.to && hue <= r.from) return {false, 0};
-    if (h <= r.low || h >= r.high) return {true, 1};
-    if (hue < r.to) return {true, (r.to - h) / (r.to - r.low)};
-    return {true, (h - r.from) / (r.high - r.from)};
+    if (v >= r.to && v <= r.from) return {false, 0};
+    if (v <= r.low || v >= r.high) return {true, 1};
+    if (v < r.to) return {true, (r.to - v) / (r.to - r.low)};
+    return {true, (v - r.from) / (r.high - r.from)};
   }
-  if (hue < r.from || hue > r.to) return {false, 0};
-  if (h >= r.low && h <= r.high) return {true, 1};
-  if (h > r.high) return {true, (r.to - h) / (r.to - r.high)};
-  return {true, (h - r.from) / (r.low - r.from)};
+  if (v < r.from || v > r.to) return {false, 0};
+  if (v >= r.low && v <= r.high) return {true, 1};
+  if (v > r.high) return {true, (r.to - v) / (r.to - r.high)};
+  return {true, (v - r.from) / (r.low - r.from)};
+}
+
+HueCircleRange MakeHueCircleRange(int32_t from, int32_t to, int32_t softness) {
+  const SoftRange r = MakeSoftRange(from, to, softness, 1023.0);
+  return {from, to, r.low, r.high};
+}
+
+RangeWeight HueCircleWeight(const HueCircleRange& r, int32_t hue) {
+  return SoftRangeWeight({double(r.from), double(r.to), r.low, r.high}, hue);
 }
 
 // ---- Graduated effect -----------------------------------------------------------------------------
@@ -161,7 +169,7 @@ double GradientWeight(const Gradient& gradient, const DepthFacts& depth, double 
   const double M = depth.top;
   const int32_t J = gradient.jitterHalfWidth;
   const int32_t jitter = r % (2 * J + 1) - J;
-  double t = (jitter * 0.05 + p * M) / M + gradient.midpointShift;
+  double t = (jitter * gradient.jitterStep + p * M) / M + gradient.midpointShift;
   switch (gradient.photo) {
     case PhotoWeight::None: break;
     case PhotoWeight::ByTone: t = o <= depth.half ? t * (M - o) / M : t * o / M; break;
@@ -174,7 +182,8 @@ double GradientWeight(const Gradient& gradient, const DepthFacts& depth, double 
 }
 
 void ApplyGradient(const Gradient& gradient, const DepthFacts& depth, const TileView& src, const TileView& dst,
-                   ColumnSpan columns, int32_t top, int32_t bottom, int32_t channels, RandomSource& random) {
+                   ColumnSpan columns, int32_t top, int32_t bottom, int32_t channels, RandomSource& random,
+                   const std::function<void(int32_t row)>& rowDone) {
   if (gradient.angle < 0 || gradient.angle > 360) return;
   for (int32_t y = top; y < bottom; ++y) {
     for (int32_t x = columns.first; x < columns.last; ++x) {
@@ -188,6 +197,7 @@ void ApplyGradient(const Gradient& gradient, const DepthFacts& depth, const Tile
         TileView::WriteSample(q, c, dst.is8Bit, StoreRounded(processed * t + source * (1 - t), depth.top));
       }
     }
+    if (rowDone) rowDone(y);
   }
 }
 
@@ -343,7 +353,7 @@ void ShowClipAlerts(const ClipAlerts& alerts, bool greyForm, const DepthFacts& d
       uint8_t* pixel = dst.Pixel(x, y);
       if (greyForm) {
         const int32_t v = TileView::ReadSample(pixel, 0, dst.is8Bit);
-        if (alerts.blacks && v < s)
+        if (alerts.blacks && (v < s || (alerts.edgesInclusive && v <= s)))
           TileView::WriteSample(pixel, 0, dst.is8Bit, blacksValue);
         else if (alerts.whites && v >= M - s)
           TileView::WriteSample(pixel, 0, dst.is8Bit, whitesValue);
@@ -353,9 +363,9 @@ void ShowClipAlerts(const ClipAlerts& alerts, bool greyForm, const DepthFacts& d
       const int32_t G = TileView::ReadSample(pixel, 1, dst.is8Bit);
       const int32_t B = TileView::ReadSample(pixel, 2, dst.is8Bit);
       const double Y = (76 * R + 150 * G + 29 * B) / 255.0;
-      if (alerts.blacks && Y < s)
+      if (alerts.blacks && (Y < s || (alerts.edgesInclusive && Y <= s)))
         PaintColor(pixel, dst.is8Bit, alerts.blacksColor);
-      else if (alerts.whites && Y > M - s)
+      else if (alerts.whites && (Y > M - s || (alerts.edgesInclusive && Y >= M - s)))
         PaintColor(pixel, dst.is8Bit, alerts.whitesColor);
     }
   }
@@ -492,7 +502,13 @@ HistogramBars CountHistogram(const HistogramRequest& request, const TileView& ds
   const int32_t channel = CountedChannel(request);
   if (channel == -2) return bars;
   Counts counts{};
-  if (channel == -1) {
+  if (channel == -1 && request.luminance601) {
+    CountBins(counts, dst, firstColumn, lastColumn, top, bottom, [&](const uint8_t* p) {
+      const double Y = 0.299 * TileView::ReadSample(p, 0, eightBit) + 0.587 * TileView::ReadSample(p, 1, eightBit) +
+                       0.114 * TileView::ReadSample(p, 2, eightBit);
+      return ToBin(int32_t(Y), eightBit);
+    });
+  } else if (channel == -1) {
     const int32_t divisor = std::max(1, request.luminanceDivisor);
     CountBins(counts, dst, firstColumn, lastColumn, top, bottom, [&](const uint8_t* p) {
       const int32_t R = ToBin(TileView::ReadSample(p, 0, eightBit), eightBit);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "PluginsCommon/Tonal/TonalTypes.h"
 
@@ -81,6 +82,20 @@ struct DitherNoise {
 // on +V (towards red), 512 on -U, 768 on -V.
 int32_t HueOnCircle(double U, double V);
 
+// A range on a scale 0..top with soft edges; from above to wraps through 0 (both ends then lie
+// outside). Inside from..low the weight rises, inside high..to it falls.
+struct SoftRange {
+  double from = 0;
+  double to = 0;
+  double low = 0;
+  double high = 0;
+};
+
+// The edges of a range of the given softness (percent) on the scale 0..top.
+SoftRange MakeSoftRange(double from, double to, int32_t softness, double top);
+
+RangeWeight SoftRangeWeight(const SoftRange& range, double value);
+
 // A hue range on the circle with its soft edges; from above to wraps through 0.
 struct HueCircleRange {
   int32_t from = 0;
@@ -128,6 +143,7 @@ struct Gradient {
   double contrast;         // gradContrast / 100
   PhotoWeight photo;
   int32_t jitterHalfWidth; // J: each draw r gives the jitter (r mod (2J + 1)) - J
+  double jitterStep = 0.05; // one jitter unit in levels
 };
 
 // The gradient of the filters whose midpoint moves in steps of 0.005 with a jitter of 5, from the
@@ -142,8 +158,10 @@ double GradientWeight(const Gradient& gradient, const DepthFacts& depth, double 
 
 // Fades the destination of the processed columns towards the source along the gradient, one
 // draw per channel value, rows top to bottom, columns left to right, channels 0..channels-1.
+// `rowDone` hears of each finished row.
 void ApplyGradient(const Gradient& gradient, const DepthFacts& depth, const TileView& src, const TileView& dst,
-                   ColumnSpan columns, int32_t top, int32_t bottom, int32_t channels, RandomSource& random);
+                   ColumnSpan columns, int32_t top, int32_t bottom, int32_t channels, RandomSource& random,
+                   const std::function<void(int32_t row)>& rowDone = {});
 
 // Solid: every pixel of the line gets 1. AntiAliased: its ends and straight or 45-degree lines get
 // 1, other slopes darken the two pixels beside the ideal line by their share of it.
@@ -163,6 +181,7 @@ struct ClipAlerts {
   bool whites = false;
   std::array<int32_t, 3> blacksColor{}; // at working depth
   std::array<int32_t, 3> whitesColor{};
+  bool edgesInclusive = false; // black at v <= s, white at v >= M - s, in both forms
 };
 
 // packed = red + 256 green + 65536 blue, 8-bit components.
@@ -204,6 +223,7 @@ struct HistogramRequest {
   int32_t scale;                  // histogramScale; its magnitude divides the largest count
   int32_t luminanceDivisor = 255; // RGB choice 1: (76 R + 150 G + 29 B) / divisor
   int32_t ctl;                    // the pane's control number, passed on to the glue
+  bool luminance601 = false;      // RGB choice 1 instead: 0.299 R + 0.587 G + 0.114 B, truncated
 };
 
 // Rescaled counts 0..150 (the bar height) per bin, for one channel or three.

@@ -111,20 +111,31 @@ inline RowProgress* PreviewProgress(TransformerContext& context) {
   return context.isPreview ? &context.progress : nullptr;
 }
 
-// step(o, q) for each pixel of the processed columns, rows top to bottom: source column x goes to
-// destination column x + shift. `progress` hears of each finished row.
-template <class PixelStep>
-void ForEachPixel(const TileCall& call, ColumnSpan columns, PixelStep step, RowProgress* progress = nullptr) {
+// step(o, q, x, y) for each pixel of the processed columns, rows top to bottom: source column x
+// goes to destination column x + shift. rowDone(y) follows each row.
+template <class PixelStep, class RowDone>
+void ForEachPixelAt(const TileCall& call, ColumnSpan columns, PixelStep step, RowDone rowDone) {
   for (int32_t y = call.top; y < call.bottom; ++y) {
     const uint8_t* o = call.src.Pixel(columns.first, y);
     uint8_t* q = call.dst.Pixel(columns.DestinationFirst(), y);
     for (int32_t x = columns.first; x < columns.last; ++x) {
-      step(o, q);
+      step(o, q, x, y);
       o += call.src.bytesPerPixel;
       q += call.dst.bytesPerPixel;
     }
-    if (progress) progress->RowDone(y, call.bottom);
+    rowDone(y);
   }
+}
+
+// step(o, q) for each pixel of the processed columns, rows top to bottom. `progress` hears of each
+// finished row.
+template <class PixelStep>
+void ForEachPixel(const TileCall& call, ColumnSpan columns, PixelStep step, RowProgress* progress = nullptr) {
+  ForEachPixelAt(
+      call, columns, [&](const uint8_t* o, uint8_t* q, int32_t, int32_t) { step(o, q); },
+      [&](int32_t y) {
+        if (progress) progress->RowDone(y, call.bottom);
+      });
 }
 
 // A filter's pass functions as the transformer calls them. MakeTileData answers everything but the

@@ -1,0 +1,31 @@
+// The Illumination plug-in's identity and the hooks the framework calls; its settings are declared
+// row by row in IlluminationParameters.h.
+#include "Plugins/Illumination/Source/IlluminationParameters.h"
+
+#include "PluginsCommon/MOffsetTilesManager.h"
+#include "PluginsCommon/ParameterRowsHooks.h"
+#include "PluginsCommon/PluginGlobals.h"
+#include "PluginsCommon/Tonal/ImageModes.h"
+#include "Plugins/Illumination/Source/PIllumination.h"
+
+const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
+    .PLUGIN_VERSION = 1,
+    .pluginID = "GLOWSMTH",
+    .magichead = "GLOWSMTHPRST",
+    .DefaultSettingsFilName = "GlowsmithSettings",
+    .registryKey = "Quorvellandis-Illumination-010400",
+});
+
+const PluginTraits kPluginTraits{
+    .parametersSize = sizeof(Parameters),
+    .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
+};
+
+void SetImageModeFields(Parameters* params, int32_t imageMode) {
+  tonal::SetImageModeFlags(params, imageMode);
+  // Filter cases 3 and up are layers with transparency.
+  params->hasTransparency = gFilterRecord && gFilterRecord->filterCase > 2;
+}
+
+// The effect is laid out over the filter rectangle, in the apply pass as in the preview.
+QL_ROW_HOOKS_MANAGED_BY(kParameterRows, PIllumination, SetImageModeFields, MOffsetTilesManager)
