@@ -159,6 +159,32 @@ const std::vector<FilterContract>& Filters() {
        .sliderFrom = 50,
        .statePage = -1,
        .hasDialog = false},
+      {.bundle = "Greycast",
+       .registryKey = "Quorvellandis-Greycast QL-060400_1",
+       .magichead = "GREYCASTPRST",
+       .pluginID = "GREYCAST",
+       .pluginVersion = 6,
+       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeRGB48, plugInModeCMYK64},
+       .neutralDefaults = false,
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false, // most keys act only in their method
+       .busySettings = {{"Expr", 80}, {"Offs", 6}, {"Bpnt", 10}, {"Lite", 80}, {"Drks", 70}, {"OrCy", 12},
+                        {"YeBl", -8}, {"AtEx", 1}, {"Char", 2}},
+       .regressions = {{"coffee.png", {{"Expr", 40}, {"GrMg", 10}, {"Midt", 80}}, 0, 15460012158949396202ull},
+                       // the dither draws from each band's generator
+                       {"coffee.png", {{"Offs", 4}, {"HsAP", 60}}, 7, 1561932265084850911ull}},
+       .commandSettings = {{"Expr", 60}, {"Lite", 50}},
+       .commandPhotos = {"coffee.png"},
+       .page = 0,
+       .sliderTag = 1001,
+       .sliderFrom = 0,
+       .statePage = -1,
+       .hasDialog = false,
+       .colourMirrors = {{"Filt", {"FilR", "FilG", "FilB"}}, {"PkCl", {"PkCR", "PkCG", "PkCB"}},
+                         {"ChTo", {"ChTR", "ChTG", "ChTB"}}, {"ZACo", {"ZACR", "ZACG", "ZACB"}},
+                         {"ZBCo", {"ZBCR", "ZBCG", "ZBCB"}}, {"ZCCo", {"ZCCR", "ZCCG", "ZCCB"}},
+                         {"ZDCo", {"ZDCR", "ZDCG", "ZDCB"}}, {"ZECo", {"ZECR", "ZECG", "ZECB"}},
+                         {"ZFCo", {"ZFCR", "ZFCG", "ZFCB"}}}},
   };
   return filters;
 }

@@ -45,6 +45,9 @@ struct FilterContract {
   // The tab a cancelled dialog keeps as its state; -1: a dialog without tabs keeps its preview mode.
   int statePage;
   bool hasDialog = true; // false: a headless bundle, which the dialog suites leave out
+  // Colours (registry keys) kept equal to three scripted integers each: a script setting one of
+  // the integers changes the colour too.
+  std::vector<std::pair<const char*, std::vector<const char*>>> colourMirrors = {};
 };
 
 const std::vector<FilterContract>& Filters();
