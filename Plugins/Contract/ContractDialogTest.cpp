@@ -1,7 +1,9 @@
 // What every filter's dialog shows through its bundle, checked once for all filters: Cancel keeps
 // only the dialog state, OK is repeated silently and its record replays, the registry entry keeps
 // the rows' order, and settings files go out and come back with the filter's signature.
+#include <QComboBox>
 #include <QFileDialog>
+#include <QTabWidget>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -14,12 +16,14 @@
 
 #include "Host/Handles.h"
 #include "Host/Registry.h"
+#include "Platform/Toolkit/Screenshot.h"
 #include "Platform/Toolkit/Tags.h"
 #include "Plugins/Contract/BundleRows.h"
 #include "Plugins/Contract/FilterContract.h"
 #include "Plugins/TestKit/DialogRun.h"
 #include "Plugins/TestKit/PluginRun.h"
 #include "Plugins/TestKit/SettingsFile.h"
+#include "PluginsCommon/Cocoa/tests/DialogLayoutCheck.h"
 
 namespace {
 
@@ -69,7 +73,26 @@ class DialogContract : public BundleDialog, public ::testing::WithParamInterface
   const std::vector<RowFacts> rows;
 };
 
-TEST_P(DialogContract, ShowsATidyDialogOnThePhoto) { ExpectTidyDialog(); }
+TEST_P(DialogContract, ShowsATidyDialogOnThePhoto) {
+  if (filter.panePopup == 0) {
+    ExpectTidyDialog();
+    return;
+  }
+  ExpectTidyDialog([this](QDialog* dialog) {
+    auto* popup = qobject_cast<QComboBox*>(Toolkit::ViewWithTag(dialog, filter.panePopup));
+    if (!popup) return false;
+    if (QTabWidget* tabs = Tabs(dialog)) tabs->setCurrentIndex(filter.panePage);
+    bool shot = true;
+    for (int i = 0; i < popup->count(); ++i) {
+      popup->setCurrentIndex(i);
+      emit popup->activated(i);
+      EXPECT_EQ(DialogLayoutViolations(dialog), std::vector<std::string>{}) << "pane " << i;
+      shot &= Toolkit::GrabWidgetToPng(
+          dialog, ScreenshotDir() + QStringLiteral("/%1-pane%2.png").arg(QString::fromLatin1(filter.bundle)).arg(i));
+    }
+    return shot;
+  });
+}
 
 TEST_P(DialogContract, CancelStoresTheDialogStateOnly) {
   ExpectCancelStoresTheDialogStateOnly(filter.statePage, filter.sliderTag);
@@ -86,6 +109,7 @@ TEST_P(DialogContract, OkIsRepeatedSilentlyAndItsRecordReplays) {
 
 // A recorded run leaves out the keys of a switched-off feature and keeps them once it is on.
 TEST_P(DialogContract, ARecordHoldsTheScriptedKeysOfTheFeaturesThatAreOn) {
+  if (filter.recordsByOwnRules) GTEST_SKIP() << "the filter's own rules decide what a record holds";
   std::vector<contract::Setting> switches;
   for (const RowFacts& row : rows)
     for (const RowFacts& gate : rows)

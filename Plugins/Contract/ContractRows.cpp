@@ -175,16 +175,18 @@ const std::vector<FilterContract>& Filters() {
                        {"coffee.png", {{"Offs", 4}, {"HsAP", 60}}, 7, 1561932265084850911ull}},
        .commandSettings = {{"Expr", 60}, {"Lite", 50}},
        .commandPhotos = {"coffee.png"},
-       .page = 0,
+       .page = 2,
        .sliderTag = 1001,
        .sliderFrom = 0,
        .statePage = -1,
-       .hasDialog = false,
        .colourMirrors = {{"Filt", {"FilR", "FilG", "FilB"}}, {"PkCl", {"PkCR", "PkCG", "PkCB"}},
                          {"ChTo", {"ChTR", "ChTG", "ChTB"}}, {"ZACo", {"ZACR", "ZACG", "ZACB"}},
                          {"ZBCo", {"ZBCR", "ZBCG", "ZBCB"}}, {"ZCCo", {"ZCCR", "ZCCG", "ZCCB"}},
                          {"ZDCo", {"ZDCR", "ZDCG", "ZDCB"}}, {"ZECo", {"ZECR", "ZECG", "ZECB"}},
-                         {"ZFCo", {"ZFCR", "ZFCG", "ZFCB"}}}},
+                         {"ZFCo", {"ZFCR", "ZFCG", "ZFCB"}}},
+       .panePopup = 900,
+       .panePage = 1,
+       .recordsByOwnRules = true},
   };
   return filters;
 }

@@ -48,6 +48,13 @@ struct FilterContract {
   // Colours (registry keys) kept equal to three scripted integers each: a script setting one of
   // the integers changes the colour too.
   std::vector<std::pair<const char*, std::vector<const char*>>> colourMirrors = {};
+  // A dialog whose popup `panePopup` (on tab `panePage`) switches between panes: the screenshot run
+  // takes one picture per item, each checked as a tidy dialog. 0: none.
+  int panePopup = 0;
+  int panePage = 0;
+  // The keys a record leaves out follow a rule table of the filter's own (its tests check it), not
+  // the rows' switches.
+  bool recordsByOwnRules = false;
 };
 
 const std::vector<FilterContract>& Filters();

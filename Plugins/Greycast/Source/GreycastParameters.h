@@ -109,26 +109,28 @@ inline constexpr int32_t method = 900, exposure = 1001, offset = 1002, blackpoin
    .store = kFiled | kScripted | kSaved | (flags), .saved = place, .announced = ann, .tag = tagValue,         \
    .slot = slotName}
 
-// The three integer mirrors of a colour: in files and descriptors only, 0..255.
-#define GC_MIRROR_ROWS(r, g, b, nameR, nameG, nameB, keyR, keyG, keyB, ann, def)                               \
-  {QL_FIELD(r), .name = nameR, .key = keyR, .min = 0, .max = 255, .value = def, .store = kFiled | kScripted,   \
-   .announced = (ann), .tag = 0, .slot = -1},                                                                  \
-  {QL_FIELD(g), .name = nameG, .key = keyG, .min = 0, .max = 255, .value = def, .store = kFiled | kScripted,   \
-   .announced = (ann) + 1, .tag = 0, .slot = -1},                                                              \
-  {QL_FIELD(b), .name = nameB, .key = keyB, .min = 0, .max = 255, .value = def, .store = kFiled | kScripted,   \
-   .announced = (ann) + 2, .tag = 0, .slot = -1}
+// The three integer mirrors of a colour: in files and descriptors only, 0..255; the dialog shows
+// them as the colour of the swatch `swatch`.
+#define GC_MIRROR_ROWS(r, g, b, nameR, nameG, nameB, keyR, keyG, keyB, ann, def, swatch)                       \
+  {QL_FIELD(r), .name = nameR, .key = keyR, .min = 0, .max = 255, .value = def,                               \
+   .store = kFiled | kScripted | kOwnControl, .announced = (ann), .tag = swatch, .slot = -1},                 \
+  {QL_FIELD(g), .name = nameG, .key = keyG, .min = 0, .max = 255, .value = def,                               \
+   .store = kFiled | kScripted | kOwnControl, .announced = (ann) + 1, .tag = swatch, .slot = -1},             \
+  {QL_FIELD(b), .name = nameB, .key = keyB, .min = 0, .max = 255, .value = def,                               \
+   .store = kFiled | kScripted | kOwnControl, .announced = (ann) + 2, .tag = swatch, .slot = -1}
 
 // One grey pick's rows, in file order: its use switch, its adjustment and its colour's mirrors; its
-// colour itself lives in the registry.
-#define GC_ZONE_ROWS(Z, L, ann, useSaved, adjSaved, colorSaved)                                                \
+// colour itself lives in the registry. The dialog shows pick i (0 = A) in every grey pane, the
+// six-greys pane's controls standing for them.
+#define GC_ZONE_ROWS(Z, i, ann, useSaved, adjSaved, colorSaved)                                                \
   {QL_FIELD(useZone##Z), .name = "UseZone" #Z "----", .key = "Zn" #Z "B",                                    \
    .store = kFiled | kScripted | kSaved | kOwnControl, .saved = useSaved, .announced = (ann) + 3,             \
-   .slot = slot::useZone##Z},                                                                                  \
+   .tag = 5151 + (i), .slot = slot::useZone##Z},                                                               \
   {QL_FIELD(adjust##Z), .name = "Adjust" #Z "-----", .key = "Adj" #Z, .min = -100, .max = 100,               \
    .store = kFiled | kScripted | kSaved | kOwnControl, .saved = adjSaved, .announced = (ann) + 4,             \
-   .slot = slot::adjust##Z},                                                                                   \
+   .tag = 1640 + (i), .slot = slot::adjust##Z},                                                                \
   GC_MIRROR_ROWS(zone##Z##RValue, zone##Z##GValue, zone##Z##BValue, "Zone" #Z "RValue-", "Zone" #Z "GValue-",  \
-                 "Zone" #Z "BValue-", "Z" #Z "CR", "Z" #Z "CG", "Z" #Z "CB", ann, 128),                        \
+                 "Zone" #Z "BValue-", "Z" #Z "CR", "Z" #Z "CG", "Z" #Z "CB", ann, 128, 5170 + (i)),            \
   {QL_FIELD(zoneColor##Z), .key = "Z" #Z "Co", .color = greycast::kMidGrey, .store = kSaved,                  \
    .saved = colorSaved, .slot = slot::zoneColor##Z}
 
@@ -149,28 +151,29 @@ inline constexpr ParamRow kParameterRows[] = {
     GC_INT_ROW(lights, "Lights------", "Lite", 0, 100, 100, 8, 4, slot::lights, greycast::tag::lights, 0),
     GC_INT_ROW(midtones, "Midtones----", "Midt", 0, 100, 100, 9, 5, slot::midtones, greycast::tag::midtones, 0),
     GC_INT_ROW(darks, "Darks-------", "Drks", 0, 100, 100, 10, 6, slot::darks, greycast::tag::darks, 0),
-    // Two panes show the filter-colour sliders: the controller moves them.
-    GC_INT_ROW(orangeCyan, "OrangeCyan--", "OrCy", -100, 100, 0, 11, 7, slot::orangeCyan, 0, kOwnControl),
-    GC_INT_ROW(greenMagenta, "GreenMagenta", "GrMg", -100, 100, 0, 13, 9, slot::greenMagenta, 0, kOwnControl),
-    GC_INT_ROW(yellowBlue, "YellowBlue--", "YeBl", -100, 100, 0, 12, 8, slot::yellowBlue, 0, kOwnControl),
+    // Two panes show the filter-colour sliders: the controller moves them; the tag names one.
+    GC_INT_ROW(orangeCyan, "OrangeCyan--", "OrCy", -100, 100, 0, 11, 7, slot::orangeCyan, 1502, kOwnControl),
+    GC_INT_ROW(greenMagenta, "GreenMagenta", "GrMg", -100, 100, 0, 13, 9, slot::greenMagenta, 1504, kOwnControl),
+    GC_INT_ROW(yellowBlue, "YellowBlue--", "YeBl", -100, 100, 0, 12, 8, slot::yellowBlue, 1503, kOwnControl),
     GC_INT_ROW(wratten, "Wratten-----", "CoFi", -20, 20, 0, 14, 10, slot::wratten, greycast::tag::wratten,
                kShownByRule),
     GC_INT_ROW(autoFilter, "AutoFilter--", "AuPC", 0, 100, 100, 15, 11, slot::autoFilter, greycast::tag::strength,
                0),
     GC_MIRROR_ROWS(filterColorR, filterColorG, filterColorB, "FiltercolorR", "FiltercolorG", "FiltercolorB", "FilR",
-                   "FilG", "FilB", 19, 128),
+                   "FilG", "FilB", 19, 128, 5201),
     GC_MIRROR_ROWS(pickedColorR, pickedColorG, pickedColorB, "PickedColorR", "PickedColorG", "PickedColorB", "PkCR",
-                   "PkCG", "PkCB", 13, 255),
+                   "PkCG", "PkCB", 13, 255, 3311),
     GC_MIRROR_ROWS(changeToR, changeToG, changeToB, "ChangeToR---", "ChangeToG---", "ChangeToB---", "ChTR", "ChTG",
-                   "ChTB", 16, 255),
-    GC_ZONE_ROWS(A, a, 22, 46, 20, 35),
-    GC_ZONE_ROWS(B, b, 27, 47, 21, 36),
-    GC_ZONE_ROWS(C, c, 32, 48, 22, 37),
-    GC_ZONE_ROWS(D, d, 37, 49, 23, 38),
-    GC_ZONE_ROWS(E, e, 42, 50, 24, 39),
-    GC_ZONE_ROWS(F, f, 47, 51, 25, 40),
+                   "ChTB", 16, 255, 3310),
+    GC_ZONE_ROWS(A, 0, 22, 46, 20, 35),
+    GC_ZONE_ROWS(B, 1, 27, 47, 21, 36),
+    GC_ZONE_ROWS(C, 2, 32, 48, 22, 37),
+    GC_ZONE_ROWS(D, 3, 37, 49, 23, 38),
+    GC_ZONE_ROWS(E, 4, 42, 50, 24, 39),
+    GC_ZONE_ROWS(F, 5, 47, 51, 25, 40),
     {QL_FIELD(largePick), .name = "LargePick---", .key = "PicB", .value = 1,
-     .store = kFiled | kScripted | kSaved | kOwnControl, .saved = 52, .announced = 52, .label = "Large picks",
+     .store = kFiled | kScripted | kSaved | kOwnControl, .saved = 52, .announced = 52, .tag = 5150,
+     .label = "Large picks",
      .slot = slot::largePick},
     {QL_FIELD(brightnessRange), .name = "BrightnessRa", .key = "BrtB", .store = kFiled | kScripted | kSaved,
      .saved = 44, .announced = 53, .tag = greycast::tag::useRange, .label = "Brightness range",
