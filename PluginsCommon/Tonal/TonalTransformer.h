@@ -112,9 +112,11 @@ inline RowProgress* PreviewProgress(TransformerContext& context) {
 }
 
 // step(o, q) for each pixel of the processed columns, rows top to bottom: source column x goes to
-// destination column x + shift. `progress` hears of each finished row.
+// destination column x + shift. `progress` hears of each finished row, out of `total` rows (the
+// call's bottom when 0).
 template <class PixelStep>
-void ForEachPixel(const TileCall& call, ColumnSpan columns, PixelStep step, RowProgress* progress = nullptr) {
+void ForEachPixel(const TileCall& call, ColumnSpan columns, PixelStep step, RowProgress* progress = nullptr,
+                  int32_t total = 0) {
   for (int32_t y = call.top; y < call.bottom; ++y) {
     const uint8_t* o = call.src.Pixel(columns.first, y);
     uint8_t* q = call.dst.Pixel(columns.DestinationFirst(), y);
@@ -123,7 +125,7 @@ void ForEachPixel(const TileCall& call, ColumnSpan columns, PixelStep step, RowP
       o += call.src.bytesPerPixel;
       q += call.dst.bytesPerPixel;
     }
-    if (progress) progress->RowDone(y, call.bottom);
+    if (progress) progress->RowDone(y, total != 0 ? total : call.bottom);
   }
 }
 

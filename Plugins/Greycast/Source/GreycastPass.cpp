@@ -184,50 +184,37 @@ class GreycastPass {
     const tonal::DitherNoise noise{150, ap / 10000.0 * t_.scale, ap != 0};
     const double max = t_.max, half = t_.half;
 
-    for (int32_t y = call_.top; y < call_.bottom; ++y) {
-      const uint8_t* o = call_.src.Pixel(columns_.first, y);
-      uint8_t* q = call_.dst.Pixel(columns_.DestinationFirst(), y);
-      for (int32_t x = columns_.first; x < columns_.last; ++x, o += call_.src.bytesPerPixel, q += call_.dst.bytesPerPixel) {
-        double c[3] = {double(tonal::LoadSample<Sample>(q, 0)), double(tonal::LoadSample<Sample>(q, 1)),
-                       double(tonal::LoadSample<Sample>(q, 2))};
-        const double Y = 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
-        double Yp = Y + noise.Draw(context_.random);
-        Yp += offsetInt;
-        if (blackInt > 0) Yp -= (max - Yp) * blackInt / max;
-        if (E > 0)
-          Yp += (max - Yp) * Yp * E1 - (max - Yp) * Yp * E400;
-        else if (E < 0)
-          Yp += (max - Yp) * Yp * E1 + Yp * E4;
-        if (tonal) {
-          const Rgb r = FromYuv(Yp, 0.4426149692 * (c[2] - Y), 0.5594249112 * (c[0] - Y));
-          c[0] = r.r;
-          c[1] = r.g;
-          c[2] = r.b;
-        }
-        if (zones) {
-          const double w = Yp > half ? ((Yp - half) * lights + (max - Yp) * midtones) / half
-                                     : ((half - Yp) * darks + midtones * Yp) / half;
-          for (int32_t i = 0; i < 3; ++i) c[i] = (c[i] * w + tonal::LoadSample<Sample>(o, i) * (100 - w)) * 0.01;
-        }
-        Store<Sample>(q, o, c[0], c[1], c[2]);
+    tonal::ForEachPixel(call_, columns_, [&](const uint8_t* o, uint8_t* q) {
+      double c[3] = {double(tonal::LoadSample<Sample>(q, 0)), double(tonal::LoadSample<Sample>(q, 1)),
+                     double(tonal::LoadSample<Sample>(q, 2))};
+      const double Y = 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+      double Yp = Y + noise.Draw(context_.random);
+      Yp += offsetInt;
+      if (blackInt > 0) Yp -= (max - Yp) * blackInt / max;
+      if (E > 0)
+        Yp += (max - Yp) * Yp * E1 - (max - Yp) * Yp * E400;
+      else if (E < 0)
+        Yp += (max - Yp) * Yp * E1 + Yp * E4;
+      if (tonal) {
+        const Rgb r = FromYuv(Yp, 0.4426149692 * (c[2] - Y), 0.5594249112 * (c[0] - Y));
+        c[0] = r.r;
+        c[1] = r.g;
+        c[2] = r.b;
       }
-    }
+      if (zones) {
+        const double w = Yp > half ? ((Yp - half) * lights + (max - Yp) * midtones) / half
+                                   : ((half - Yp) * darks + midtones * Yp) / half;
+        for (int32_t i = 0; i < 3; ++i) c[i] = (c[i] * w + tonal::LoadSample<Sample>(o, i) * (100 - w)) * 0.01;
+      }
+      Store<Sample>(q, o, c[0], c[1], c[2]);
+    });
   }
 
  private:
+  // The method pass reports its rows out of the image's height.
   template <class Sample, class Step>
   void Rows(Step step) {
-    tonal::RowProgress* progress = tonal::PreviewProgress(context_);
-    for (int32_t y = call_.top; y < call_.bottom; ++y) {
-      const uint8_t* o = call_.src.Pixel(columns_.first, y);
-      uint8_t* q = call_.dst.Pixel(columns_.DestinationFirst(), y);
-      for (int32_t x = columns_.first; x < columns_.last; ++x) {
-        step(o, q);
-        o += call_.src.bytesPerPixel;
-        q += call_.dst.bytesPerPixel;
-      }
-      if (progress) progress->RowDone(y, call_.height);
-    }
+    tonal::ForEachPixel(call_, columns_, step, tonal::PreviewProgress(context_), call_.height);
   }
 
   // Every store rounds to nearest and clamps to 0..max; a fourth plane (alpha or K) is the

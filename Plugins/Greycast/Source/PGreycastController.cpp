@@ -535,6 +535,12 @@ void PGreycastController::setParameters(Parameters* p) {
   for (const PickGroup& g : kPickGroups)
     if (g.largePicks != 0) setControlValue(g.largePicks, p->largePick);
 
+  // Every grey pane's swatches start from the record's pick colours, so that a pane first shown
+  // later offers them rather than the layout's blank.
+  for (const PickGroup& g : kPickGroups)
+    if (g.method >= 5)
+      for (int32_t i = 0; i < g.count; ++i) setSwatchColorPS(g.swatches[size_t(i)], (&p->zoneColorA)[i]);
+
   if (p->method == 4) setControlValue(kChangeToCheckBox, p->useZoneC);
   if (const PickGroup* g = PickGroupOf(p->method); g && p->method >= 5) {
     const int32_t* adjust = &p->adjustA;
