@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,17 @@ TEST_F(GreycastDialog, FilterColourOfTheAutomaticMethodsAndTheFilters) {
               AutomaticFilterColour({2, 0, 0, 0, 100, 0, s, false}));
     EXPECT_EQ(AutomaticFilterColour({2, 0, 0, 0, 100, 0, s, false}),
               AutomaticFilterColour({0, 0, -40, 0, 0, 0, {}, false}));
+    // A chosen filter colour sets the pane's sliders; orange-cyan stays.
+    c.setSliderAndText(kOrangeCyanSlider, 12);
+    for (const auto& [swatch, yellowBlue, greenMagenta] :
+         {std::tuple(kFilterColorSwatch, kYellowBlueSlider, kGreenMagentaSlider),
+          std::tuple(kWrattenSwatch, kWrattenYellowBlueSlider, kWrattenGreenMagentaSlider)}) {
+      c.setSwatchColorPS(swatch, {0, 0, 32768});
+      c.controlChanged(c.viewWithTag(swatch));
+      EXPECT_EQ(c.getControlValue(yellowBlue), 100) << swatch;
+      EXPECT_EQ(c.getControlValue(greenMagenta), -16) << swatch;
+    }
+    EXPECT_EQ(c.getControlValue(kOrangeCyanSlider), 12);
     Cancel(c);
   });
 }
