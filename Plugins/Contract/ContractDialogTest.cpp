@@ -109,7 +109,17 @@ TEST_P(DialogContract, OkIsRepeatedSilentlyAndItsRecordReplays) {
 
 // A recorded run leaves out the keys of a switched-off feature and keeps them once it is on.
 TEST_P(DialogContract, ARecordHoldsTheScriptedKeysOfTheFeaturesThatAreOn) {
-  if (filter.recordsByOwnRules) GTEST_SKIP() << "the filter's own rules decide what a record holds";
+  for (const FilterContract::OwnRecord& own : filter.ownRecords) {
+    options.descriptor = contract::DescriptorOf(rows, own.settings);
+    qlhost::Document doc = photo;
+    ASSERT_EQ(Run(doc, [&](QDialog* dialog) { Press(dialog, "okButton"); }), noErr);
+    ASSERT_TRUE(session->RecordedDescriptor().has_value());
+    std::vector<FourCC> recorded, expected;
+    for (const qlhost::DescriptorItem& item : session->RecordedDescriptor()->Items()) recorded.push_back(item.key);
+    for (const char* key : own.keys) expected.push_back(Key(key));
+    EXPECT_EQ(recorded, expected) << own.keys.size() << " keys";
+  }
+  if (!filter.ownRecords.empty()) return;
   std::vector<contract::Setting> switches;
   for (const RowFacts& row : rows)
     for (const RowFacts& gate : rows)

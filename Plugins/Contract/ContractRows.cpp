@@ -186,7 +186,16 @@ const std::vector<FilterContract>& Filters() {
                          {"ZFCo", {"ZFCR", "ZFCG", "ZFCB"}}},
        .panePopup = 900,
        .panePage = 1,
-       .recordsByOwnRules = true},
+       // the method decides which keys a record holds
+       .ownRecords = {{{},
+                       {"Char", "Expr", "AtEx", "Offs", "Bpnt", "Lite", "Midt", "Drks", "OrCy", "GrMg", "YeBl",
+                        "AuPC", "FilR", "FilG", "FilB", "HsAP"}},
+                      {{{"Char", 4}, {"ZnCB", 1}},
+                       {"Char", "Expr", "AtEx", "Offs", "Bpnt", "Lite", "Midt", "Drks", "OrCy", "GrMg", "YeBl",
+                        "FilR", "FilG", "FilB", "PkCR", "PkCG", "PkCB", "ChTR", "ChTG", "ChTB", "PicB", "HsAP"}},
+                      {{{"Char", 9}, {"ZnCB", 0}, {"ZnFB", 1}},
+                       {"Char", "Expr", "Offs", "Bpnt", "Lite", "Midt", "Drks", "ZnAB", "ZnBB", "ZnCB", "ZnDB",
+                        "ZnEB", "ZnFB", "AdjF", "ZFCR", "ZFCG", "ZFCB", "PicB", "HsAP"}}}},
   };
   return filters;
 }

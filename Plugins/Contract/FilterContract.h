@@ -52,9 +52,13 @@ struct FilterContract {
   // takes one picture per item, each checked as a tidy dialog. 0: none.
   int panePopup = 0;
   int panePage = 0;
-  // The keys a record leaves out follow a rule table of the filter's own (its tests check it), not
-  // the rows' switches.
-  bool recordsByOwnRules = false;
+  // The keys a record leaves out follow rules of the filter's own, not the rows' switches: the keys
+  // an OK run records, in order, after a start from each of these settings.
+  struct OwnRecord {
+    std::vector<Setting> settings;
+    std::vector<const char*> keys;
+  };
+  std::vector<OwnRecord> ownRecords = {};
 };
 
 const std::vector<FilterContract>& Filters();
