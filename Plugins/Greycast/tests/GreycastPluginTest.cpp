@@ -46,6 +46,18 @@ TEST_F(GreycastPlugin, AutomaticMethodsTakeTheScannedCastOut) {
     }
 }
 
+TEST_F(GreycastPlugin, NeutralMethodsLeaveEveryModeUnchanged) {
+  // Pick a colour without a change, and a grey-pick method without picks, post pass off.
+  for (const char* method : {"ShM5", "ShM8"})
+    for (const int16_t mode : kAcceptedModes)
+      for (const bool alpha : {false, true}) {
+        Document doc = testkit::Pattern(mode, 61, 37, alpha);
+        const Document original = doc;
+        ASSERT_EQ(Run(doc, Options(Method(method))), noErr) << mode;
+        EXPECT_EQ(doc, original) << method << " mode " << mode << " alpha " << alpha;
+      }
+}
+
 TEST_F(GreycastPlugin, ModesWithoutThreeSamplesAreRefused) {
   for (const int16_t mode : {plugInModeGrayScale, plugInModeDuotone, plugInModeLabColor, plugInModeGray16})
     ExpectRefused(qlhost::MakeDocument(mode, 20, 10, 90), Method("ShM3"));
