@@ -1,7 +1,8 @@
 # ql_add_filter(<Name> SOURCES files... [USES libs...] [NO_DIALOG] [LAYOUT <layout>]
-#               [TESTS files...] [DIALOG_TESTS files...])
+#               [TESTS files...] [DIALOG_TESTS files...] [RESOURCES files...])
 # One filter folder, Plugins/<Name>/: the bundle <Name>.plugin from the files of Source/ given in
-# SOURCES, its Info.json, and (unless NO_DIALOG) its dialog: Source/P<Name>Controller.cpp,
+# SOURCES, its Info.json, the files of Resources/ given in RESOURCES (cursor images, say), and
+# (unless NO_DIALOG) its dialog: Source/P<Name>Controller.cpp,
 # Source/P<Name>Dialog.cpp (the controller's constructor) and Resources/<Name>.ui (or <layout>.ui,
 # the name the controller loads). A filter without a
 # dialog links the headless glue instead. USES names the shared libraries the filter's own code
@@ -11,7 +12,7 @@
 # the program, the bundle loaded through the host library, the qlhost command) and
 # <lower>_dialog_test those in DIALOG_TESTS (the dialog in-process and through the bundle).
 function(ql_add_filter name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_DIALOG" "LAYOUT" "SOURCES;USES;TESTS;DIALOG_TESTS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_DIALOG" "LAYOUT" "SOURCES;USES;TESTS;DIALOG_TESTS;RESOURCES")
   # The dialog's layout is named after the filter unless LAYOUT names it.
   if(NOT arg_LAYOUT)
     set(arg_LAYOUT ${name})
@@ -47,6 +48,9 @@ function(ql_add_filter name)
     set(libs ${dialog_libs} ${arg_USES} PluginsCommonCocoa PluginsCommon)
     set(resources ${dir}/Resources/${arg_LAYOUT}.ui ${QL_DIALOG_FRAME_LAYOUT} ${QL_ABOUT_LAYOUT})
   endif()
+  foreach(file ${arg_RESOURCES})
+    list(APPEND resources ${dir}/Resources/${file})
+  endforeach()
 
   ql_add_plugin(${name}
     SOURCES ${objects}

@@ -39,7 +39,8 @@ const RowFacts* FindRow(const std::vector<RowFacts>& rows, const std::string& ke
 // The rows stored in the registry, in the entry's order.
 std::vector<const RowFacts*> SavedRows(const std::vector<RowFacts>& rows);
 
-// Settings as a descriptor, booleans where the key's row is a boolean.
+// Settings as a descriptor, booleans where the key's row is a boolean, the enumeration of the value
+// where it is enumerated.
 qlhost::Descriptor DescriptorOf(const std::vector<RowFacts>& rows, const std::vector<Setting>& settings);
 
 // A registry entry as the plug-in writes one: every saved row in order, at its default unless

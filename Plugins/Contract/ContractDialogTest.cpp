@@ -3,7 +3,9 @@
 // the rows' order, and settings files go out and come back with the filter's signature.
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QTabWidget>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include "Plugins/TestKit/DialogRun.h"
 #include "Plugins/TestKit/PluginRun.h"
 #include "Plugins/TestKit/SettingsFile.h"
+#include "PluginsCommon/Cocoa/tests/DialogLayoutCheck.h"
 
 namespace {
 
@@ -93,6 +96,17 @@ TEST_P(DialogContract, ShowsATidyDialogOnThePhoto) {
       shot &= Toolkit::GrabWidgetToPng(dialog, file);
       clickAll();
     }
+    if (filter.panePopup == 0) return shot;
+    auto* popup = qobject_cast<QComboBox*>(Toolkit::ViewWithTag(dialog, filter.panePopup));
+    if (!popup) return false;
+    if (QTabWidget* tabs = Tabs(dialog)) tabs->setCurrentIndex(filter.panePage);
+    for (int i = 0; i < popup->count(); ++i) {
+      popup->setCurrentIndex(i);
+      emit popup->activated(i);
+      EXPECT_EQ(DialogLayoutViolations(dialog), std::vector<std::string>{}) << "pane " << i;
+      shot &= Toolkit::GrabWidgetToPng(
+          dialog, ScreenshotDir() + QStringLiteral("/%1-pane%2.png").arg(QString::fromLatin1(filter.bundle)).arg(i));
+    }
     return shot;
   });
 }
@@ -112,6 +126,17 @@ TEST_P(DialogContract, OkIsRepeatedSilentlyAndItsRecordReplays) {
 
 // A recorded run leaves out the keys of a switched-off feature and keeps them once it is on.
 TEST_P(DialogContract, ARecordHoldsTheScriptedKeysOfTheFeaturesThatAreOn) {
+  for (const FilterContract::OwnRecord& own : filter.ownRecords) {
+    options.descriptor = contract::DescriptorOf(rows, own.settings);
+    qlhost::Document doc = photo;
+    ASSERT_EQ(Run(doc, [&](QDialog* dialog) { Press(dialog, "okButton"); }), noErr);
+    ASSERT_TRUE(session->RecordedDescriptor().has_value());
+    std::vector<FourCC> recorded, expected;
+    for (const qlhost::DescriptorItem& item : session->RecordedDescriptor()->Items()) recorded.push_back(item.key);
+    for (const char* key : own.keys) expected.push_back(Key(key));
+    EXPECT_EQ(recorded, expected) << own.keys.size() << " keys";
+  }
+  if (!filter.ownRecords.empty()) return;
   std::vector<contract::Setting> switches;
   for (const RowFacts& row : rows)
     for (const RowFacts& gate : rows)

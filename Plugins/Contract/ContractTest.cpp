@@ -48,6 +48,7 @@ bool Accepts(const FilterContract& f, int16_t mode) {
 // too, so that the bytes it changes show where its field lies.
 int32_t OtherValue(const RowFacts& row) {
   if (row.type == "boolean") return row.value ? 0 : 1;
+  if (row.type == "enum") return (row.value + 1) % int32_t(row.values.size());
   const int32_t lo = row.min.value_or(-1000), hi = row.max.value_or(1000);
   for (int32_t v : {lo + (hi - lo) / 3, hi, lo, lo + 1, hi - 1})
     if (v != row.value && (v & 0xFF) != (row.value & 0xFF)) return v;
@@ -170,8 +171,16 @@ TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
     ASSERT_EQ(Run(doc, Options(contract::DescriptorOf(rows, {{row.key.c_str(), value}}))), noErr) << row.key;
     const std::vector<uint8_t> after = KeptBytes();
     ASSERT_EQ(after.size(), defaults.size());
+    // The colour whose integer mirror the key is follows it.
+    const RowFacts* twin = nullptr;
+    for (const auto& [colour, mirrors] : filter.colourMirrors)
+      for (const char* mirror : mirrors)
+        if (row.key == mirror) twin = contract::FindRow(rows, colour);
+    const auto inside = [](const RowFacts* r, size_t i) {
+      return r && i >= size_t(r->field) && i < size_t(r->field) + r->size;
+    };
     for (size_t i = 0; i < after.size(); ++i) {
-      const bool own = named && i >= size_t(row.field) && i < size_t(row.field) + row.size;
+      const bool own = named && (inside(&row, i) || inside(twin, i));
       if (!own) {
         ASSERT_EQ(after[i], defaults[i]) << row.key << " changed byte " << i;
       }
@@ -247,7 +256,11 @@ TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
     int32_t width, height;
   };
   std::vector<int16_t> modes = {plugInModeRGBColor, plugInModeCMYK64};
-  modes.push_back(Accepts(filter, plugInModeGrayScale) ? plugInModeGrayScale : plugInModeLab48);
+  for (const int16_t third : {plugInModeGrayScale, plugInModeLab48, plugInModeRGB48})
+    if (Accepts(filter, third)) {
+      modes.push_back(third);
+      break;
+    }
   for (int16_t mode : modes) {
     const Document original = Pattern(mode, 613, 389, mode == plugInModeRGBColor);
     std::optional<Document> first;

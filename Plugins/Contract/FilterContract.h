@@ -61,6 +61,20 @@ struct FilterContract {
   // Its pass draws random numbers whatever the settings: outputs compare only at one seed, thread
   // count and tile size.
   bool drawsAtAnySettings = false;
+  // Colours (registry keys) kept equal to three scripted integers each: a script setting one of
+  // the integers changes the colour too.
+  std::vector<std::pair<const char*, std::vector<const char*>>> colourMirrors = {};
+  // A dialog whose popup `panePopup` (on tab `panePage`) switches between panes: the screenshot run
+  // takes one picture per item, each checked as a tidy dialog. 0: none.
+  int panePopup = 0;
+  int panePage = 0;
+  // The keys a record leaves out follow rules of the filter's own, not the rows' switches: the keys
+  // an OK run records, in order, after a start from each of these settings.
+  struct OwnRecord {
+    std::vector<Setting> settings;
+    std::vector<const char*> keys;
+  };
+  std::vector<OwnRecord> ownRecords = {};
 };
 
 const std::vector<FilterContract>& Filters();

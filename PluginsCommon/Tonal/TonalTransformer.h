@@ -128,13 +128,14 @@ void ForEachPixelAt(const TileCall& call, ColumnSpan columns, PixelStep step, Ro
 }
 
 // step(o, q) for each pixel of the processed columns, rows top to bottom. `progress` hears of each
-// finished row.
+// finished row, out of `total` rows (the call's bottom when 0).
 template <class PixelStep>
-void ForEachPixel(const TileCall& call, ColumnSpan columns, PixelStep step, RowProgress* progress = nullptr) {
+void ForEachPixel(const TileCall& call, ColumnSpan columns, PixelStep step, RowProgress* progress = nullptr,
+                  int32_t total = 0) {
   ForEachPixelAt(
       call, columns, [&](const uint8_t* o, uint8_t* q, int32_t, int32_t) { step(o, q); },
       [&](int32_t y) {
-        if (progress) progress->RowDone(y, call.bottom);
+        if (progress) progress->RowDone(y, total != 0 ? total : call.bottom);
       });
 }
 
