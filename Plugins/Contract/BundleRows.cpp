@@ -49,10 +49,17 @@ std::vector<RowFacts> LoadRows(const std::string& bundle) {
     row.tag = j.at("tag");
     if (j.contains("min") && !j["min"].is_null()) row.min = j["min"].get<int32_t>();
     if (j.contains("max") && !j["max"].is_null()) row.max = j["max"].get<int32_t>();
+    if (row.type == "enum") {
+      row.enumType = j.at("enumType");
+      row.enumValues = j.at("values").get<std::vector<std::string>>();
+    }
     const nlohmann::json& d = j.at("default");
     if (d.is_boolean()) row.value = d.get<bool>() ? 1 : 0;
     else if (d.is_number_integer()) row.value = d.get<int32_t>();
     else if (d.is_array()) row.color = d.get<std::vector<uint32_t>>();
+    else if (d.is_string() && !row.enumValues.empty())
+      row.value = int32_t(std::find(row.enumValues.begin(), row.enumValues.end(), d.get<std::string>()) -
+                          row.enumValues.begin());
     rows.push_back(std::move(row));
   }
   return rows;
@@ -78,6 +85,9 @@ qlhost::Descriptor DescriptorOf(const std::vector<RowFacts>& rows, const std::ve
     const RowFacts* row = FindRow(rows, key);
     if (row && row->type == "boolean")
       d.PutBoolean(testkit::Key(key), value != 0);
+    else if (row && row->type == "enum" && value >= 0 && size_t(value) < row->enumValues.size())
+      d.PutEnumerated(testkit::Key(key), testkit::Key(row->enumType.c_str()),
+                      testkit::Key(row->enumValues[size_t(value)].c_str()));
     else
       d.PutInteger(testkit::Key(key), value);
   }

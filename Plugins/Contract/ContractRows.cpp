@@ -159,6 +159,25 @@ const std::vector<FilterContract>& Filters() {
        .sliderFrom = 50,
        .statePage = -1,
        .hasDialog = false},
+      {.bundle = "Posterizer",
+       .registryKey = "Quorvellandis-Posterizer QL-010400",
+       .magichead = "POSTERIZPRST",
+       .pluginID = "POSTERIZ",
+       .pluginVersion = 1,
+       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .neutralDefaults = false,
+       .keepsTransparency = false, // the colour path sends a layer's transparency through the output mode
+       .everyKeyChangesTheImage = false, // the hue keys leave grey pixels as they are
+       .busySettings = {{"ValD", 5}, {"HueD", 4}, {"SeSh", 30}, {"HueC", 20}, {"Amnt", 80}, {"OMde", 3},
+                        {"Blak", 1}, {"Wite", 1}},
+       .regressions = {{"chelsea.png", {{"ValD", 4}, {"HueD", 6}, {"SeSh", 20}, {"HueC", 10}, {"Amnt", 90}}, 0, 12820815848323511528ull}},
+       .commandSettings = {{"ValD", 5}, {"HueD", 4}, {"Blak", 1}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
+       .sliderTag = 1001,
+       .sliderFrom = 3,
+       .statePage = -1,
+       .hasDialog = false},
   };
   return filters;
 }

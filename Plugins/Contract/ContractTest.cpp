@@ -47,6 +47,7 @@ bool Accepts(const FilterContract& f, int16_t mode) {
 // too, so that the bytes it changes show where its field lies.
 int32_t OtherValue(const RowFacts& row) {
   if (row.type == "boolean") return row.value ? 0 : 1;
+  if (row.type == "enum") return int32_t((size_t(row.value) + 1) % row.enumValues.size());
   const int32_t lo = row.min.value_or(-1000), hi = row.max.value_or(1000);
   for (int32_t v : {lo + (hi - lo) / 3, hi, lo, lo + 1, hi - 1})
     if (v != row.value && (v & 0xFF) != (row.value & 0xFF)) return v;

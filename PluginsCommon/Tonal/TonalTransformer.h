@@ -84,10 +84,12 @@ template <class Params>
 TileFacts TileFactsOf(int32_t imageMode, const Params& params, bool eightBit, int32_t bytesPerPixel,
                       double depthScale) {
   const ImageModeFlags flags = ImageModeFlagsOf(imageMode);
+  DropperPoint dropper{};
+  if constexpr (requires { params.dropper; }) dropper = params.dropper; // a filter without a dropper has none
   return {bytesPerPixel,
           depthScale,
           int32_t(255 * depthScale),
-          params.dropper,
+          dropper,
           eightBit,
           flags.isRGB,
           flags.isCMYK,
