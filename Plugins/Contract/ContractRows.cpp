@@ -170,14 +170,14 @@ const std::vector<FilterContract>& Filters() {
        .everyKeyChangesTheImage = false, // the hue keys leave grey pixels as they are
        .busySettings = {{"ValD", 5}, {"HueD", 4}, {"SeSh", 30}, {"HueC", 20}, {"Amnt", 80}, {"OMde", 3},
                         {"Blak", 1}, {"Wite", 1}},
-       .regressions = {{"chelsea.png", {{"ValD", 4}, {"HueD", 6}, {"SeSh", 20}, {"HueC", 10}, {"Amnt", 90}}, 0, 12820815848323511528ull}},
+       .regressions = {{"chelsea.png", {{"ValD", 4}, {"HueD", 6}, {"SeSh", 20}, {"HueC", 10}, {"Amnt", 90}}, 0,
+                        12820815848323511528ull}},
        .commandSettings = {{"ValD", 5}, {"HueD", 4}, {"Blak", 1}},
        .commandPhotos = {"chelsea.png"},
        .page = 0,
-       .sliderTag = 1001,
-       .sliderFrom = 3,
-       .statePage = -1,
-       .hasDialog = false},
+       .sliderTag = 1006, // the hue change: its default is 0
+       .sliderFrom = 30,
+       .statePage = -1},
   };
   return filters;
 }

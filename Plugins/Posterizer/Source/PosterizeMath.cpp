@@ -1,6 +1,7 @@
 #include "Plugins/Posterizer/Source/PosterizeMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -58,15 +59,38 @@ int32_t SnapHue(const Steps& s, int32_t u) {
   return u;
 }
 
-Chroma RebuildChroma(Chroma c, int32_t hue) {
-  const int64_t m = std::max(std::abs(int64_t(c.c1)), std::abs(int64_t(c.c2)));
+namespace {
+
+// The centre direction of hue u in percent, (cx100, sy100).
+Chroma DirectionOf(int32_t hue) {
   const float angle = HueAngle(hue);
   const int32_t cx = std::min(int32_t(std::cos(angle) * 512.0f), 511);
   const int32_t sy = std::min(int32_t(std::sin(angle) * 512.0f), 511);
-  const int32_t cx100 = cx * 100 / 512, sy100 = sy * 100 / 512;
-  const int64_t d = std::abs(sy100) >= std::abs(cx100) ? std::abs(sy100) : std::abs(cx100);
-  return {int32_t(cx100 * m / d), int32_t(sy100 * m / d)};
+  return {cx * 100 / 512, sy * 100 / 512};
 }
+
+// Every hue a snap can give (a centre past a whole turn reaches 1024 + 1.5 sectors of one), worked
+// out once: the trigonometry would otherwise run for every pixel.
+constexpr int32_t kTabledHues = 2 * 1024 + 512;
+
+const std::array<Chroma, kTabledHues>& Directions() {
+  static const std::array<Chroma, kTabledHues> table = [] {
+    std::array<Chroma, kTabledHues> t{};
+    for (int32_t u = 0; u < kTabledHues; ++u) t[size_t(u)] = DirectionOf(u);
+    return t;
+  }();
+  return table;
+}
+
+} // namespace
+
+Chroma RebuildChroma(Chroma c, int32_t hue) {
+  const int64_t m = std::max(std::abs(int64_t(c.c1)), std::abs(int64_t(c.c2)));
+  const Chroma dir = hue >= 0 && hue < kTabledHues ? Directions()[size_t(hue)] : DirectionOf(hue);
+  const int64_t d = std::max(std::abs(dir.c1), std::abs(dir.c2));
+  return {int32_t(dir.c1 * m / d), int32_t(dir.c2 * m / d)};
+}
+
 
 Chroma TurnChroma(Chroma c, int32_t rot) {
   const float r = float(int64_t(std::sqrt(double(c.c1) * c.c1 + double(c.c2) * c.c2)));

@@ -35,17 +35,17 @@ inline constexpr int valueDivisions = 1, hueDivisions = 2, hueChange = 3, blackP
                      selectionShift = 6, outputMode = 12, amount = 14, liveUpdate = 88, previewMode = 89;
 } // namespace slot
 
-// Ranges keep every product of the pass in range and the sector search short: at least one level
-// or sector per 128 samples or 4 hues, the shift and the change a sector or a half turn either way.
+// Ranges keep the sector search short and every product of the pass within 64 bits: up to 64
+// levels and sectors, the shift a sector and the change a half turn either way.
 inline constexpr ParamRow kParameterRows[] = {
-    {QL_FIELD(valueDivisions), .name = "valueDivisio", .key = "ValD", .min = 0, .max = 255, .value = 3,
+    {QL_FIELD(valueDivisions), .name = "valueDivisio", .key = "ValD", .min = 0, .max = 64, .value = 3,
      .store = kFiled | kScripted | kSaved, .saved = 4, .announced = 0, .tag = 1001, .label = "Value divisions",
      .slot = slot::valueDivisions},
     {QL_FIELD(blackPoint), .name = "useBlackPoin", .key = "Blak", .store = kFiled | kScripted | kSaved, .saved = 10,
      .announced = 1, .tag = 3303, .label = "Use black point", .slot = slot::blackPoint},
     {QL_FIELD(whitePoint), .name = "useWhitePoin", .key = "Wite", .store = kFiled | kScripted | kSaved, .saved = 11,
      .announced = 2, .tag = 3304, .label = "Use white point", .slot = slot::whitePoint},
-    {QL_FIELD(hueDivisions), .name = "hueDivisions", .key = "HueD", .min = 0, .max = 255, .value = 3,
+    {QL_FIELD(hueDivisions), .name = "hueDivisions", .key = "HueD", .min = 0, .max = 64, .value = 3,
      .store = kFiled | kScripted | kSaved, .saved = 5, .announced = 3, .recordedWhile = QL_OFFSET(hasHue),
      .tag = 1003, .label = "Hue divisions", .slot = slot::hueDivisions},
     {QL_FIELD(selectionShift), .name = "selectionShi", .key = "SeSh", .min = -100, .max = 100,
