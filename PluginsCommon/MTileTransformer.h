@@ -89,6 +89,9 @@ public:
   static void rst(unsigned seed);
   [[noreturn]] static void abort(); // throws the int 999, caught by the preview pass
   static void UpdatePixelSizeForAlphaChannel(bool eightBit, int planes, int& bytesPerPixel);
+  // 1 for the preview's transformer, the machine's count for apply transformers. A pass may build
+  // a different number of transformers: code that deals work by index asks the tiles manager.
+  int countProcessors() const { return processorCount; }
 
   uint32_t randomSeed = 1;
   bool isPreview;

@@ -7,6 +7,7 @@
 #include "PluginsCommon/DialogGlue.h"
 #include "PluginsCommon/Geometry.h"
 #include "PluginsCommon/ImageMode.h"
+#include "PluginsCommon/TilePixels.h"
 
 using namespace enginetest;
 
@@ -35,6 +36,14 @@ TEST(GetImageStuff, DepthBytesAndScaleOfEachMode) {
     EXPECT_EQ(eightBit, c.eightBit) << c.mode;
     EXPECT_EQ(bytes, c.bytes) << c.mode;
     EXPECT_EQ(scale, c.eightBit ? 1.0 : 128.50196078431372) << c.mode;
+
+    bool eightBitF = !c.eightBit;
+    int bytesF = -1;
+    float scaleF = 0;
+    GetImageStuff(c.mode, eightBitF, bytesF, scaleF);
+    EXPECT_EQ(eightBitF, c.eightBit) << c.mode;
+    EXPECT_EQ(bytesF, c.bytes) << c.mode;
+    EXPECT_EQ(scaleF, c.eightBit ? 1.0f : 128.50196838378906f) << c.mode;
   }
   for (int unknown : {0, 2, 5, 6, 16}) {
     bool eightBit = false;
@@ -44,6 +53,16 @@ TEST(GetImageStuff, DepthBytesAndScaleOfEachMode) {
     EXPECT_FALSE(eightBit);
     EXPECT_EQ(bytes, 42);
     EXPECT_EQ(scale, 128.50196078431372);
+    // The single-precision form keeps the caller's flag too and takes the scale from it.
+    for (bool before : {false, true}) {
+      bool flag = before;
+      int bytesF = 42;
+      float scaleF = 0;
+      GetImageStuff(unknown, flag, bytesF, scaleF);
+      EXPECT_EQ(flag, before);
+      EXPECT_EQ(bytesF, 42);
+      EXPECT_EQ(scaleF, before ? 1.0f : 128.50196838378906f);
+    }
   }
 }
 

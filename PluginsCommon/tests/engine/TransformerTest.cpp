@@ -5,6 +5,7 @@
 #include "EngineTestHost.h"
 #include "EngineTestSupport.h"
 #include "PluginsCommon/MTileTransformer.h"
+#include "Platform/MP/MP.h"
 
 using namespace enginetest;
 
@@ -65,7 +66,11 @@ TEST(UpdatePixelSizeForAlphaChannel, RaisesToThePlanesButNeverLowers) {
 TEST(ProcessorCount, PreviewTransformersCountOne) {
   TestHost host(8, 8, 8, plugInModeRGBColor, 3, false);
   MTileTransformer preview(true, 1, 1);
-  EXPECT_EQ(preview.processorCount, 1);
+  EXPECT_EQ(preview.countProcessors(), 1);
+  MPSetProcessorCount(5);
+  MTileTransformer apply(false, 1, 1);
+  EXPECT_EQ(apply.countProcessors(), 5);
+  MPSetProcessorCount(0);
 }
 
 TEST(PutGetArray, SharedArrayBelongsToItsFirstHolder) {
