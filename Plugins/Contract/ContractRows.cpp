@@ -178,6 +178,29 @@ const std::vector<FilterContract>& Filters() {
        .sliderTag = 1006, // the hue change: its default is 0
        .sliderFrom = 30,
        .statePage = -1},
+      {.bundle = "Vignetting",
+       .registryKey = "Quorvellandis-Vignetting QL-030100",
+       .magichead = "RINGFADEPRST",
+       .pluginID = "RINGFADE",
+       .pluginVersion = 1,
+       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .neutralDefaults = false, // the corner term is on by default
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false,
+       .busySettings = {{"Diff", 0}, {"REdg", 30}, {"LowC", 20}, {"LowE", 40}, {"RCen", 25}, {"BrtE", 15},
+                        {"DarC", 10}, {"DarE", 35}, {"BrtC", 20}, {"Lite", 80}, {"MidT", 120}, {"Dark", 60},
+                        {"Corn", 70}, {"CnSz", 60}, {"Sprd", 40}, {"Cont", 30}, {"ExVt", 20}, {"RadP", 70}},
+       .regressions = {{"chelsea.png", {{"Diff", 0}, {"LowE", 60}, {"BrtC", 30}, {"Dark", 70}}, 0, 9066609465873123811ull},
+                       // the dither draws from each band's generator
+                       {"chelsea.png", {{"Diff", 50}, {"DarE", 60}}, 7, 3875767193008761089ull}},
+       .commandSettings = {{"LowE", 60}, {"Diff", 0}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
+       .sliderTag = 1008,
+       .sliderFrom = 30,
+       .statePage = 1,
+       .hasDialog = false,
+       .keysOffOnFlatImages = {"Trns"}},
   };
   return filters;
 }

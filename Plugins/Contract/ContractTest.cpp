@@ -163,8 +163,10 @@ TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
         ASSERT_EQ(after[i], defaults[i]) << row.key << " changed byte " << i;
       }
     }
+    const bool overruled = std::any_of(filter.keysOffOnFlatImages.begin(), filter.keysOffOnFlatImages.end(),
+                                       [&](const char* key) { return row.key == key; });
     if (named) {
-      EXPECT_EQ(contract::FieldValue(after, row), value) << row.key;
+      EXPECT_EQ(contract::FieldValue(after, row), overruled ? row.value : value) << row.key;
     }
     if (named && filter.everyKeyChangesTheImage) {
       EXPECT_NE(doc, base) << row.key << " left the image as it was";

@@ -45,6 +45,8 @@ struct FilterContract {
   // The tab a cancelled dialog keeps as its state; -1: a dialog without tabs keeps its preview mode.
   int statePage;
   bool hasDialog = true; // false: a headless bundle, which the dialog suites leave out
+  // Scripted keys a flat image overrules at start (a switch for layers only): their field keeps the default.
+  std::vector<const char*> keysOffOnFlatImages = {};
 };
 
 const std::vector<FilterContract>& Filters();
