@@ -41,6 +41,10 @@ void ChooseFile(QDialog* dialog, const char* button, const fs::path& path) {
 class DialogContract : public BundleDialog, public ::testing::WithParamInterface<const FilterContract*> {
  protected:
   DialogContract() : BundleDialog(GetParam()->bundle), filter(*GetParam()), rows(contract::LoadRows(filter.bundle)) {}
+  void SetUp() override {
+    BundleDialog::SetUp();
+    if (filter.dialogSeed) options.seed = filter.dialogSeed;
+  }
 
   // Turns to the contract's page and moves its slider.
   void MoveTheSlider(QDialog* dialog) const {
@@ -231,7 +235,7 @@ TEST_P(QlhostDialogContract, RecordOfTheDialogRunReplaysToTheSameOutput) {
     if (filter.page >= 0 && Tabs(dialog)) Tabs(dialog)->setCurrentIndex(filter.page);
     Slide(dialog, filter.sliderTag, -filter.sliderFrom);
     Press(dialog, "okButton");
-  });
+  }, filter.dialogSeed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, QlhostDialogContract, ::testing::ValuesIn(contract::FiltersWithDialogs()), contract::FilterName());

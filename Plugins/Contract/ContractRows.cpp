@@ -195,12 +195,12 @@ const std::vector<FilterContract>& Filters() {
                        {"chelsea.png", {{"Diff", 50}, {"DarE", 60}}, 7, 3875767193008761089ull}},
        .commandSettings = {{"LowE", 60}, {"Diff", 0}},
        .commandPhotos = {"chelsea.png"},
-       .page = 0,
+       .page = 1,
        .sliderTag = 1008,
        .sliderFrom = 30,
-       .statePage = 1,
-       .hasDialog = false,
-       .keysOffOnFlatImages = {"Trns"}},
+       .statePage = 2,
+       .keysOffOnFlatImages = {"Trns"},
+       .dialogSeed = 7}, // the diffusion's dither is on by default
   };
   return filters;
 }

@@ -47,6 +47,8 @@ struct FilterContract {
   bool hasDialog = true; // false: a headless bundle, which the dialog suites leave out
   // Scripted keys a flat image overrules at start (a switch for layers only): their field keeps the default.
   std::vector<const char*> keysOffOnFlatImages = {};
+  // Nonzero: the defaults draw random numbers, so the dialog runs and their replays use this seed.
+  uint32_t dialogSeed = 0;
 };
 
 const std::vector<FilterContract>& Filters();

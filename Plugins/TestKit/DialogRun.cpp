@@ -172,7 +172,8 @@ void BundleDialog::ExpectRecordReplays(const qlhost::Descriptor& recorded, const
   const fs::path action = temp / "action.json", out = temp / "replayed.png";
   std::ofstream(action) << recorded.ToText();
   const std::string command = "XDG_STATE_HOME='" + (temp / "state").string() + "' '" QLHOST_PATH "' apply " +
-                              plugin + " --action '" + action.string() + "' '" + kDialogPhoto.string() +
+                              plugin + (options.seed ? " --seed " + std::to_string(*options.seed) : std::string()) +
+                              " --action '" + action.string() + "' '" + kDialogPhoto.string() +
                               "' -o '" + out.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(qlhost::FirstDifference(qlhost::ReadImageFile(out), viaDialog), "") << "the record replays";
@@ -193,12 +194,17 @@ void QlhostDialog::ExpectCancelWritesNoOutput(int tag) {
   EXPECT_FALSE(fs::exists(out));
 }
 
-void QlhostDialog::ExpectRecordOfTheDialogRunReplays(const DialogAct& act) {
-  ASSERT_EQ(Qlhost({"apply", plugin, kDialogPhoto.string(), "-o", out, "--record", record}, act), 0);
-  ASSERT_TRUE(fs::exists(record));
+void QlhostDialog::ExpectRecordOfTheDialogRunReplays(const DialogAct& act, uint32_t seed) {
+  std::vector<std::string> dialogRun = {"apply", plugin, kDialogPhoto.string(), "-o", out, "--record", record};
   const std::string replayed = (temp / "replayed.png").string();
+  std::vector<std::string> replay = {"apply", plugin, "--action", record, kDialogPhoto.string(), "-o", replayed};
+  if (seed) {
+    for (auto* args : {&dialogRun, &replay}) args->insert(args->end(), {"--seed", std::to_string(seed)});
+  }
+  ASSERT_EQ(Qlhost(dialogRun, act), 0);
+  ASSERT_TRUE(fs::exists(record));
   ::setenv("XDG_STATE_HOME", (temp / "other-state").c_str(), 1); // no last-used values to fall back on
-  ASSERT_EQ(Qlhost({"apply", plugin, "--action", record, kDialogPhoto.string(), "-o", replayed}), 0);
+  ASSERT_EQ(Qlhost(replay), 0);
   const qlhost::Document dialogOutput = qlhost::ReadImageFile(out);
   EXPECT_NE(qlhost::FirstDifference(dialogOutput, photo), "");
   EXPECT_EQ(qlhost::FirstDifference(qlhost::ReadImageFile(replayed), dialogOutput), "");

@@ -89,7 +89,7 @@ protected:
 
   void ExpectCancelWritesNoOutput(int tag);
   // OK through `act` with --record; the record replays to the same output without last-used values.
-  void ExpectRecordOfTheDialogRunReplays(const DialogAct& act);
+  void ExpectRecordOfTheDialogRunReplays(const DialogAct& act, uint32_t seed = 0);
 
   const std::string out = (temp / "out.png").string();
   const std::string record = (temp / "record.json").string();

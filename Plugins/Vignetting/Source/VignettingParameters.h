@@ -105,7 +105,7 @@ inline constexpr ParamRow kParameterRows[] = {
     {QL_FIELD(extreme), .name = "ExtremeVignt", .key = "ExVt", .min = 0, .max = 100, .store = kFiled | kScripted,
      .announced = 18, .tag = 1006, .label = "Extreme vignetting", .slot = slot::extreme},
     QL_DIALOG_STATE_ROWS,
-    {QL_FIELD(tabIndex), .key = "Tab2", .min = 0, .max = 1, .value = 1, .store = kSavedDialog, .saved = 4},
+    {QL_FIELD(tabIndex), .key = "Tab2", .min = 0, .max = 2, .value = 1, .store = kSavedDialog, .saved = 4},
     {QL_FIELD(liveUpdate), .value = 1, .slot = slot::liveUpdate},
     QL_WHITES_ALERT_ROWS(22, 19, 3201),
     QL_BLACKS_ALERT_ROWS(21, 18, 3202),
