@@ -201,6 +201,28 @@ const std::vector<FilterContract>& Filters() {
        .statePage = 2,
        .keysOffOnFlatImages = {"Trns"},
        .dialogSeed = 7}, // the diffusion's dither is on by default
+      {.bundle = "Haloclear",
+       .registryKey = "Quorvellandis-Haloclear QL-010300",
+       .magichead = "HALOCLERPRST",
+       .pluginID = "HALOCLER",
+       .pluginVersion = 1,
+       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeRGB48, plugInModeCMYK64},
+       .neutralDefaults = false,
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false, // a flat image has no detail
+       .busySettings = {{"DtF1", 250}, {"FrF1", 0}, {"ToF1", 255}, {"EfF1", 80}, {"KRF1", 40}, {"KGF1", 20},
+                        {"KBF1", 30}, {"DeF1", 50}, {"BrF1", 20}, {"DtF2", 240}, {"BrF2", -10}, {"Lite", 80},
+                        {"MidT", 60}, {"Dark", 40}},
+       .regressions = {{"chelsea.png", {{"DtF1", 235}, {"FrF1", 0}, {"ToF1", 60}, {"DtF2", 235}, {"Dark", 70}},
+                        1, 9838209251555718506ull}}, // a seed for one thread: the output depends on the layout
+       .commandSettings = {{"DtF1", 240}, {"FrF1", 0}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
+       .sliderTag = 1314,
+       .sliderFrom = 30,
+       .statePage = 2,
+       .hasDialog = false,
+       .layoutDependent = true},
   };
   return filters;
 }

@@ -14,6 +14,7 @@
 
 #include "Host/Bundle.h"
 #include "Host/Document.h"
+#include "Host/ImageFile.h"
 #include "Host/ModeNames.h"
 #include "Host/Registry.h"
 #include "Plugins/Contract/BundleRows.h"
@@ -231,6 +232,7 @@ TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
   };
   std::vector<int16_t> modes = {plugInModeRGBColor, plugInModeCMYK64};
   modes.push_back(Accepts(filter, plugInModeGrayScale) ? plugInModeGrayScale : plugInModeLab48);
+  std::erase_if(modes, [&](int16_t mode) { return !Accepts(filter, mode); });
   for (int16_t mode : modes) {
     const Document original = Pattern(mode, 613, 389, mode == plugInModeRGBColor);
     std::optional<Document> first;
@@ -243,8 +245,10 @@ TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
         options.tileHeight = tile.height;
         ASSERT_EQ(Run(doc, options), noErr);
         if (!first) first = doc;
-        EXPECT_EQ(qlhost::FirstDifference(doc, *first), "")
-            << "mode " << mode << " threads " << threads << " tile " << tile.width << "x" << tile.height;
+        if (!filter.layoutDependent) {
+          EXPECT_EQ(qlhost::FirstDifference(doc, *first), "")
+              << "mode " << mode << " threads " << threads << " tile " << tile.width << "x" << tile.height;
+        }
       }
     EXPECT_NE(qlhost::FirstDifference(*first, original), "") << "mode " << mode;
   }
@@ -292,6 +296,11 @@ TEST_P(CommandContract, SetAndActionGiveTheInProcessResult) {
     ASSERT_EQ(Apply(set, photo, scripted), 0) << Log();
     ASSERT_EQ(Apply("--action '" + (dir_ / "action.json").string() + "'", photo, replayed), 0) << Log();
     const Document expected = AppliedInProcess(photo, settings);
+    if (filter.layoutDependent) {
+      // The command's layout is not the in-process one: the two command runs agree with each other.
+      ExpectOutput(replayed, qlhost::ReadImageFile(scripted), photo);
+      continue;
+    }
     ExpectOutput(scripted, expected, photo);
     ExpectOutput(replayed, expected, photo);
   }

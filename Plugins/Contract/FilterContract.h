@@ -49,6 +49,10 @@ struct FilterContract {
   std::vector<const char*> keysOffOnFlatImages = {};
   // Nonzero: the defaults draw random numbers, so the dialog runs and their replays use this seed.
   uint32_t dialogSeed = 0;
+  // The filter's geometry reads each band's own edge rows and columns, so its output depends on the
+  // tile and band layout; its own tests bound the difference. The layout runs then check that
+  // every layout runs, and the command runs compare outputs of one layout.
+  bool layoutDependent = false;
 };
 
 const std::vector<FilterContract>& Filters();

@@ -1,0 +1,28 @@
+// The Haloclear transformer's work without the framework around it: the control slots it fills,
+// the pass's image facts and one TransformTile call (the two fringe definitions, the preview's
+// divider, then the tone weights).
+#pragma once
+
+#include <cstdint>
+
+#include "Plugins/Haloclear/Source/HaloclearParameters.h"
+#include "PluginsCommon/Tonal/TonalTransformer.h"
+#include "PluginsCommon/Tonal/TonalTypes.h"
+
+void FillHaloclearSlots(const Parameters& params, int32_t* slots);
+
+using HaloclearTileData = tonal::TileFacts;
+
+HaloclearTileData MakeHaloclearTileData(int32_t imageMode, const Parameters& params, const int32_t* slots,
+                                        bool eightBit, int32_t bytesPerPixel, double depthScale);
+
+void TransformHaloclearTile(const HaloclearTileData& data, const int32_t* slots, const tonal::TileCall& call,
+                            tonal::TransformerContext& context);
+
+// The first-channel difference a neighbour must exceed for a pixel to count as detail.
+int32_t DetailThreshold(int32_t detail, bool eightBit);
+
+using HaloclearPassFunctions =
+    tonal::PassFunctions<HaloclearTileData, FillHaloclearSlots, MakeHaloclearTileData, TransformHaloclearTile>;
+
+using PHaloclear = tonal::TonalTransformer<HaloclearPassFunctions>;
