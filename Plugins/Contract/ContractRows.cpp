@@ -217,11 +217,10 @@ const std::vector<FilterContract>& Filters() {
                         1, 9838209251555718506ull}}, // a seed for one thread: the output depends on the layout
        .commandSettings = {{"DtF1", 240}, {"FrF1", 0}},
        .commandPhotos = {"chelsea.png"},
-       .page = 0,
-       .sliderTag = 1314,
+       .page = 1,
+       .sliderTag = 1319, // definition one's brightness: its default is 0
        .sliderFrom = 30,
        .statePage = 2,
-       .hasDialog = false,
        .layoutDependent = true},
   };
   return filters;
