@@ -222,6 +222,27 @@ const std::vector<FilterContract>& Filters() {
        .sliderFrom = 30,
        .statePage = 2,
        .layoutDependent = true},
+      {.bundle = "Prismshift",
+       .registryKey = "Quorvellandis-Prismshift QL-010100",
+       .magichead = "PRISMSHFPRST",
+       .pluginID = "PRISMSHF",
+       .pluginVersion = 1,
+       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor, plugInModeRGB48, plugInModeCMYK64,
+                 plugInModeLab48},
+       .neutralDefaults = true,
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false, // a flat image neither shifts nor sharpens
+       .busySettings = {{"RdCy", 450}, {"GrMg", -300}, {"BlYl", 120}, {"ShRd", 300}, {"ShGr", 200}, {"ShBl", 380}},
+       .regressions = {{"chelsea.png", {{"RdCy", 250}, {"BlYl", -180}, {"ShGr", 300}}, 1,
+                        12315439141437446015ull}}, // one thread: the output depends on the layout
+       .commandSettings = {{"RdCy", 300}, {"ShBl", 200}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
+       .sliderTag = 1004,
+       .sliderFrom = 30,
+       .statePage = -1,
+       .hasDialog = false,
+       .layoutDependent = true}, // each padded tile restarts the sharpening at its first row
   };
   return filters;
 }
