@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "PluginsCommon/Tonal/HueColor.h"
+
 namespace fringe {
 
 Hsl HslOf(double r, double g, double b) {
@@ -24,23 +26,10 @@ bool InHueRange(int32_t h, int32_t start, int32_t end) {
   return h > start || h < end;
 }
 
-namespace {
-
-double Channel(double t, double p, double q) {
-  if (t < 0) t += 1;
-  if (t > 1) t -= 1;
-  if (6 * t < 1) return p + (q - p) * 6 * t;
-  if (2 * t < 1) return q;
-  if (3 * t < 2) return p + (q - p) * (2.0 / 3 - t) * 6;
-  return p;
-}
-
-} // namespace
-
 std::array<double, 3> RgbOf(double h, double s, double l) {
   if (s == 0) return {l, l, l};
   const double q = l <= 0.5 ? l * (1 + s) : l + s - l * s, p = 2 * l - q;
-  return {Channel(h + 1.0 / 3, p, q), Channel(h, p, q), Channel(h - 1.0 / 3, p, q)};
+  return {tonal::HslLevel(p, q, h + 1.0 / 3), tonal::HslLevel(p, q, h), tonal::HslLevel(p, q, h - 1.0 / 3)};
 }
 
 void Correct(FringePixel& px, const Definition& d, double M) {

@@ -12,13 +12,6 @@ using tonal::LoadSample;
 using tonal::SaveSample;
 using tonal::TileCall;
 
-void FillHaloclearSlots(const Parameters& p, int32_t* slots) { FillRowSlots(kParameterRows, p, slots, tonal::PackColor); }
-
-HaloclearTileData MakeHaloclearTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
-                                        int32_t bytesPerPixel, double depthScale) {
-  return tonal::TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);
-}
-
 int32_t DetailThreshold(int32_t detail, bool eightBit) {
   const int32_t allowed = 255 - detail;
   return eightBit ? allowed : int32_t(float(allowed) * kSixteenBitScaleF);

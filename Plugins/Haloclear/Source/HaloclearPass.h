@@ -9,12 +9,7 @@
 #include "PluginsCommon/Tonal/TonalTransformer.h"
 #include "PluginsCommon/Tonal/TonalTypes.h"
 
-void FillHaloclearSlots(const Parameters& params, int32_t* slots);
-
 using HaloclearTileData = tonal::TileFacts;
-
-HaloclearTileData MakeHaloclearTileData(int32_t imageMode, const Parameters& params, const int32_t* slots,
-                                        bool eightBit, int32_t bytesPerPixel, double depthScale);
 
 void TransformHaloclearTile(const HaloclearTileData& data, const int32_t* slots, const tonal::TileCall& call,
                             tonal::TransformerContext& context);
@@ -23,6 +18,7 @@ void TransformHaloclearTile(const HaloclearTileData& data, const int32_t* slots,
 int32_t DetailThreshold(int32_t detail, bool eightBit);
 
 using HaloclearPassFunctions =
-    tonal::PassFunctions<HaloclearTileData, FillHaloclearSlots, MakeHaloclearTileData, TransformHaloclearTile>;
+    tonal::PassFunctions<HaloclearTileData, tonal::FillSlotsFromRows<kParameterRows>,
+                         tonal::FactsOnlyTileData<Parameters>, TransformHaloclearTile>;
 
 using PHaloclear = tonal::TonalTransformer<HaloclearPassFunctions>;

@@ -8,13 +8,6 @@ using posterize::Steps;
 using tonal::LoadSample;
 using tonal::SaveSample;
 
-void FillPosterizerSlots(const Parameters& p, int32_t* slots) { FillRowSlots(kParameterRows, p, slots, tonal::PackColor); }
-
-PosterizerTileData MakePosterizerTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
-                                          int32_t bytesPerPixel, double depthScale) {
-  return tonal::TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);
-}
-
 namespace {
 
 struct Settings {

@@ -8,17 +8,12 @@
 #include "PluginsCommon/Tonal/TonalTransformer.h"
 #include "PluginsCommon/Tonal/TonalTypes.h"
 
-void FillPosterizerSlots(const Parameters& params, int32_t* slots);
-
 using PosterizerTileData = tonal::TileFacts;
-
-PosterizerTileData MakePosterizerTileData(int32_t imageMode, const Parameters& params, const int32_t* slots,
-                                          bool eightBit, int32_t bytesPerPixel, double depthScale);
 
 void TransformPosterizerTile(const PosterizerTileData& data, const int32_t* slots, const tonal::TileCall& call,
                              tonal::TransformerContext& context);
 
-using PosterizerPassFunctions = tonal::PassFunctions<PosterizerTileData, FillPosterizerSlots, MakePosterizerTileData,
-                                                     TransformPosterizerTile>;
+using PosterizerPassFunctions = tonal::PassFunctions<PosterizerTileData, tonal::FillSlotsFromRows<kParameterRows>,
+                                                     tonal::FactsOnlyTileData<Parameters>, TransformPosterizerTile>;
 
 using MPosterize = tonal::TonalTransformer<PosterizerPassFunctions>;

@@ -8,13 +8,6 @@
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/Tonal/ErrorOk.h"
 
-void FillPrismshiftSlots(const Parameters& p, int32_t* slots) { FillRowSlots(kParameterRows, p, slots, tonal::PackColor); }
-
-PrismshiftTileData MakePrismshiftTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
-                                          int32_t bytesPerPixel, double depthScale) {
-  return tonal::TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);
-}
-
 void TransformPrismshiftTile(const PrismshiftTileData& data, const int32_t* slots, const tonal::TileCall& call,
                              tonal::TransformerContext& context) {
   if (context.isPreview && !slots[slot::liveUpdate]) return;

@@ -10,18 +10,13 @@
 #include "PluginsCommon/Tonal/TonalTransformer.h"
 #include "PluginsCommon/Tonal/TonalTypes.h"
 
-void FillPrismshiftSlots(const Parameters& params, int32_t* slots);
-
 using PrismshiftTileData = tonal::TileFacts;
-
-PrismshiftTileData MakePrismshiftTileData(int32_t imageMode, const Parameters& params, const int32_t* slots,
-                                          bool eightBit, int32_t bytesPerPixel, double depthScale);
 
 void TransformPrismshiftTile(const PrismshiftTileData& data, const int32_t* slots, const tonal::TileCall& call,
                              tonal::TransformerContext& context);
 
-using PrismshiftPassFunctions = tonal::PassFunctions<PrismshiftTileData, FillPrismshiftSlots, MakePrismshiftTileData,
-                                                     TransformPrismshiftTile>;
+using PrismshiftPassFunctions = tonal::PassFunctions<PrismshiftTileData, tonal::FillSlotsFromRows<kParameterRows>,
+                                                     tonal::FactsOnlyTileData<Parameters>, TransformPrismshiftTile>;
 
 using PPrismshift = tonal::TonalTransformer<PrismshiftPassFunctions>;
 

@@ -16,8 +16,6 @@ using tonal::SaveSample;
 using tonal::TileCall;
 using tonal::TransformerContext;
 
-void FillVignettingSlots(const Parameters& p, int32_t* slots) { FillRowSlots(kParameterRows, p, slots, tonal::PackColor); }
-
 VignettingTileData MakeVignettingTileData(int32_t imageMode, const Parameters& params, const int32_t*, bool eightBit,
                                           int32_t bytesPerPixel, double depthScale) {
   VignettingTileData data = tonal::TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);

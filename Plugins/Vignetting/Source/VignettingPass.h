@@ -9,8 +9,6 @@
 #include "PluginsCommon/Tonal/TonalTransformer.h"
 #include "PluginsCommon/Tonal/TonalTypes.h"
 
-void FillVignettingSlots(const Parameters& params, int32_t* slots);
-
 using VignettingTileData = tonal::TileFacts;
 
 // Fewer than three planes read as one channel, whatever the mode says.
@@ -20,8 +18,8 @@ VignettingTileData MakeVignettingTileData(int32_t imageMode, const Parameters& p
 void TransformVignettingTile(const VignettingTileData& data, const int32_t* slots, const tonal::TileCall& call,
                              tonal::TransformerContext& context);
 
-using VignettingPassFunctions = tonal::PassFunctions<VignettingTileData, FillVignettingSlots, MakeVignettingTileData,
-                                                     TransformVignettingTile>;
+using VignettingPassFunctions = tonal::PassFunctions<VignettingTileData, tonal::FillSlotsFromRows<kParameterRows>,
+                                                     MakeVignettingTileData, TransformVignettingTile>;
 
 // Also decides at the start of a preview or an apply pass whether transparency may be used.
 class MVignetting final : public tonal::TonalTransformer<VignettingPassFunctions> {
