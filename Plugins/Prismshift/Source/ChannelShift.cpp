@@ -22,19 +22,79 @@ void WorkArray::Set(int64_t column, int64_t row, int32_t v) {
 
 namespace {
 
-// A sample of the source, the position clamped into the buffer.
-int32_t Clamped(const tonal::TileView& v, int64_t x, int64_t y, int32_t channel) {
-  return v.Get(int32_t(std::clamp<int64_t>(x, v.bounds.left, v.bounds.right - 1)),
-               int32_t(std::clamp<int64_t>(y, v.bounds.top, v.bounds.bottom - 1)), channel);
+// Where one output pixel samples along an axis: the near and far positions and the far share.
+struct Tap {
+  int64_t near, far;
+  double phi;
+  double Value(double nearValue, double farValue) const {
+    return phi == 0 ? nearValue : (1 - phi) * nearValue + phi * farValue;
+  }
+};
+
+// The pair k and k + 1 steps from `at` in `direction`, d = k + phi.
+Tap TapAt(int64_t at, int64_t direction, double d) {
+  const double k = std::floor(d);
+  const int64_t near = at + direction * int64_t(k);
+  return {near, near + direction, d - k};
 }
 
-// (1 - phi) near + phi far, with near k and far k + 1 steps from `at` in `direction`.
-template <class Read>
-double Sample(Read read, int64_t at, int64_t direction, double d) {
-  const double k = std::floor(d), phi = d - k;
-  const int64_t near = at + direction * int64_t(k);
-  if (phi == 0) return read(near);
-  return (1 - phi) * read(near) + phi * read(near + direction);
+template <class Sample>
+void Shift(const tonal::TileView& src, const tonal::TileView& dst, WorkArray& work, const Frame& fr, int32_t channel,
+           int32_t amount, int32_t scale, int32_t maxValue) {
+  const double f = std::abs(double(amount)) / (std::max(scale, 1) * 100.0);
+  const double cx = fr.width / 2.0, cy = fr.height / 2.0;
+  const bool enlarge = amount > 0;
+  const VRect& b = src.bounds;
+  auto row = [&](int64_t y) { return src.Pixel(b.left, int32_t(std::clamp<int64_t>(y, b.top, b.bottom - 1))); };
+  auto at = [&](const uint8_t* r, int64_t x) {
+    return double(tonal::LoadSample<Sample>(r + (std::clamp<int64_t>(x, b.left, b.right - 1) - b.left) * src.bytesPerPixel,
+                                            channel));
+  };
+
+  // Vertical pass into the work array; enlarging also fills three columns before and four after.
+  // Where a row samples depends on the row alone.
+  const int64_t firstColumn = enlarge ? int64_t(fr.left) - 3 : fr.left;
+  const int64_t lastColumn = enlarge ? int64_t(fr.right) + 3 : int64_t(fr.right) - 1;
+  for (int64_t y = fr.top; y < fr.bottom; ++y) {
+    const bool above = y < cy;
+    const double d = cy > 0 ? f * std::abs(y - cy) / cy : 0;
+    Tap tap = TapAt(y, enlarge == above ? 1 : -1, d);
+    // Shrinking at the picture's top: the pair moves down to rows 1 and 0.
+    if (!enlarge && above && tap.phi != 0 && tap.far < 0) tap.near = 1, tap.far = 0;
+    const bool rounds = enlarge && above;
+    const uint8_t *nearRow = row(tap.near), *farRow = row(tap.far);
+    for (int64_t x = firstColumn; x <= lastColumn; ++x) {
+      const double v = tap.Value(at(nearRow, x), tap.phi == 0 ? 0 : at(farRow, x));
+      work.Set(x - fr.left + 3, y - fr.top + 3, int32_t(rounds ? std::floor(v + 0.5) : std::floor(v)));
+    }
+  }
+
+  // Horizontal pass from the work array into the destination; where a column samples depends on
+  // the column alone. Work columns no vertical pass filled read as 0.
+  const double lastX = double(fr.right) - 1;
+  std::vector<Tap> taps;
+  taps.reserve(size_t(int64_t(fr.right) - fr.left));
+  for (int64_t x = fr.left; x < fr.right; ++x) {
+    const bool left = x < cx;
+    double d = cx > 0 ? f * std::abs(x - cx) / cx : 0;
+    if (!enlarge) {
+      // The shift falls to 0 at the rectangle's ends, so no sample leaves what the vertical pass filled.
+      if (left && x <= fr.left + f) d = (cx - x) * (x - fr.left) / cx;
+      if (!left && x >= lastX - f) d = (x - cx) * (lastX - x) / cx;
+    }
+    taps.push_back(TapAt(x - fr.left + 3, enlarge == left ? 1 : -1, std::max(d, 0.0)));
+  }
+  const int64_t columns = work.Columns();
+  for (int64_t y = fr.top; y < fr.bottom; ++y) {
+    const int32_t* cells = work.Row(y - fr.top + 3);
+    auto cell = [&](int64_t c) { return c >= 0 && c < columns ? double(cells[c]) : 0.0; };
+    uint8_t* out = dst.Pixel(fr.left, int32_t(y));
+    for (const Tap& tap : taps) {
+      const double v = std::floor(tap.Value(cell(tap.near), tap.phi == 0 ? 0 : cell(tap.far)));
+      tonal::SaveSample<Sample>(out, channel, int32_t(std::clamp(v, 0.0, double(maxValue))));
+      out += dst.bytesPerPixel;
+    }
+  }
 }
 
 } // namespace
@@ -42,58 +102,10 @@ double Sample(Read read, int64_t at, int64_t direction, double d) {
 void ShiftChannel(const tonal::TileView& src, const tonal::TileView& dst, WorkArray& work, const Frame& fr,
                   int32_t channel, int32_t amount, int32_t scale, int32_t maxValue) {
   if (amount == 0) return;
-  const double f = std::abs(double(amount)) / (std::max(scale, 1) * 100.0);
-  const double cx = fr.width / 2.0, cy = fr.height / 2.0;
-  const bool enlarge = amount > 0;
-  auto dyOf = [&](int64_t y) { return cy > 0 ? f * std::abs(y - cy) / cy : 0; };
-  auto dxOf = [&](int64_t x) { return cx > 0 ? f * std::abs(x - cx) / cx : 0; };
-
-  // Vertical pass into the work array; enlarging also fills three columns before and four after.
-  const int64_t firstColumn = enlarge ? int64_t(fr.left) - 3 : fr.left;
-  const int64_t lastColumn = enlarge ? int64_t(fr.right) + 3 : int64_t(fr.right) - 1;
-  for (int64_t y = fr.top; y < fr.bottom; ++y) {
-    const bool above = y < cy;
-    const double d = dyOf(y);
-    for (int64_t x = firstColumn; x <= lastColumn; ++x) {
-      auto read = [&](int64_t row) { return double(Clamped(src, x, row, channel)); };
-      double v;
-      if (enlarge) {
-        v = Sample(read, y, above ? 1 : -1, d);
-        v = above ? std::floor(v + 0.5) : std::floor(v);
-      } else if (above) {
-        const double k = std::floor(d), phi = d - k;
-        int64_t near = y - int64_t(k), far = near - 1;
-        // At the picture's top the pair moves down to rows 1 and 0.
-        if (phi != 0 && far < 0) near = 1, far = 0;
-        v = std::floor(phi == 0 ? read(near) : (1 - phi) * read(near) + phi * read(far));
-      } else {
-        v = std::floor(Sample(read, y, 1, d));
-      }
-      work.Set(x - fr.left + 3, y - fr.top + 3, int32_t(v));
-    }
-  }
-
-  // Horizontal pass from the work array into the destination.
-  const double lastX = double(fr.right) - 1;
-  for (int64_t y = fr.top; y < fr.bottom; ++y) {
-    const int64_t row = y - fr.top + 3;
-    auto read = [&](int64_t column) { return double(work.Get(column, row)); };
-    for (int64_t x = fr.left; x < fr.right; ++x) {
-      const bool left = x < cx;
-      double d = dxOf(x);
-      int64_t direction;
-      if (enlarge) {
-        direction = left ? 1 : -1;
-      } else {
-        direction = left ? -1 : 1;
-        // The shift falls to 0 at the rectangle's ends, so no sample leaves what the vertical pass filled.
-        if (left && x <= fr.left + f) d = (cx - x) * (x - fr.left) / cx;
-        if (!left && x >= lastX - f) d = (x - cx) * (lastX - x) / cx;
-      }
-      const double v = std::floor(Sample(read, x - fr.left + 3, direction, std::max(d, 0.0)));
-      dst.Set(int32_t(x), int32_t(y), channel, int32_t(std::clamp(v, 0.0, double(maxValue))));
-    }
-  }
+  if (src.is8Bit)
+    Shift<uint8_t>(src, dst, work, fr, channel, amount, scale, maxValue);
+  else
+    Shift<uint16_t>(src, dst, work, fr, channel, amount, scale, maxValue);
 }
 
 SharpenWeights WeightsFor(int32_t amount, int32_t scale) {

@@ -23,6 +23,10 @@ class WorkArray {
   explicit WorkArray(const Frame& f);
   int32_t Get(int64_t column, int64_t row) const;
   void Set(int64_t column, int64_t row, int32_t v);
+  int64_t Columns() const { return columns_; }
+  int64_t Rows() const { return rows_; }
+  // The elements of one row, which must exist.
+  int32_t* Row(int64_t row) { return cells_.data() + row * columns_; }
 
  private:
   int64_t columns_, rows_;
