@@ -1,6 +1,7 @@
 #include "PluginsCommon/MTilesManager.h"
 
 #include <algorithm>
+#include <vector>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
@@ -242,6 +243,65 @@ struct TileWalk {
   int64_t Count() const { return across * down; }
 };
 
+// The host writes each tile back in place, so the margin of a padded tile would read its left and
+// upper neighbours already transformed. Each tile keeps the original pixels that its right and
+// lower neighbours' margins cover, and those margins get them back after the read. A margin wider
+// than a tile keeps only what one neighbouring tile holds.
+class OriginalMargins {
+public:
+  OriginalMargins(const TileWalk& walk, int64_t pad)
+      : pad_(pad), pixelBytes_(walk.pixelBits / 8), filterLeft_(walk.filter.left), width_(walk.width),
+        above_(size_t(pad * walk.width * pixelBytes_)), below_(above_.size()),
+        right_(size_t((int64_t(walk.tileHeight) + 2 * pad) * pad * pixelBytes_)) {}
+
+  // After the padded tile's read: its left and upper margins as they were before any write.
+  void Restore(const Rect& tile, const Rect& padded, uint8_t* buffer, int32_t stride, bool firstColumn) {
+    if (pad_ == 0) return;
+    for (int64_t y = padded.top; y < tile.top; ++y) {
+      const int64_t k = y - (int64_t(tile.top) - pad_);
+      if (k < 0) continue;
+      std::memcpy(Pixel(buffer, stride, padded, padded.left, y), &above_[Strip(k, padded.left)],
+                  size_t(int64_t(padded.right) - padded.left) * pixelBytes_);
+    }
+    if (firstColumn) return;
+    const int64_t columns = std::min<int64_t>(int64_t(tile.left) - padded.left, pad_);
+    for (int64_t y = tile.top; y < padded.bottom; ++y)
+      std::memcpy(Pixel(buffer, stride, padded, tile.left - columns, y),
+                  &right_[size_t(((y - tile.top) * pad_ + (pad_ - columns)) * pixelBytes_)],
+                  size_t(columns * pixelBytes_));
+  }
+
+  // Before the tile is written back: its last rows and columns for the neighbours to come.
+  void Keep(const Rect& tile, const Rect& padded, const uint8_t* buffer, int32_t stride, bool lastColumn) {
+    if (pad_ == 0) return;
+    for (int64_t k = 0; k < pad_; ++k) {
+      const int64_t y = int64_t(tile.bottom) - pad_ + k;
+      if (y < tile.top) continue;
+      std::memcpy(&below_[Strip(k, tile.left)], Pixel(buffer, stride, padded, tile.left, y),
+                  size_t(int64_t(tile.right) - tile.left) * pixelBytes_);
+    }
+    if (lastColumn) return;
+    const int64_t columns = std::min<int64_t>(int64_t(tile.right) - tile.left, pad_);
+    for (int64_t y = tile.top; y < padded.bottom; ++y)
+      std::memcpy(&right_[size_t(((y - tile.top) * pad_ + (pad_ - columns)) * pixelBytes_)],
+                  Pixel(buffer, stride, padded, tile.right - columns, y), size_t(columns * pixelBytes_));
+  }
+
+  // At the end of a tile row the rows kept below become the ones above the next.
+  void NextRow() { std::swap(above_, below_); }
+
+private:
+  uint8_t* Pixel(const uint8_t* buffer, int32_t stride, const Rect& padded, int64_t x, int64_t y) const {
+    return const_cast<uint8_t*>(buffer) + (y - padded.top) * stride + (x - padded.left) * pixelBytes_;
+  }
+  size_t Strip(int64_t k, int64_t x) const { return size_t((k * width_ + (x - filterLeft_)) * pixelBytes_); }
+
+  int64_t pad_;
+  int64_t pixelBytes_;
+  int64_t filterLeft_, width_;
+  std::vector<uint8_t> above_, below_, right_;
+};
+
 } // namespace
 
 // The through form: band b of every tile is the same rows of the tile buffers as long as the tile
@@ -449,7 +509,9 @@ void MTilesManager::RunApplyPass(const Parameters* p, TileFrame frame) {
   walk.planes = Planes();
   walk.depth = record.depth;
   walk.bytesPerChannel = walk.depth / 8;
-  const int64_t rowBytes = int64_t(walk.planes) * walk.depth / 8 * walk.tileWidth;
+  // A padded tile is read with its margin, transformed whole and written back without it.
+  const int64_t pad = std::max<int64_t>(TilePaddingSize(p), 0);
+  const int64_t rowBytes = int64_t(walk.planes) * walk.depth / 8 * (walk.tileWidth + 2 * pad);
   if (walk.tileHeight <= 0 || walk.tileWidth <= 0 || filterWidth > INT32_MAX ||
       filterHeight > INT32_MAX || rowBytes * 8 > INT32_MAX) {
     *gResult = filterBadParameters;
@@ -479,11 +541,23 @@ void MTilesManager::RunApplyPass(const Parameters* p, TileFrame frame) {
   const ReadChannelDesc* transparency = TargetedTransparency();
   uint8_t* transparencyPlane =
       transparency ? dst + ptrdiff_t(planes - 1) * walk.bytesPerChannel : nullptr;
+  OriginalMargins margins(walk, pad);
   for (int64_t t = 0; t < walk.Count(); ++t) {
     const Rect tile = walk.Tile(t);
-    *gResult = FillTileBuffer(tile, src, walk.rowBits, walk.pixelBits, walk.bytesPerChannel);
+    Rect padded = tile;
+    padded.top = int32_t(std::max<int64_t>(tile.top - pad, walk.filter.top));
+    padded.left = int32_t(std::max<int64_t>(tile.left - pad, walk.filter.left));
+    padded.bottom = int32_t(std::min<int64_t>(tile.bottom + pad, walk.filter.bottom));
+    padded.right = int32_t(std::min<int64_t>(tile.right + pad, walk.filter.right));
+    const ptrdiff_t inner = ptrdiff_t(tile.top - padded.top) * stride +
+                            ptrdiff_t(tile.left - padded.left) * (walk.pixelBits / 8);
+    *gResult = FillTileBuffer(padded, src, walk.rowBits, walk.pixelBits, walk.bytesPerChannel);
     if (*gResult != noErr) return;
-    const Rect seen = walk.Seen(tile);
+    const bool firstColumn = t % walk.across == 0, lastColumn = t % walk.across == walk.across - 1;
+    margins.Restore(tile, padded, src, stride, firstColumn);
+    margins.Keep(tile, padded, src, stride, lastColumn);
+    if (lastColumn) margins.NextRow();
+    const Rect seen = walk.Seen(padded);
     for (auto& transformer : transformers) {
       transformer->UpdateBuffers(seen.top, seen.left, seen.bottom, seen.right, stride, stride,
                                  walk.depth);
@@ -495,9 +569,9 @@ void MTilesManager::RunApplyPass(const Parameters* p, TileFrame frame) {
     }
     TransformTileForApply(width, height, planes, seen.left, seen.right, seen.top, seen.bottom, src,
                           dst, stride, stride);
-    WriteTileBuffer(tile, dst, walk.rowBits, walk.pixelBits, walk.bytesPerChannel);
+    WriteTileBuffer(tile, dst + inner, walk.rowBits, walk.pixelBits, walk.bytesPerChannel);
     if (transparency)
-      WriteLayerData(transparency, transparencyPlane, tile, walk.rowBits, walk.pixelBits);
+      WriteLayerData(transparency, transparencyPlane + inner, tile, walk.rowBits, walk.pixelBits);
     if (*gResult != noErr) return;
 
     const int32_t done = int32_t(std::min<int64_t>(t + 1, INT32_MAX));

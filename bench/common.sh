@@ -53,6 +53,7 @@ median() {
 }
 
 # against_brightness LABEL "PLUGIN SETTINGS..." [LABEL "PLUGIN SETTINGS..." ...]: each command
+# (or, written "@TOOL ARGS...", a peer tool's command with IN and OUT for the images)
 # against Brightness at its own benchmark's settings, taking turns over `runs` rounds so that a
 # change in the machine's load reaches them alike; prints each one's median wall and CPU seconds,
 # its largest peak and its wall-time ratio to Brightness (target at most 2).
@@ -67,8 +68,17 @@ against_brightness() {
   local round k w c r
   for ((round = 0; round < runs; round++)); do
     for k in "${!labels[@]}"; do
-      # shellcheck disable=SC2086 # the settings split into words on purpose
-      read -r w c r < <(measure_once "$qlhost" apply ${commands[$k]} "$input" -o "$work/out.tif")
+      if [[ ${commands[$k]} == @* ]]; then
+        # A peer tool's own command line, IN and OUT standing for the two images.
+        local -a peer
+        read -r -a peer <<<"${commands[$k]#@}"
+        peer=("${peer[@]/#IN/$input}")
+        peer=("${peer[@]/#OUT/$work/peer.tif}")
+        read -r w c r < <(measure_once "${peer[@]}")
+      else
+        # shellcheck disable=SC2086 # the settings split into words on purpose
+        read -r w c r < <(measure_once "$qlhost" apply ${commands[$k]} "$input" -o "$work/out.tif")
+      fi
       walls[k]+="$w "
       cpus[k]+="$c "
       if ((r > ${peaks[k]:-0})); then peaks[k]=$r; fi

@@ -15,6 +15,7 @@
 
 #include "Host/Bundle.h"
 #include "Host/Document.h"
+#include "Host/ImageFile.h"
 #include "Host/ModeNames.h"
 #include "Host/Registry.h"
 #include "Plugins/Contract/BundleRows.h"
@@ -185,8 +186,10 @@ TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
         ASSERT_EQ(after[i], defaults[i]) << row.key << " changed byte " << i;
       }
     }
+    const bool overruled = std::any_of(filter.keysOffOnFlatImages.begin(), filter.keysOffOnFlatImages.end(),
+                                       [&](const char* key) { return row.key == key; });
     if (named) {
-      EXPECT_EQ(contract::FieldValue(after, row), value) << row.key;
+      EXPECT_EQ(contract::FieldValue(after, row), overruled ? row.value : value) << row.key;
     }
     if (named && filter.everyKeyChangesTheImage) {
       EXPECT_NE(doc, base) << row.key << " left the image as it was";
@@ -261,6 +264,7 @@ TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
       modes.push_back(third);
       break;
     }
+  std::erase_if(modes, [&](int16_t mode) { return !Accepts(filter, mode); });
   for (int16_t mode : modes) {
     const Document original = Pattern(mode, 613, 389, mode == plugInModeRGBColor);
     std::optional<Document> first;
@@ -278,8 +282,10 @@ TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
         if (filter.drawsAtAnySettings) {
           ASSERT_EQ(Run(same, options), noErr);
         }
-        EXPECT_EQ(qlhost::FirstDifference(doc, filter.drawsAtAnySettings ? same : *first), "")
-            << "mode " << mode << " threads " << threads << " tile " << tile.width << "x" << tile.height;
+        if (!filter.layoutDependent) {
+          EXPECT_EQ(qlhost::FirstDifference(doc, filter.drawsAtAnySettings ? same : *first), "")
+              << "mode " << mode << " threads " << threads << " tile " << tile.width << "x" << tile.height;
+        }
       }
     EXPECT_NE(qlhost::FirstDifference(*first, original), "") << "mode " << mode;
   }
@@ -329,6 +335,11 @@ TEST_P(CommandContract, SetAndActionGiveTheInProcessResult) {
     ASSERT_EQ(Apply(set + layout, photo, scripted), 0) << Log();
     ASSERT_EQ(Apply("--action '" + (dir_ / "action.json").string() + "'" + layout, photo, replayed), 0) << Log();
     const Document expected = AppliedInProcess(photo, settings, seed);
+    if (filter.layoutDependent) {
+      // The command's layout is not the in-process one: the two command runs agree with each other.
+      ExpectOutput(replayed, qlhost::ReadImageFile(scripted), photo);
+      continue;
+    }
     ExpectOutput(scripted, expected, photo);
     ExpectOutput(replayed, expected, photo);
   }

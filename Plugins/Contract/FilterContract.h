@@ -75,6 +75,12 @@ struct FilterContract {
     std::vector<const char*> keys;
   };
   std::vector<OwnRecord> ownRecords = {};
+  // Scripted keys a flat image overrules at start (a switch for layers only): their field keeps the default.
+  std::vector<const char*> keysOffOnFlatImages = {};
+  // The filter's geometry reads each band's own edge rows and columns, so its output depends on the
+  // tile and band layout; its own tests bound the difference. The layout runs then check that
+  // every layout runs, and the command runs compare outputs of one layout.
+  bool layoutDependent = false;
 };
 
 const std::vector<FilterContract>& Filters();

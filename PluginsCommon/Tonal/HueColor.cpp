@@ -27,17 +27,6 @@ double FixedLevel(double t) {
   return kLowLevel;
 }
 
-// One precision throughout (single for most swatches): the swatch values depend on it.
-template <class Real>
-Real HslLevel(Real p, Real q, Real t) {
-  if (t < 0) t += 1;
-  if (t > 1) t -= 1;
-  if (6 * t < 1) return p + (q - p) * 6 * t;
-  if (2 * t < 1) return q;
-  if (3 * t < 2) return p + (q - p) * (Real(2) / 3 - t) * 6;
-  return p;
-}
-
 } // namespace
 
 int32_t HueIndex(int32_t value) {
@@ -58,8 +47,9 @@ RGBColor HslSwatchColor(int32_t value, int32_t low, int32_t high, SwatchLift lif
   const float lowerFactor = lift == SwatchLift::Literal ? 1.7843137383460999f : 1 + saturation;
   const float q = lightness <= 0.5f ? lightness * lowerFactor : lightness + saturation - saturation * lightness;
   const float p = 2 * lightness - q;
-  return {HostComponent(HslLevel(p, q, h + 1.0f / 3)), HostComponent(HslLevel(p, q, h)),
-          HostComponent(HslLevel(p, q, h - 1.0f / 3))};
+  // Single precision throughout: the swatch values depend on it.
+  return {HostComponent(HslLevel<float>(p, q, h + 1.0f / 3)), HostComponent(HslLevel<float>(p, q, h)),
+          HostComponent(HslLevel<float>(p, q, h - 1.0f / 3))};
 }
 
 RGBColor HslSwatchColorInDouble(int32_t value, int32_t low, int32_t high) {

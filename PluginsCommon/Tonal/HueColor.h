@@ -9,6 +9,18 @@
 
 namespace tonal {
 
+// One channel of an HSL colour: t is the channel's hue position (red h + 1/3, green h, blue
+// h - 1/3), p and q the levels from the saturation and lightness. Computed in T throughout.
+template <class T>
+T HslLevel(T p, T q, T t) {
+  if (t < 0) t += 1;
+  if (t > 1) t -= 1;
+  if (6 * t < 1) return p + (q - p) * 6 * t;
+  if (2 * t < 1) return q;
+  if (3 * t < 2) return p + (q - p) * (T(2) / 3 - t) * 6;
+  return p;
+}
+
 // Index 0..254 of v on the swatch hue circle: 128 - v, wrapped (0 red, 85 green, 170 blue). 0 and
 // 255 share index 128.
 int32_t HueIndex(int32_t value);

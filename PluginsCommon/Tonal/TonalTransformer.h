@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "PluginsCommon/MTileTransformer.h"
+#include "PluginsCommon/ParameterRows.h"
 #include "PluginsCommon/Tonal/DialogPane.h"
 #include "PluginsCommon/Tonal/DropperPoint.h"
 #include "PluginsCommon/Tonal/FilterSeed.h"
@@ -84,10 +85,12 @@ template <class Params>
 TileFacts TileFactsOf(int32_t imageMode, const Params& params, bool eightBit, int32_t bytesPerPixel,
                       double depthScale) {
   const ImageModeFlags flags = ImageModeFlagsOf(imageMode);
+  DropperPoint dropper{};
+  if constexpr (requires { params.dropper; }) dropper = params.dropper; // a filter without a dropper has none
   return {bytesPerPixel,
           depthScale,
           int32_t(255 * depthScale),
-          params.dropper,
+          dropper,
           eightBit,
           flags.isRGB,
           flags.isCMYK,
@@ -137,6 +140,18 @@ void ForEachPixel(const TileCall& call, ColumnSpan columns, PixelStep step, RowP
       [&](int32_t y) {
         if (progress) progress->RowDone(y, total != 0 ? total : call.bottom);
       });
+}
+
+// The pass functions of a filter whose control slots are its rows' and whose tile data is the shared
+// facts alone.
+template <const auto& Rows>
+void FillSlotsFromRows(const Parameters& params, int32_t* controlSlots) {
+  FillRowSlots(Rows, params, controlSlots, PackColor);
+}
+template <class Params>
+TileFacts FactsOnlyTileData(int32_t imageMode, const Params& params, const int32_t*, bool eightBit,
+                            int32_t bytesPerPixel, double depthScale) {
+  return TileFactsOf(imageMode, params, eightBit, bytesPerPixel, depthScale);
 }
 
 // A filter's pass functions as the transformer calls them. MakeTileData answers everything but the

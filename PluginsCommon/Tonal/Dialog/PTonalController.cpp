@@ -278,8 +278,10 @@ void PTonalController::setHistogramMenu(QComboBox* menu, int32_t selected) {
 
 void PTonalController::setParametersHistogram(const HistogramPaneSettings& settings) {
   if (settings.antiPosterize) setSliderAndText(kAntiPosterizeSlider, *settings.antiPosterize);
-  setControlValue(kHistogramPopup, settings.histogramChannel);
-  setControlValue(kHistogramScale, settings.histogramScale);
+  if (settings.hasHistogram) {
+    setControlValue(kHistogramPopup, settings.histogramChannel);
+    setControlValue(kHistogramScale, settings.histogramScale);
+  }
   if (settings.isRGB || settings.isCMYK) {
     showReadoutFields(true);
     if (settings.isRGB) {

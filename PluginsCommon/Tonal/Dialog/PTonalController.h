@@ -124,14 +124,18 @@ struct HistogramPaneSettings {
   bool isCMYK;
   bool isLab;
   bool isGreyLike;
+  bool hasHistogram = true; // false: a pane with the read-out only
 };
 
 template <class P>
 HistogramPaneSettings HistogramPaneSettingsOf(const P& p) {
   std::optional<int32_t> antiPosterize;
   if constexpr (requires { p.antiPosterize; }) antiPosterize = p.antiPosterize;
-  return {antiPosterize, p.histogramChannel, p.histogramScale, p.isRGB != 0, p.isCMYK != 0, p.isLab != 0,
-          p.isGreyLike != 0};
+  if constexpr (requires { p.histogramChannel; })
+    return {antiPosterize, p.histogramChannel, p.histogramScale, p.isRGB != 0, p.isCMYK != 0, p.isLab != 0,
+            p.isGreyLike != 0};
+  else
+    return {antiPosterize, 0, 0, p.isRGB != 0, p.isCMYK != 0, p.isLab != 0, p.isGreyLike != 0, false};
 }
 
 } // namespace tonal_dialog

@@ -1,0 +1,81 @@
+// The Prismshift bundle run by the real host library: neutral settings, seams between padded
+// tiles, and the bound of the sharpening's dependence on the tile layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "Host/Document.h"
+#include "Plugins/Prismshift/Source/PrismshiftPass.h"
+#include "Plugins/TestKit/PluginRun.h"
+
+namespace {
+
+// Measured on the photo between tiles of 256 and 1000: 1.
+constexpr int32_t kLayoutBound = 1;
+
+using qlhost::Document;
+using testkit::Settings;
+
+class PrismshiftPlugin : public testkit::PluginFixture {
+ protected:
+  PrismshiftPlugin() : PluginFixture("Prismshift") {}
+
+  Document Run(const Document& original, const std::vector<std::pair<const char*, int32_t>>& settings, int tile) {
+    Document doc = original;
+    qlhost::Descriptor descriptor;
+    for (const auto& [key, value] : settings) descriptor.PutInteger(testkit::Key(key), value);
+    qlhost::RunOptions options = Options(descriptor);
+    options.tileWidth = options.tileHeight = tile;
+    EXPECT_EQ(PluginFixture::Run(doc, options), noErr);
+    return doc;
+  }
+};
+
+int32_t LargestDifference(const Document& a, const Document& b) {
+  int32_t largest = 0;
+  for (size_t ch = 0; ch < a.channels.size(); ++ch)
+    for (int32_t y = 0; y < a.height; ++y)
+      for (int32_t x = 0; x < a.width; ++x)
+        largest = std::max(largest, std::abs(int32_t(a.channels[ch].plane.Get(x, y)) - b.channels[ch].plane.Get(x, y)));
+  return largest;
+}
+
+TEST_F(PrismshiftPlugin, TheMarginFollowsTheSettingsAndStaysInTheRectangle) {
+  Parameters p{};
+  struct Case { int32_t red, blue, sharpen; int64_t width, height; int32_t pad; } cases[] = {
+      {0, 0, 0, 100, 100, 0}, {250, -120, 0, 100, 100, 3}, {250, 0, 10, 100, 100, 4}, {990, 0, 1, 5, 3, 5},
+  };
+  for (const Case& c : cases) {
+    p.redCyan = c.red, p.blueYellow = c.blue, p.sharpenGreen = c.sharpen;
+    EXPECT_EQ(PrismshiftPadding(p, c.width, c.height), c.pad) << c.red;
+  }
+}
+
+TEST_F(PrismshiftPlugin, LateralShiftsLeaveNoSeamsBetweenTiles) {
+  // Shifts beyond the fixed margin of 4 pixels, either way: the margin grows with them.
+  const Document photo = testkit::SamplePhoto("chelsea.png");
+  for (const int32_t amount : {-700, 450, 990}) {
+    const std::vector<std::pair<const char*, int32_t>> settings = {{"RdCy", amount}, {"BlYl", -amount / 2}};
+    const Document small = Run(photo, settings, 64), whole = Run(photo, settings, 1000);
+    EXPECT_EQ(LargestDifference(small, whole), 0) << amount << " " << qlhost::FirstDifference(small, whole);
+  }
+}
+
+TEST_F(PrismshiftPlugin, SharpeningDependsOnTheTileLayoutWithinABound) {
+  // Each padded tile restarts the kernel's run down the rows at its own first row.
+  const Document photo = testkit::SamplePhoto("chelsea.png");
+  const std::vector<std::pair<const char*, int32_t>> settings = {{"RdCy", 300}, {"ShRd", 380}, {"ShGr", 300},
+                                                                  {"ShBl", 200}};
+  const int32_t largest = LargestDifference(Run(photo, settings, 256), Run(photo, settings, 1000));
+  std::printf("largest tile-layout difference %d\n", largest);
+  EXPECT_LE(largest, kLayoutBound);
+  const std::vector<std::pair<const char*, int32_t>> off = {{"RdCy", 0}, {"GrMg", 0}, {"BlYl", 0},
+                                                             {"ShRd", 0}, {"ShGr", 0}, {"ShBl", 0}};
+  EXPECT_EQ(LargestDifference(Run(photo, off, 256), photo), 0) << "all amounts 0 leave the photo unchanged";
+}
+
+} // namespace
