@@ -33,6 +33,8 @@ struct OverlaySettings {
   int32_t histogramScale = 0;
   int32_t luminanceDivisor = 255; // HistogramRequest::luminanceDivisor
   int32_t histogramCtl = 0;       // the pane's control number
+  HistogramValue histogramValue = HistogramValue::ByChoice;
+  bool histogramByFourth = false; // HistogramRequest::weighByFourth
   MarkerArms markerArms = MarkerArms::Cut;
   ReadoutMeasure readoutMeasure = ReadoutMeasure::Luminance;
 };
