@@ -144,6 +144,12 @@ TEST(MonoforgePass, TileDataFigures) {
     EXPECT_EQ(d16.zoneColor[0][0], 25700) << mode;
     EXPECT_EQ(d16.zoneColor[0][2], 16448) << mode;
   }
+  // The set-up tests the adjusted sensitivities: with every slider at 0 a zone centre still takes
+  // the built-in +20 of yellow, which the pixel pass leaves out.
+  p.UseZoneA = 1;
+  p.ZoneAValue = {0, 255, 255, 0, 0, 0, 0};
+  FillControlSlots(p, slots);
+  EXPECT_GT(MakeTileData(plugInModeRGBColor, p, slots, true, 3, 1.0).zoneGrey[0], (76 + 150) * 255 / 255);
   p.AddFilter = 1;
   p.YellowSens = -40;
   FillControlSlots(p, slots);

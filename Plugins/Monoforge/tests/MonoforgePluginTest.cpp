@@ -5,7 +5,6 @@
 #include "Host/Document.h"
 #include "Plugins/Monoforge/Source/MonoforgeParameters.h"
 #include "Plugins/TestKit/PluginRun.h"
-#include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
 #include "PluginsCommon/Tonal/tests/TileFixture.h"
 
@@ -13,17 +12,6 @@ namespace {
 
 using qlhost::Document;
 using testkit::Key;
-
-Parameters StartedOn(int32_t imageMode) {
-  FilterRecord record{};
-  record.imageMode = int16_t(imageMode);
-  FilterRecord* previous = gFilterRecord;
-  gFilterRecord = &record;
-  Parameters p{};
-  InitParameters(&p);
-  gFilterRecord = previous;
-  return p;
-}
 
 class MonoforgePlugin : public testkit::PluginFixture {
  protected:
@@ -62,7 +50,7 @@ TEST(MonoforgeParameters, ImageFieldsAndDefaults) {
   } cases[] = {{plugInModeGrayScale, 0, 0}, {plugInModeCMYK64, 1, 1}, {plugInModeLabColor, 1, 0},
                {plugInModeDuotone16, 0, 0}, {16, 1, 0},               {plugInModeRGBColor, 1, 0}};
   for (const Case& c : cases) {
-    const Parameters p = StartedOn(c.mode);
+    const Parameters p = testkit::DefaultsOn<Parameters>(c.mode);
     EXPECT_EQ(p.ColorImage, c.colorImage) << c.mode;
     EXPECT_EQ(p.CMYKMode, c.cmyk) << c.mode;
   }
