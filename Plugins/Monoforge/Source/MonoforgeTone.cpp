@@ -34,61 +34,6 @@ ToneFactors::ToneFactors(const ToneControls& t, double kIn, bool singleK) {
   bp = singleK ? double(float(t.blackpoint) * float(k)) : t.blackpoint * k;
 }
 
-double ContrastStep(double v, const ToneFactors& f, bool lightsOnResult) {
-  if (!f.ContrastActive()) return v;
-  const bool darks = v < f.half && f.c != 0;
-  if (darks) v -= f.c * v * (f.half - v) / f.half;
-  if ((!darks || lightsOnResult) && v > f.half && f.lc != 0) v += (f.M - v) * f.lc * (v - f.half) / f.half;
-  return v;
-}
-
-double ExposureStep(double v, const ToneFactors& f) {
-  if (f.e > 0) {
-    const double u = (f.M - v) * v;
-    return v + f.e1 * u - f.e4 * u;
-  }
-  if (f.e < 0) return v * f.e0 + (f.M - v) * v * f.e1 + v;
-  return v;
-}
-
-double BlackLevelStep(double v, const ToneFactors& f) {
-  if (f.bl == 0 || v > f.gi) return v;
-  return v + (f.gi - v) * v * f.fb;
-}
-
-double MultigradeStep(double v, const ToneFactors& f) {
-  if (f.mPrime > 0) return v <= f.half ? v - (f.half - v) * v * f.mg : v + (f.M - v) * (v - f.half) * f.mg;
-  if (f.mPrime < 0)
-    return v <= f.half ? v - (f.half - v) * (f.half - v) * f.mg : v + (v - f.half) * (f.M - v) * f.mg;
-  return v;
-}
-
-double ShadowZoneStep(double v, const ToneFactors& f) {
-  if (f.sh == 0 || v > f.half) return v;
-  return v <= f.quarter ? v + f.quarter * v * f.sb : v + (f.half - v) * v * f.sa;
-}
-
-double ShadowPixelStep(double v, const ToneFactors& f) {
-  if (f.sh == 0 || v >= f.quarter) return v;
-  return v + (f.quarter - v) * v * f.sh / (f.quarter * 100);
-}
-
-double HighlightStep(double v, const ToneFactors& f) {
-  if (f.hl == 0 || v <= f.half) return v;
-  const double eighth = f.M / 8, start = 7 * f.M / 8;
-  if (v < start) return v - eighth * f.hl * (v - f.half) / (37.5 * f.M);
-  return (v - start) * f.hl * eighth / (12.5 * f.M) + eighth * f.hl / -100 + v;
-}
-
-double BalanceStep(double v, const ToneFactors& f) {
-  return v < f.half ? v - f.beta * v : v - (f.M - v) * f.beta;
-}
-
-double BlackPointStep(double v, const ToneFactors& f) {
-  if (f.bp == 0) return v;
-  return v - (f.M - v) * f.bp / f.M;
-}
-
 void AdjustedSensitivities(const int32_t (&s)[7], double (&sens)[7]) {
   const auto third = [](int32_t x) { return x > 0 ? x / 3.0 : double(x); };
   sens[kMagenta] = third(s[kMagenta]);
@@ -151,50 +96,28 @@ void FilterSwatch(const ColourFilter& filter, uint16_t (&rgb)[3]) {
   }
 }
 
-double BaseGrey(double r, double g, double b, const ColourFilter& filter, double M) {
-  const double luma = (76 * r + 150 * g + 29 * b) / 255;
-  if (!filter.on || !(filter.luminance > 0)) return luma;
-  const double* c = filter.color;
-  const double weighted = (c[0] * r / 255 * 76 + c[1] * g / 255 * 150 + c[2] * b / 255 * 29) / 255 * M;
-  return weighted / filter.luminance * filter.strength / 100 + (100 - filter.strength) * luma / 100;
-}
-
-int32_t SensitivityHue(double Cb, double Cr) { return tonal::HueOnCircle(Cb, Cr); }
-
 namespace {
 
-struct HueSegment {
-  int32_t upper;
-  int first, second;
-  double divisor;
-};
+// The hue depends only on the truncated differences, which stay within +-100 in 8-bit images: those
+// are looked up, the arc tangent taken once for each.
+constexpr int32_t kHueReach = 100;
 
-// Upper bounds of the segments; each starts above the previous bound (the first at 0).
-constexpr HueSegment kHueSegments[] = {
-    {200, kBlue, kMagenta, 2000000},   {341, kMagenta, kRed, 1400000},   {426, kRed, kOrange, 850000},
-    {512, kOrange, kYellow, 860000},   {683, kYellow, kGreen, 1700000},  {853, kGreen, kCyan, 1700000},
-    {1023, kCyan, kBlue, 1700000},
+struct HueTable {
+  int16_t hue[2 * kHueReach + 1][2 * kHueReach + 1];
+  HueTable() {
+    for (int32_t b = -kHueReach; b <= kHueReach; ++b)
+      for (int32_t r = -kHueReach; r <= kHueReach; ++r)
+        hue[b + kHueReach][r + kHueReach] = int16_t(tonal::HueOnCircle(b, r));
+  }
 };
-
-double Push(double x, double v, double M) {
-  if (x < 0) return x * v;
-  if (x > 0) return (M - v) * x;
-  return 0;
-}
 
 } // namespace
 
-double PushedBySensitivities(double v, int32_t hue, double w, const double (&sens)[7], double M) {
-  int32_t lower = 0;
-  for (const HueSegment& s : kHueSegments) {
-    if (hue <= s.upper) {
-      v += Push(sens[s.first], v, M) * (s.upper - hue) * w / s.divisor;
-      v += Push(sens[s.second], v, M) * (hue - lower) * w / s.divisor;
-      return v;
-    }
-    lower = s.upper;
-  }
-  return v;
+int32_t SensitivityHue(double Cb, double Cr) {
+  static const HueTable table;
+  const int32_t b = tonal::TruncatedInt(Cb), r = tonal::TruncatedInt(Cr);
+  if (b < -kHueReach || b > kHueReach || r < -kHueReach || r > kHueReach) return tonal::HueOnCircle(b, r);
+  return table.hue[b + kHueReach][r + kHueReach];
 }
 
 double ZoneConversion(Zone zone, const Pick& p, const ToneFactors& f, const ColourFilter& filter,

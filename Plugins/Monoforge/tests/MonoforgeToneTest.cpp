@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "PluginsCommon/Tonal/TonalPasses.h"
+
 #include "Plugins/Monoforge/Source/MonoforgeTone.h"
 
 using namespace monoforge;
@@ -39,6 +41,11 @@ TEST(MonoforgeTone, HuesOfPureColours) {
   for (const Case& c : cases)
     EXPECT_EQ(SensitivityHue(std::trunc(ColourCb(c.r, c.g, c.b)), std::trunc(ColourCr(c.r, c.g, c.b))), c.hue)
         << c.what;
+}
+
+TEST(MonoforgeTone, LookedUpHuesMatchTheArcTangent) {
+  for (int b = -120; b <= 120; ++b)
+    for (int r = -120; r <= 120; ++r) ASSERT_EQ(SensitivityHue(b + 0.7, r - 0.7), tonal::HueOnCircle(b + 0.7, r - 0.7)) << b << " " << r;
 }
 
 TEST(MonoforgeTone, ColourFilterWeighsAndTints) {
