@@ -399,6 +399,30 @@ const std::vector<FilterContract>& Filters() {
        .statePage = -1,
        .hasDialog = false,
        .layoutDependent = true}, // each padded tile restarts the sharpening at its first row
+      {.bundle = "Monoforge",
+       .registryKey = "Quorvellandis-Monoforge QL-010800-3",
+       .magichead = "MONOFORGPRST",
+       .pluginID = "MONOFORG",
+       .pluginVersion = 1,
+       .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
+                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
+       .neutralDefaults = false, // colour turns grey
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false, // the zone and filter keys act only with their switch on
+       .busySettings = {{"Cont", 30}, {"CntL", 20}, {"Expo", 30}, {"MGrd", 35}, {"Baln", 10}, {"High", 20},
+                        {"Shad", 20}, {"BlDf", 20}, {"BPnt", 5}, {"Tone", 20}, {"RSns", 40}, {"YSns", -30},
+                        {"AddF", 1}, {"Colr", 600}, {"Strn", 70}, {"UseA", 1}, {"SprA", 60}, {"BrtA", 30},
+                        {"ConA", 20}, {"BalA", 20}},
+       .regressions = {{"chelsea.png", {{"RSns", 50}, {"BSns", -40}, {"Cont", 20}, {"Tone", 30}}, 0, 5610908222388743309ull},
+                       // the anti-posterize noise draws from each band's generator
+                       {"chelsea.png", {{"GSns", 30}, {"HsAP", 80}}, 7, 9287012037207157654ull}},
+       .commandSettings = {{"RSns", 40}, {"Expo", 20}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 1,
+       .sliderTag = 1203,
+       .sliderFrom = 0,
+       .statePage = -1,
+       .hasDialog = false},
   };
   return filters;
 }

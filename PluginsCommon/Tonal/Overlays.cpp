@@ -32,7 +32,8 @@ void ApplyOverlays(std::span<const Overlay> order, const OverlaySettings& settin
   const DepthFacts depth = DepthFactsFor(facts.depthScale);
   const int32_t mid = SplitMid(call.left, call.right);
   const HistogramRequest histogram{KindOf(facts), settings.histogramChannel, settings.histogramScale,
-                                   settings.luminanceDivisor, settings.histogramCtl, settings.luminance601};
+                                   settings.luminanceDivisor, settings.histogramCtl, settings.luminance601,
+                                   settings.histogramValue, settings.histogramByFourth};
   for (const Overlay overlay : order) {
     switch (overlay) {
       case Overlay::DirectionLine:

@@ -34,6 +34,8 @@ struct OverlaySettings {
   int32_t luminanceDivisor = 255; // HistogramRequest::luminanceDivisor
   bool luminance601 = false;      // HistogramRequest::luminance601
   int32_t histogramCtl = 0;       // the pane's control number
+  HistogramValue histogramValue = HistogramValue::ByChoice;
+  bool histogramByFourth = false; // HistogramRequest::weighByFourth
   MarkerArms markerArms = MarkerArms::Cut;
   ReadoutMeasure readoutMeasure = ReadoutMeasure::Luminance;
 };

@@ -421,7 +421,7 @@ constexpr RGBColor kBackground{140, 140, 140};
 int32_t ToBin(int32_t v, bool eightBit) { return std::min(255, eightBit ? v : (v * 255) >> 15); }
 
 bool IsThreeChannel(const HistogramRequest& request) {
-  return request.channelChoice <= 0 && request.kind != ImageKind::Grey && request.kind != ImageKind::Lab;
+  return request.value == HistogramValue::ByChoice && request.channelChoice <= 0 && request.kind != ImageKind::Grey && request.kind != ImageKind::Lab;
 }
 
 // The popup's choices run 0..4; any other stored value is read as the nearest of them.
@@ -499,6 +499,23 @@ HistogramBars CountHistogram(const HistogramRequest& request, const TileView& ds
     }
     return bars;
   }
+  if (request.value != HistogramValue::ByChoice) {
+    Counts counts{};
+    // Only pixels the buffer holds are read.
+    const int32_t x0 = std::max(firstColumn, dst.bounds.left), x1 = std::min(lastColumn, dst.bounds.right);
+    const int32_t y0 = std::max(top, dst.bounds.top), y1 = std::min(bottom, dst.bounds.bottom);
+    const int32_t M = eightBit ? 255 : 32768;
+    CountBins(counts, dst, x0, x1, y0, y1, [&](const uint8_t* p) {
+      const auto at = [&](int32_t c) { return TileView::ReadSample(p, c, eightBit); };
+      int32_t v = at(0);
+      if (request.value == HistogramValue::Luminance) v = (150 * at(1) + 76 * at(0) + 29 * at(2)) / 255;
+      else if (request.value == HistogramValue::ChannelMean) v = (at(0) + at(1) + at(2)) / 3;
+      if (request.weighByFourth) v = int32_t(int64_t(v) * at(3) / M);
+      return std::clamp(ToBin(v, eightBit), 0, 255);
+    });
+    Rescale(counts, Largest(counts), z, bars.height[0]);
+    return bars;
+  }
   const int32_t channel = CountedChannel(request);
   if (channel == -2) return bars;
   Counts counts{};
@@ -528,7 +545,8 @@ void DrawHistogram(const HistogramRequest& request, const HistogramBars& bars, P
                    int32_t height) {
   const bool cmyk = request.kind == ImageKind::CMYK;
   RGBColor bar;
-  const bool hasBar = BarColor(request.kind, Choice(request), bar);
+  const bool hasBar = request.value == HistogramValue::ByChoice ? BarColor(request.kind, Choice(request), bar)
+                                                                : (bar = RGBColor{0, 0, 0}, true);
   pane.StartHistogram(request.ctl);
   for (int32_t px = 0; px < width; ++px) {
     // A bitmap 257 or more pixels wide would otherwise reach bin 256.

@@ -217,6 +217,15 @@ enum class MarkerArms { Cut, Clamped };
 
 // ---- Histogram pane -----------------------------------------------------------------------------
 
+// What a filter with a measure of its own counts in a single black-barred histogram; ByChoice: the
+// popup's choice of channels.
+enum class HistogramValue {
+  ByChoice,
+  FirstChannel,  // channel 0
+  Luminance,     // (150 G + 76 R + 29 B) / 255
+  ChannelMean,   // (R + G + B) / 3
+};
+
 struct HistogramRequest {
   ImageKind kind;
   int32_t channelChoice;          // histogramChannel: 0 all three, 1 luminance or first ink, 2..4
@@ -224,6 +233,8 @@ struct HistogramRequest {
   int32_t luminanceDivisor = 255; // RGB choice 1: (76 R + 150 G + 29 B) / divisor
   int32_t ctl;                    // the pane's control number, passed on to the glue
   bool luminance601 = false;      // RGB choice 1 instead: 0.299 R + 0.587 G + 0.114 B, truncated
+  HistogramValue value = HistogramValue::ByChoice;
+  bool weighByFourth = false; // the measure times channel 3 / M (CMYK), truncated
 };
 
 // Rescaled counts 0..150 (the bar height) per bin, for one channel or three.

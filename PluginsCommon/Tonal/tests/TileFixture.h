@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/Tonal/TonalTransformer.h"
 #include "PluginsCommon/Tonal/TonalTypes.h"
 
@@ -102,6 +103,18 @@ template <class Params>
 Params Defaults() {
   Params p{};
   InitParameters(&p);
+  return p;
+}
+
+// The defaults as InitParameters gives them for a host image of `imageMode`.
+template <class Params>
+Params DefaultsOn(int32_t imageMode) {
+  FilterRecord record{};
+  record.imageMode = int16_t(imageMode);
+  FilterRecord* previous = gFilterRecord;
+  gFilterRecord = &record;
+  Params p = Defaults<Params>();
+  gFilterRecord = previous;
   return p;
 }
 

@@ -400,3 +400,44 @@ TEST(Histogram, NoBitmapNoDrawing) {
 }
 
 } // namespace
+
+namespace {
+
+// A filter's own measure: one histogram of that value, by the fourth channel in CMYK, black bars.
+TEST(Histogram, OwnMeasureCountsOneValueAPixel) {
+  Tile tile(2, 1, 4, true);
+  tile.Set(0, 0, 0, 90), tile.Set(0, 0, 1, 30), tile.Set(0, 0, 2, 60), tile.Set(0, 0, 3, 255);
+  tile.Set(1, 0, 0, 255), tile.Set(1, 0, 1, 0), tile.Set(1, 0, 2, 0), tile.Set(1, 0, 3, 128);
+  struct Case {
+    const char* what;
+    HistogramValue value;
+    bool byFourth;
+    int32_t bin0, bin1; // of pixels 0 and 1
+  } cases[] = {
+      {"channel mean", HistogramValue::ChannelMean, false, 60, 85},
+      {"luminance", HistogramValue::Luminance, false, (150 * 30 + 76 * 90 + 29 * 60) / 255, 76},
+      {"first channel", HistogramValue::FirstChannel, false, 90, 255},
+      {"mean by the fourth channel", HistogramValue::ChannelMean, true, 60, 85 * 128 / 255},
+  };
+  for (const Case& c : cases) {
+    HistogramRequest request{ImageKind::RGB, 0, 1, 255, 16};
+    request.value = c.value;
+    request.weighByFourth = c.byFourth;
+    const HistogramBars bars = CountHistogram(request, tile.View(), 0, 2, 0, 1);
+    EXPECT_FALSE(bars.threeChannel) << c.what;
+    EXPECT_EQ(bars.height[0][size_t(c.bin0)], 150) << c.what;
+    EXPECT_EQ(bars.height[0][size_t(c.bin1)], 150) << c.what;
+    // Columns beyond the buffer are not read.
+    const HistogramBars clipped = CountHistogram(request, tile.View(), 0, 9, 0, 3);
+    EXPECT_EQ(clipped.height[0][size_t(c.bin0)], 150) << c.what;
+  }
+  HistogramRequest cmyk{ImageKind::CMYK, 2, 1, 255, 16};
+  cmyk.value = HistogramValue::ChannelMean;
+  RecordingPane pane;
+  pane.bitmapWidth = 256;
+  pane.bitmapHeight = 10;
+  ShowHistogram(cmyk, tile.View(), 0, 2, 0, 1, pane);
+  EXPECT_TRUE(SameColor(pane.PixelAt(60, 9), RGBColor{0, 0, 0})) << "black bars in every mode";
+}
+
+} // namespace
