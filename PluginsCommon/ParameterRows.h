@@ -164,12 +164,13 @@ constexpr std::array<ControlDesc, N> ControlsOf(std::span<const ParamRow> rows) 
   return out;
 }
 
+// The registry holds an enumerated field as the integer it is.
 template <size_t N>
 constexpr std::array<SavedParamDesc, N> ParamsToSaveOf(std::span<const ParamRow> rows) {
   std::array<SavedParamDesc, N> out{};
   for (size_t i = 0; i < N; ++i) {
     const ParamRow& row = *AtPlace(rows, &ParamRow::saved, int32_t(i));
-    out[i] = {row.field, row.TableType() | (row.Has(kSavedDialog) ? kDialogState : 0), row.Key()};
+    out[i] = {row.field, row.type | (row.Has(kSavedDialog) ? kDialogState : 0), row.Key()};
   }
   return out;
 }

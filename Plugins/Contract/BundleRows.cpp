@@ -50,7 +50,14 @@ std::vector<RowFacts> LoadRows(const std::string& bundle) {
     if (j.contains("min") && !j["min"].is_null()) row.min = j["min"].get<int32_t>();
     if (j.contains("max") && !j["max"].is_null()) row.max = j["max"].get<int32_t>();
     const nlohmann::json& d = j.at("default");
-    if (d.is_boolean()) row.value = d.get<bool>() ? 1 : 0;
+    if (row.type == "enum") {
+      row.enumType = j.at("enumType");
+      row.enumValues = j.at("values").get<std::vector<std::string>>();
+      const auto at = std::find(row.enumValues.begin(), row.enumValues.end(), d.is_string() ? d.get<std::string>() : "");
+      row.value = at == row.enumValues.end() ? 0 : int32_t(at - row.enumValues.begin());
+      if (!row.min) row.min = 0;
+      if (!row.max) row.max = int32_t(row.enumValues.size()) - 1;
+    } else if (d.is_boolean()) row.value = d.get<bool>() ? 1 : 0;
     else if (d.is_number_integer()) row.value = d.get<int32_t>();
     else if (d.is_array()) row.color = d.get<std::vector<uint32_t>>();
     rows.push_back(std::move(row));
@@ -78,6 +85,8 @@ qlhost::Descriptor DescriptorOf(const std::vector<RowFacts>& rows, const std::ve
     const RowFacts* row = FindRow(rows, key);
     if (row && row->type == "boolean")
       d.PutBoolean(testkit::Key(key), value != 0);
+    else if (row && row->type == "enum" && value >= 0 && size_t(value) < row->enumValues.size())
+      d.PutEnumerated(testkit::Key(key), testkit::Key(row->enumType.c_str()), testkit::Key(row->enumValues[size_t(value)].c_str()));
     else
       d.PutInteger(testkit::Key(key), value);
   }

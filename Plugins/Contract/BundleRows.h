@@ -25,6 +25,8 @@ struct RowFacts {
   std::optional<int32_t> min, max;
   int32_t value = 0;             // default of an integer or boolean
   std::vector<uint32_t> color;   // default of a colour
+  std::string enumType;           // an enumerated row: its type and its values by index
+  std::vector<std::string> enumValues;
 };
 
 std::vector<RowFacts> LoadRows(const std::string& bundle);
@@ -34,7 +36,8 @@ const RowFacts* FindRow(const std::vector<RowFacts>& rows, const std::string& ke
 // The rows stored in the registry, in the entry's order.
 std::vector<const RowFacts*> SavedRows(const std::vector<RowFacts>& rows);
 
-// Settings as a descriptor, booleans where the key's row is a boolean.
+// Settings as a descriptor, booleans where the key's row is a boolean, an enumerated row's value
+// index as its enumerator.
 qlhost::Descriptor DescriptorOf(const std::vector<RowFacts>& rows, const std::vector<Setting>& settings);
 
 // A registry entry as the plug-in writes one: every saved row in order, at its default unless

@@ -178,7 +178,8 @@ TEST_P(Contract, OutOfRangeValuesFromAScriptOrTheRegistryAreClamped) {
   for (const RowFacts& row : rows) {
     if (!row.min || row.field < 0) continue;
     ranged.push_back(&row);
-    if (row.scripted) {
+    // A script names an enumerated value by its enumerator: it cannot send one out of range.
+    if (row.scripted && row.type != "enum") {
       high.push_back({row.key.c_str(), *row.max + 1000});
       low.push_back({row.key.c_str(), *row.min - 1000});
     }
