@@ -55,8 +55,6 @@ std::vector<RowFacts> LoadRows(const std::string& bundle) {
       row.enumValues = j.at("values").get<std::vector<std::string>>();
       const auto at = std::find(row.enumValues.begin(), row.enumValues.end(), d.is_string() ? d.get<std::string>() : "");
       row.value = at == row.enumValues.end() ? 0 : int32_t(at - row.enumValues.begin());
-      if (!row.min) row.min = 0;
-      if (!row.max) row.max = int32_t(row.enumValues.size()) - 1;
     } else if (d.is_boolean()) row.value = d.get<bool>() ? 1 : 0;
     else if (d.is_number_integer()) row.value = d.get<int32_t>();
     else if (d.is_array()) row.color = d.get<std::vector<uint32_t>>();

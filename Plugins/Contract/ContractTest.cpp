@@ -47,6 +47,7 @@ bool Accepts(const FilterContract& f, int16_t mode) {
 // too, so that the bytes it changes show where its field lies.
 int32_t OtherValue(const RowFacts& row) {
   if (row.type == "boolean") return row.value ? 0 : 1;
+  if (row.type == "enum") return (row.value + 1) % int32_t(std::max<size_t>(row.enumValues.size(), 1));
   const int32_t lo = row.min.value_or(-1000), hi = row.max.value_or(1000);
   for (int32_t v : {lo + (hi - lo) / 3, hi, lo, lo + 1, hi - 1})
     if (v != row.value && (v & 0xFF) != (row.value & 0xFF)) return v;
@@ -151,6 +152,8 @@ TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
   for (const RowFacts& row : rows) {
     if (!row.scripted && !(row.announced >= 0 && row.field < 0)) continue;
     const bool named = row.field >= 0;
+    // A key announced twice stands for its field's row.
+    if (!named && contract::FindRow(rows, row.key)) continue;
     const int32_t value = named ? OtherValue(row) : 40;
     Document doc = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
     ASSERT_EQ(Run(doc, Options(contract::DescriptorOf(rows, {{row.key.c_str(), value}}))), noErr) << row.key;
