@@ -2,6 +2,9 @@
 // of workers, the enumerated keys. What every filter shows is the contract suites' part.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "Host/Document.h"
 #include "Plugins/Sharpness/Source/SharpnessParameters.h"
 #include "Plugins/TestKit/PluginRun.h"
@@ -54,6 +57,37 @@ TEST_F(SharpnessPlugin, OneResultForAnyWorkerCountAndTileSize) {
         d.PutEnumerated(Key("Anti"), Key("ALev"), Key("AL02"));
         ExpectSameForEveryLayout(Pattern(mode, 67, 233, mode == plugInModeCMYKColor), d);
       }
+}
+
+// The fade's jitter is drawn per transformer: a thread count moves a sample by one level at most,
+// and a fixed seed and thread count repeat the output exactly.
+TEST_F(SharpnessPlugin, TheFadeDependsOnTheThreadCountByOneLevelAtMost) {
+  qlhost::Descriptor d = Settings({{"Blur", 19}, {"GRDi", 90}, {"GRDc", 60}});
+  d.PutBoolean(Key("GRDu"), true);
+  const Document original = Pattern(plugInModeRGBColor, 90, 230, false);
+  std::optional<Document> single;
+  for (const int threads : {1, 8, 3, 8}) {
+    Document doc = original;
+    qlhost::RunOptions options = Options(d);
+    options.threads = threads;
+    options.seed = 11;
+    ASSERT_EQ(Run(doc, options), noErr);
+    if (!single) {
+      single = doc;
+      continue;
+    }
+    for (size_t c = 0; c < doc.channels.size(); ++c)
+      for (int32_t y = 0; y < 230; ++y)
+        for (int32_t x = 0; x < 90; ++x)
+          ASSERT_LE(std::abs(int(doc.Get(c, x, y)) - int(single->Get(c, x, y))), 1) << threads << " threads";
+  }
+  Document again = original, eight = original;
+  qlhost::RunOptions options = Options(d);
+  options.threads = 8;
+  options.seed = 11;
+  ASSERT_EQ(Run(again, options), noErr);
+  ASSERT_EQ(Run(eight, options), noErr);
+  EXPECT_EQ(again, eight);
 }
 
 TEST_F(SharpnessPlugin, EnumeratedKeysLandInTheirIndexes) {
