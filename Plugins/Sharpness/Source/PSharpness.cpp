@@ -470,7 +470,10 @@ void PSharpness::TransformTile(int width, int height, int planesArg, int x0, int
   // The preview's buffers do not record their pixel size.
   f.src.bytesPerPixel = f.dst.bytesPerPixel = planesArg * (is8bit ? 1 : 2);
 
-  const bool process = (!isPreview || f.splitActive) && f.validMethod && f.W > 0 && f.H > 0 && f.channels > 0;
+  // A transformer left without a channel (more workers than channels) has nothing to blur.
+  const bool ownsChannel = f.lumOnly ? dealIndex == 0 : dealIndex < f.channels;
+  const bool process =
+      (!isPreview || f.splitActive) && f.validMethod && f.W > 0 && f.H > 0 && f.channels > 0 && ownsChannel;
   if (process) {
     if (EnsureBlurArray(f)) {
       if (f.fromEdges && backwardRadius != f.radius) {
