@@ -97,6 +97,15 @@ TEST_F(TransparencyPlugin, EveryLayoutItAcceptsKeepsItsColoursAndSetsItsTranspar
   }
 }
 
+TEST_F(TransparencyPlugin, OneResultForAnyThreadCountAndTileSize) {
+  for (const int16_t mode : {int16_t(plugInModeRGBColor), int16_t(plugInModeGray16), int16_t(plugInModeLab48)}) {
+    qlhost::Descriptor d = Settings({{"TrPC", 60}, {"Sprd", 40}});
+    d.PutEnumerated(Key("TMod"), Key("ShMt"), Key("ShM4"));
+    d.PutBoolean(Key("MFor"), true);
+    ExpectSameForEveryLayout(testkit::Pattern(mode, 301, 177, true), d);
+  }
+}
+
 TEST_F(TransparencyPlugin, TheEnumeratedModeSetsOnlyTheFlags) {
   Document doc = testkit::Pattern(plugInModeRGBColor, 10, 10, true);
   qlhost::Descriptor d;
