@@ -164,6 +164,7 @@ constexpr std::array<ControlDesc, N> ControlsOf(std::span<const ParamRow> rows) 
   return out;
 }
 
+// The registry holds an enumerated field as the integer it is.
 template <size_t N>
 constexpr std::array<SavedParamDesc, N> ParamsToSaveOf(std::span<const ParamRow> rows) {
   std::array<SavedParamDesc, N> out{};

@@ -423,6 +423,26 @@ const std::vector<FilterContract>& Filters() {
        .sliderFrom = 0,
        .statePage = -1,
        .hasDialog = false},
+      {.bundle = "Sharpness",
+       .registryKey = "Quorvellandis-Sharpness QL-070300",
+       .magichead = "SHARPNESPRST",
+       .pluginID = "SHARPNES",
+       .pluginVersion = 6,
+       .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
+                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
+       .neutralDefaults = false,
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false, // the range keys act only with their switch on
+       .busySettings = {{"Blur", 30}, {"Surf", 150}, {"Edge", 250}, {"RmWh", 50}, {"Whit", 70}, {"UseB", 1},
+                        {"FrBR", 20}, {"ToBR", 230}, {"Colr", 1}, {"FrCl", 900}, {"ToCl", 300}},
+       .regressions = {{"chelsea.png", {{"Blur", 19}, {"Surf", 120}}, 0, 9856714183160601155ull}},
+       .commandSettings = {{"Blur", 19}, {"Edge", 250}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
+       .sliderTag = 1002,
+       .sliderFrom = 100,
+       .statePage = -1,
+       .hasDialog = false},
   };
   return filters;
 }

@@ -167,6 +167,8 @@ TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
   for (const RowFacts& row : rows) {
     if (!row.scripted && !(row.announced >= 0 && row.field < 0)) continue;
     const bool named = row.field >= 0;
+    // A key announced twice stands for its field's row.
+    if (!named && contract::FindRow(rows, row.key)) continue;
     const int32_t value = !named ? 40 : SizedByImage(filter, row) ? kRecordSide - 3 : OtherValue(row);
     Document doc = qlhost::MakeDocument(plugInModeRGBColor, kRecordSide, kRecordSide, 100);
     ASSERT_EQ(Run(doc, Options(contract::DescriptorOf(rows, {{row.key.c_str(), value}}))), noErr) << row.key;
@@ -204,7 +206,8 @@ TEST_P(Contract, OutOfRangeValuesFromAScriptOrTheRegistryAreClamped) {
   for (const RowFacts& row : rows) {
     if (!row.min || row.field < 0) continue;
     ranged.push_back(&row);
-    if (row.scripted) {
+    // A script names an enumerated value by its enumerator: it cannot send one out of range.
+    if (row.scripted && row.type != "enum") {
       high.push_back({row.key.c_str(), *row.max + 1000});
       low.push_back({row.key.c_str(), *row.min - 1000});
     }
