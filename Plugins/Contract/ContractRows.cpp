@@ -157,6 +157,28 @@ const std::vector<FilterContract>& Filters() {
        .sliderTag = 1001,
        .sliderFrom = 30,
        .statePage = -1},
+      {.bundle = "Sepiacraft",
+       .registryKey = "Quorvellandis-Sepiacraft QL-030400_1",
+       .magichead = "SEPIACRFPRST",
+       .pluginID = "SEPIACRF",
+       .pluginVersion = 1,
+       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor, plugInModeRGB48, plugInModeLab48,
+                 plugInModeCMYK64},
+       .neutralDefaults = false,
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false, // the filter colour, picked colour and graduated keys need their switch
+       .busySettings = {{"CyRd", 20}, {"MgGr", -10}, {"YeBl", -30}, {"PigW", 50}, {"MulG", 30}, {"MidP", 120},
+                        {"BlPt", 10}, {"WhPt", 10}, {"Lite", 80}, {"Dark", 120}, {"Blak", 60}, {"Whit", 140},
+                        {"AdFl", 1}, {"HuCr", 384}, {"Strn", 60}},
+       .regressions = {{"chelsea.png", {{"CyRd", 25}, {"MgGr", -8}, {"YeBl", -17}, {"PigW", -11}}, 0, 10184858399126319435ull}},
+       .commandSettings = {{"CyRd", 18}, {"YeBl", -30}, {"PigW", 100}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
+       .sliderTag = 1001,
+       .sliderFrom = 0,
+       .statePage = -1,
+       .hasDialog = false,
+       .twins = {{"ClrR", "ClrP"}, {"ClrG", "ClrP"}, {"ClrB", "ClrP"}}},
   };
   return filters;
 }

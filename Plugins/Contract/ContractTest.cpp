@@ -144,6 +144,16 @@ TEST_P(Contract, AFirstRunStartsFromTheRowsDefaults) {
   }
 }
 
+// Whether byte i belongs to the colour that a read of `key` rebuilds from its integers.
+bool TwinHolds(const FilterContract& filter, const std::vector<RowFacts>& rows, const std::string& key, size_t i) {
+  for (const auto& [scripted, colour] : filter.twins) {
+    if (key != scripted) continue;
+    const RowFacts* twin = contract::FindSavedRow(rows, colour);
+    if (twin && i >= size_t(twin->field) && i < size_t(twin->field) + twin->size) return true;
+  }
+  return false;
+}
+
 TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
   Document base = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
   ASSERT_EQ(Run(base, Options()), noErr);
@@ -158,7 +168,7 @@ TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
     ASSERT_EQ(after.size(), defaults.size());
     for (size_t i = 0; i < after.size(); ++i) {
       const bool own = named && i >= size_t(row.field) && i < size_t(row.field) + row.size;
-      if (!own) {
+      if (!own && !TwinHolds(filter, rows, row.key, i)) {
         ASSERT_EQ(after[i], defaults[i]) << row.key << " changed byte " << i;
       }
     }
@@ -200,7 +210,7 @@ TEST_P(Contract, OutOfRangeValuesFromAScriptOrTheRegistryAreClamped) {
   ASSERT_EQ(Run(doc, Options()), noErr);
   const std::vector<uint8_t> record = KeptBytes();
   for (const auto& [key, value] : stored) {
-    const RowFacts& row = *contract::FindRow(rows, key);
+    const RowFacts& row = *contract::FindSavedRow(rows, key);
     EXPECT_EQ(contract::FieldValue(record, row), value > *row.max ? *row.max : *row.min) << key << " from the registry";
   }
 }

@@ -45,6 +45,8 @@ struct FilterContract {
   // The tab a cancelled dialog keeps as its state; -1: a dialog without tabs keeps its preview mode.
   int statePage;
   bool hasDialog = true; // false: a headless bundle, which the dialog suites leave out
+  // A scripted integer key and the registry colour it mirrors: reading the key rebuilds that colour.
+  std::vector<std::pair<const char*, const char*>> twins = {};
 };
 
 const std::vector<FilterContract>& Filters();

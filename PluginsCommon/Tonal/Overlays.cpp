@@ -13,7 +13,7 @@ void ShowDropper(const OverlaySettings& settings, const TileFacts& facts, const 
                                               call.left, call.right, call.top, call.bottom);
   context.readout = ShowPickedReadout(KindOf(facts), depth.top, call.src, call.dst, call.planes, point, context.pane);
   DrawDropperMarker(call.dst, point, call.left, call.right, call.top, call.bottom, settings.dropperChannels,
-                    depth.maxValue);
+                    depth.maxValue, settings.markerArms);
 }
 
 void ShowResultHistogram(const HistogramRequest& request, const TileCall& call, PreviewPane& pane) {

@@ -29,6 +29,7 @@ struct OverlaySettings {
   ClipAlerts alerts{};
   bool greyAlerts = false;    // ShowClipAlerts's one-channel form
   int32_t dropperChannels = 0;
+  MarkerArms markerArms = MarkerArms::Cut;
   int32_t histogramChannel = 0;
   int32_t histogramScale = 0;
   int32_t luminanceDivisor = 255; // HistogramRequest::luminanceDivisor

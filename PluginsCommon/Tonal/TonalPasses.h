@@ -184,10 +184,16 @@ struct PickedPoint {
 PickedPoint PickedPointInArea(int32_t dropperX, int32_t dropperY, int32_t dropperShown, int32_t scale,
                               int32_t left, int32_t right, int32_t top, int32_t bottom);
 
-// Inverts (maxValue - v) the 14 pixels of each arm of the cross around the point, arms cut at the
-// area and at the buffer; the picked pixel itself is left alone.
+// Where the marker's arms end at the area's edge.
+enum class MarkerArms {
+  Cut,     // positions outside the area are left out
+  Clamped, // positions are clamped to left..right and top..bottom (both included): near an edge
+           // one pixel takes several inversions, and an even count leaves it as it was
+};
+// Inverts (maxValue - v) the 14 pixels of each arm of the cross around the point, never beyond the
+// buffer; the picked pixel itself is left alone.
 void DrawDropperMarker(const TileView& dst, PickedPoint point, int32_t left, int32_t right, int32_t top,
-                       int32_t bottom, int32_t channels, int32_t maxValue);
+                       int32_t bottom, int32_t channels, int32_t maxValue, MarkerArms arms = MarkerArms::Cut);
 
 // ---- Histogram pane -----------------------------------------------------------------------------
 
