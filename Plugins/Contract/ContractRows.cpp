@@ -179,6 +179,33 @@ const std::vector<FilterContract>& Filters() {
        .statePage = -1,
        .hasDialog = false,
        .twins = {{"ClrR", "ClrP"}, {"ClrG", "ClrP"}, {"ClrB", "ClrP"}}},
+      {.bundle = "Skywash",
+       .registryKey = "Quorvellandis-Skywash-010600",
+       .magichead = "BEAMWORKPRST",
+       .pluginID = "SKYWASHS",
+       .pluginVersion = 1,
+       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor, plugInModeRGB48, plugInModeLab48,
+                 plugInModeCMYK64},
+       .neutralDefaults = false,
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false, // the base colours and offsets act only through the dialog's adjusted colours
+       .busySettings = {{"Gl01", 30}, {"Gl02", 10}, {"Gl03", 40}, {"CLR1", 250}, {"CLG1", 180}, {"CLB1", 120},
+                        {"UC02", 1}, {"CLR2", 90}, {"CLG3", 140}, {"CLB4", 250}, {"Lite", 20}, {"Dark", -20},
+                        {"Satu", 60}, {"Unsa", 140}},
+       .regressions = {{"chelsea.png", {{"Gl01", 45}, {"CLR1", 255}, {"CLG1", 200}, {"CLB1", 150}}, 7, 17754289568223435110ull}},
+       .commandSettings = {{"Gl01", -60}, {"CLR1", 240}, {"CLG1", 190}, {"CLB1", 140}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
+       .sliderTag = 1101,
+       .sliderFrom = 0,
+       .statePage = -1,
+       .hasDialog = false,
+       .twins = {{"CLR1", "CL03"}, {"CLG1", "CL03"}, {"CLB1", "CL03"}, {"CLR2", "CL04"}, {"CLG3", "CL04"},
+                 {"CLB4", "CL04"}, {"CPR1", "CL01"}, {"CPG1", "CL01"}, {"CPB1", "CL01"}, {"CPR2", "CL02"},
+                 {"CPG3", "CL02"}, {"CPB4", "CL02"}},
+       // A draw moves t by up to 0.05 x 190 / 32768 x (1 + contrast); at most 1.5 x full chroma x 2.27 over
+       // a sample: 18 of 32768 (under one level of 255).
+       .layoutTolerance = 18},
   };
   return filters;
 }

@@ -248,10 +248,16 @@ TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
         options.threads = threads;
         options.tileWidth = tile.width;
         options.tileHeight = tile.height;
+        if (filter.layoutTolerance) options.seed = 7;
         ASSERT_EQ(Run(doc, options), noErr);
         if (!first) first = doc;
-        EXPECT_EQ(qlhost::FirstDifference(doc, *first), "")
+        EXPECT_EQ(qlhost::FirstDifference(doc, *first, filter.layoutTolerance), "")
             << "mode " << mode << " threads " << threads << " tile " << tile.width << "x" << tile.height;
+        if (filter.layoutTolerance && threads == 3) {
+          Document again = original;
+          ASSERT_EQ(Run(again, options), noErr);
+          EXPECT_EQ(qlhost::FirstDifference(again, doc), "") << "a repeat of one layout, mode " << mode;
+        }
       }
     EXPECT_NE(qlhost::FirstDifference(*first, original), "") << "mode " << mode;
   }
@@ -299,8 +305,9 @@ TEST_P(CommandContract, SetAndActionGiveTheInProcessResult) {
     ASSERT_EQ(Apply(set, photo, scripted), 0) << Log();
     ASSERT_EQ(Apply("--action '" + (dir_ / "action.json").string() + "'", photo, replayed), 0) << Log();
     const Document expected = AppliedInProcess(photo, settings);
-    ExpectOutput(scripted, expected, photo);
-    ExpectOutput(replayed, expected, photo);
+    // A pass that always draws its dither, seeded from the clock, matches within its layout tolerance.
+    ExpectOutput(scripted, expected, photo, filter.layoutTolerance);
+    ExpectOutput(replayed, expected, photo, filter.layoutTolerance);
   }
 }
 

@@ -47,6 +47,9 @@ struct FilterContract {
   bool hasDialog = true; // false: a headless bundle, which the dialog suites leave out
   // A scripted integer key and the registry colour it mirrors: reading the key rebuilds that colour.
   std::vector<std::pair<const char*, const char*>> twins = {};
+  // A pass whose dither is always drawn, each band's generator seeded alike: its output differs
+  // between layouts by at most this many sample levels, and repeats exactly for one layout and seed.
+  uint16_t layoutTolerance = 0;
 };
 
 const std::vector<FilterContract>& Filters();

@@ -3,11 +3,13 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "Platform/HostAPI/HostAPI.h"
 #include "PluginsCommon/ParameterRowBlocks.h"
 #include "PluginsCommon/ParameterRows.h"
 #include "PluginsCommon/Tonal/DropperPoint.h"
+#include "PluginsCommon/Tonal/ImageModes.h"
 
 struct Parameters {
   // The framework's dialog-state header.
@@ -183,5 +185,4 @@ void ColorToColors(Parameters* params);
 void SetImageModeFields(Parameters* params, int32_t imageMode);
 
 // Toning needs three colour channels: RGB, CMYK and Lab at 8 and 16 bits.
-inline constexpr int32_t kAcceptedModes[] = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor,
-                                             plugInModeRGB48,    plugInModeLab48,     plugInModeCMYK64};
+inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kThreeChannelModes};
