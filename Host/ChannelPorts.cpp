@@ -119,7 +119,14 @@ SPErr SuiteRead(ChannelReadPort port, int32_t level, const VRect* rect, const Pi
 
 SPErr SuiteWrite(ChannelWritePort port, const VRect* rect, const PixelMemoryDesc* source) {
   if (!port || !port->plane || !rect || !source) return kSPBadParameterError;
-  return WritePlane(*port->plane, *rect, *source);
+  WrittenRows* rows = port->writtenRows;
+  // A write the plane refuses touches nothing, so it counts nothing either.
+  if (!rows || !IsOrdered(*rect) || !Inside(*rect, BoundsOf(*port->plane)))
+    return WritePlane(*port->plane, *rect, *source);
+  rows->BeforeWrite(*rect);
+  const SPErr answer = WritePlane(*port->plane, *rect, *source);
+  if (answer == noErr) rows->Wrote(*rect);
+  return answer;
 }
 
 SPErr SuiteReadScaled(ChannelReadPort port, const VRect* readRect, const PSScaling* scaling,
@@ -130,6 +137,38 @@ SPErr SuiteReadScaled(ChannelReadPort port, const VRect* readRect, const PSScali
 }
 
 } // namespace
+
+WrittenRows::WrittenRows(int32_t height, int64_t samplesPerRow)
+    : height_(std::max(height, 0)), samplesPerRow_(samplesPerRow),
+      written_(std::make_unique<std::atomic<int64_t>[]>(size_t(height_))) {}
+
+void WrittenRows::BeforeWrite(const VRect& rect) {
+  const int32_t top = std::max(rect.top, 0), bottom = std::min(rect.bottom, height_);
+  for (int32_t y = top; y < bottom; ++y) {
+    if (written_[size_t(y)].load(std::memory_order_relaxed) >= samplesPerRow_) {
+      const std::lock_guard lock(mutex_);
+      spoiled_ = true;
+      return;
+    }
+  }
+}
+
+void WrittenRows::Wrote(const VRect& rect) {
+  const int32_t top = std::max(rect.top, 0), bottom = std::min(rect.bottom, height_);
+  const int64_t samples = int64_t(rect.right) - rect.left;
+  for (int32_t y = top; y < bottom; ++y) written_[size_t(y)].fetch_add(samples, std::memory_order_release);
+}
+
+int32_t WrittenRows::CompleteRows() {
+  while (complete_ < height_ && written_[size_t(complete_)].load(std::memory_order_acquire) >= samplesPerRow_)
+    ++complete_;
+  return complete_;
+}
+
+bool WrittenRows::Spoiled() {
+  const std::lock_guard lock(mutex_);
+  return spoiled_;
+}
 
 SPErr ReadPlane(const Plane& plane, const VRect& rect, const PixelMemoryDesc& destination) {
   if (!IsOrdered(rect)) return kSPBadParameterError;

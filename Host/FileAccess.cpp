@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <random>
+#include <system_error>
+#include <thread>
 
 #include "Host/Interrupt.h"
 
@@ -60,6 +63,29 @@ bool WriteAll(int fd, const std::string& text) {
   }
   return true;
 }
+
+// The file a rename replaces, held open across the rename: freeing a large file's blocks takes
+// tens of milliseconds, which then pass on a thread of their own while the caller goes on.
+class ReplacedFile {
+public:
+  explicit ReplacedFile(const std::filesystem::path& target)
+      : fd_(::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)) {}
+  ~ReplacedFile() {
+    struct stat st {};
+    if (fd_.Get() < 0 || ::fstat(fd_.Get(), &st) != 0 || st.st_size < kLargeBytes) return;
+    try {
+      std::thread([fd = std::make_shared<UniqueFd>(std::move(fd_))] {}).detach();
+    } catch (const std::system_error&) {
+      // Closed here, then.
+    }
+  }
+  ReplacedFile(const ReplacedFile&) = delete;
+  ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+private:
+  static constexpr off_t kLargeBytes = off_t(1) << 20;
+  UniqueFd fd_;
+};
 
 } // namespace
 
@@ -156,6 +182,7 @@ void AtomicFileWriter::Commit() {
 
 void AtomicFileWriter::LinkIntoPlace() {
   if (!named_.empty()) {
+    const ReplacedFile replaced(target_);
     if (::rename(named_.c_str(), target_.c_str()) != 0) Fail(target_, "cannot replace the file" + Reason(errno));
     return;
   }
@@ -174,6 +201,7 @@ void AtomicFileWriter::LinkIntoPlace() {
       if (error == EEXIST) continue;
       Fail(target_, "cannot create the file" + Reason(error));
     }
+    const ReplacedFile replaced(target_);
     const bool renamed = ::rename(name.c_str(), target_.c_str()) == 0;
     const int error = errno;
     if (!renamed) ::unlink(name.c_str());

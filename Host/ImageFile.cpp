@@ -8,13 +8,21 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
+#include "Host/ChannelPorts.h"
 #include "Host/ImageFileInternal.h"
 #include "Host/Interrupt.h"
+#include "Host/WorkerPool.h"
+#include "Platform/MP/MP.h"
 
 namespace qlhost {
 namespace imagefile {
@@ -160,10 +168,33 @@ void CheckCanWrite(const Document& doc, const std::filesystem::path& path, const
     Fail(file, "JPEG quality must be 1 to 100, not " + std::to_string(options.jpegQuality));
 }
 
+namespace {
+
+// The writer's own errors (creating, flushing, linking the file) name the file as image errors do.
+template <typename Write> void WithImageFileErrors(Write write) {
+  try {
+    write();
+  } catch (const ImageFileError&) {
+    throw;
+  } catch (const FileError& e) {
+    throw ImageFileError(e.what());
+  }
+}
+
+int64_t TargetedSamplesPerRow(const Document& doc) {
+  int64_t channels = 0;
+  for (const Channel* channel : doc.AllChannels()) channels += channel->target ? 1 : 0;
+  return channels * doc.width;
+}
+
+struct StreamStopped {}; // the stream goes without its file
+
+} // namespace
+
 void WriteImageFile(const Document& doc, const std::filesystem::path& path, const ImageWriteOptions& options) {
   CheckCanWrite(doc, path, options);
   const std::string file = path.string();
-  try {
+  WithImageFileErrors([&] {
     AtomicFileWriter out(path);
     switch (OutputFormatFor(path)) {
     case ImageFormat::Png: WritePng(doc, out.Fd(), file); break;
@@ -171,11 +202,106 @@ void WriteImageFile(const Document& doc, const std::filesystem::path& path, cons
     case ImageFormat::Jpeg: WriteJpeg(doc, out.Fd(), file, options.jpegQuality); break;
     }
     out.Commit();
-  } catch (const ImageFileError&) {
-    throw;
-  } catch (const FileError& e) {
-    throw ImageFileError(e.what());
+  });
+}
+
+// The TIFF writer on a thread of its own, taking rows as the run completes them.
+struct ImageFileStream::Stream {
+  Stream(const Document& doc, const std::filesystem::path& path, TiffCompression compression)
+      : rows(doc.height, TargetedSamplesPerRow(doc)), writer(path) {
+    // Read here: the run sets the processor count while the thread packs.
+    const size_t bands = std::max<uint32_t>(MPProcessors(), 1);
+    WorkerPool::Shared();
+    thread = std::thread([this, &doc, file = path.string(), compression, bands] {
+      SetRowBandLimitForThisThread(bands);
+      try {
+        WriteTiff(doc, writer.Fd(), file, compression,
+                  [this](int32_t end, const std::function<void()>& read) { TakeRows(end, read); });
+      } catch (const StreamStopped&) {
+        stopped = true;
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
   }
+  ~Stream() { End(true); }
+
+  void TakeRows(int32_t end, const std::function<void()>& read) {
+    {
+      std::unique_lock lock(mutex);
+      awaited = end;
+      moved.wait(lock, [&] { return abandoned || finished || rows.CompleteRows() >= end; });
+      if (abandoned) throw StreamStopped();
+    }
+    if (!rows.ReadUnspoiled(read)) throw StreamStopped();
+  }
+
+  void RowsMoved() {
+    bool wake = false;
+    {
+      const std::lock_guard lock(mutex);
+      wake = awaited > 0 && rows.CompleteRows() >= awaited;
+    }
+    if (wake) moved.notify_one();
+  }
+
+  // `abandon`: the run failed, the thread stops where it is; else every row is final.
+  void End(bool abandon) {
+    {
+      const std::lock_guard lock(mutex);
+      (abandon ? abandoned : finished) = true;
+    }
+    moved.notify_one();
+    if (thread.joinable()) thread.join();
+  }
+
+  WrittenRows rows;
+  AtomicFileWriter writer;
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable moved; // rows completed, or the run ended
+  int32_t awaited = 0;           // the rows the thread waits for
+  bool abandoned = false, finished = false;
+  bool stopped = false; // the thread's; read after the join
+  std::exception_ptr failure;
+};
+
+ImageFileStream::ImageFileStream(const Document& doc, const std::filesystem::path& path,
+                                 const ImageWriteOptions& options)
+    : doc_(doc), path_(path), options_(options) {
+  if (doc.selection || OutputFormatFor(path) != ImageFormat::Tiff) return;
+  try {
+    stream_ = std::make_unique<Stream>(doc, path, options.tiffCompression);
+  } catch (const FileError&) {
+    // Commit writes the file whole and reports what is wrong then, after the run, as before.
+  } catch (const std::system_error&) {
+  }
+}
+
+ImageFileStream::~ImageFileStream() = default;
+
+WrittenRows* ImageFileStream::Rows() { return stream_ ? &stream_->rows : nullptr; }
+
+void ImageFileStream::RowsMoved() {
+  if (stream_) stream_->RowsMoved();
+}
+
+void ImageFileStream::Commit() {
+  if (stream_) {
+    stream_->End(false);
+    if (stream_->failure) {
+      const std::exception_ptr failure = stream_->failure;
+      stream_.reset();
+      WithImageFileErrors([&] { std::rethrow_exception(failure); });
+    }
+    if (!stream_->stopped && !stream_->rows.Spoiled()) {
+      WithImageFileErrors([&] { stream_->writer.Commit(); });
+      stream_.reset();
+      return;
+    }
+    stream_.reset();
+  }
+  WriteImageFile(doc_, path_, options_);
 }
 
 } // namespace qlhost

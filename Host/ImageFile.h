@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -69,6 +70,35 @@ Document ReadImageFile(const std::filesystem::path& path, ImageFileFacts* facts 
 // complete or not at all (AtomicFileWriter, FileAccess.h); a stop asked for while it is written
 // (Interrupt.h) throws Interrupted and writes nothing.
 void WriteImageFile(const Document& doc, const std::filesystem::path& path, const ImageWriteOptions& options = {});
+
+class WrittenRows;
+
+// WriteImageFile for a document a run is still changing: a TIFF goes out while the run completes
+// its rows (counted by Rows(), which the run's channel writes must feed), the rest after it. The
+// file appears only at Commit, complete and durable; a stream destroyed without a Commit (a failed,
+// cancelled or interrupted run) leaves nothing. Other formats, a document with a selection (blended
+// after the run) and a file that cannot be opened yet are written whole at Commit, as by
+// WriteImageFile; so is a file whose rows the run went back over after they had gone out.
+class ImageFileStream {
+public:
+  // After CheckCanWrite has accepted the document.
+  ImageFileStream(const Document& doc, const std::filesystem::path& path, const ImageWriteOptions& options);
+  ~ImageFileStream();
+  ImageFileStream(const ImageFileStream&) = delete;
+  ImageFileStream& operator=(const ImageFileStream&) = delete;
+
+  WrittenRows* Rows(); // null when nothing streams
+  void RowsMoved();    // the run wrote some; cheap, from the run's thread
+  // After a successful run: the rest of the file, then it appears. Throws as WriteImageFile does.
+  void Commit();
+
+private:
+  struct Stream;
+  const Document& doc_;
+  std::filesystem::path path_;
+  ImageWriteOptions options_;
+  std::unique_ptr<Stream> stream_;
+};
 
 // The checks WriteImageFile makes before it writes, so a caller can refuse a run early:
 // the extension names a known format and the format can hold the document.

@@ -102,6 +102,10 @@ private:
 void ForEachRowBand(int32_t count, size_t rowBytes, const std::function<void(int32_t first, int32_t last)>& rows,
                     const std::function<void()>& alongside = {});
 
+// ForEachRowBand's band count on the calling thread from now on (0: MPProcessors() again), for a
+// thread that runs while a plug-in run changes the processor count it reads.
+void SetRowBandLimitForThisThread(size_t bands);
+
 // Unpacks `count` whole rows of `width` pixels, rowBytes apart in `src`, into rows [y0, y0 + count)
 // of the unpacker's document, in bands.
 void UnpackRows(const RowUnpacker& unpacker, const uint8_t* src, size_t rowBytes, int32_t y0, int32_t count,
@@ -118,7 +122,12 @@ Document ReadJpeg(std::FILE* in, const std::string& file);
 Document ReadTiff(int in, const std::string& file, ImageFileFacts* facts);
 void WritePng(const Document& doc, int to, const std::string& file);
 void WriteJpeg(const Document& doc, int to, const std::string& file, int quality);
-void WriteTiff(const Document& doc, int to, const std::string& file, TiffCompression compression);
+// A TIFF writer that may run while the document is still being changed takes its rows through
+// `gate`: gate(end, read) returns once rows [0, end) are final, having run read() (which reads
+// them) meanwhile, or throws to stop the writer. Without one, every row is final.
+using RowGate = std::function<void(int32_t end, const std::function<void()>& read)>;
+void WriteTiff(const Document& doc, int to, const std::string& file, TiffCompression compression,
+               const RowGate& gate = {});
 
 // Buffer memory that is not zeroed first (Document.h's ZeroPageAllocator).
 using DecodeBuffer = PixelBytes;

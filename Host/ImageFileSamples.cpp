@@ -155,13 +155,20 @@ void RowPacker::PackInto(int32_t y, uint8_t* row) const {
   }
 }
 
+namespace {
+thread_local size_t tRowBandLimit = 0;
+} // namespace
+
+void SetRowBandLimitForThisThread(size_t bands) { tRowBandLimit = bands; }
+
 void ForEachRowBand(int32_t count, size_t rowBytes, const std::function<void(int32_t first, int32_t last)>& rows,
                     const std::function<void()>& alongside) {
   constexpr size_t kMinBandBytes = size_t(128) << 10; // waking a pool thread costs about as much as converting 10 KiB
   WorkerPool& pool = WorkerPool::Shared();
   const size_t side = alongside ? 1 : 0;
   const size_t workBands = size_t(count) * std::max<size_t>(rowBytes, 1) / kMinBandBytes;
-  const size_t most = std::min<size_t>({std::max<size_t>(pool.Threads() + 1 - side, 1), MPProcessors(), size_t(count)});
+  const size_t processors = tRowBandLimit ? tRowBandLimit : MPProcessors();
+  const size_t most = std::min<size_t>({std::max<size_t>(pool.Threads() + 1 - side, 1), processors, size_t(count)});
   const auto bands = int32_t(std::clamp<size_t>(workBands, 1, most));
   const auto bandStart = [&](int32_t band) { return int32_t(int64_t(count) * band / bands); };
   // The side task is the first taken, so the calling thread runs it.

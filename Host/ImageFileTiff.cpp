@@ -410,7 +410,7 @@ void SetTags(TIFF* tif, const Document& doc, TiffCompression compression) {
 // Packs batches of whole strips on the pool while the calling thread writes the batch before, in
 // strip order. Write-back of each batch starts at once, so the fsync that makes the file durable
 // has little left to do.
-void WriteStrips(const TiffFile& tiff, const Document& doc, int fd) {
+void WriteStrips(const TiffFile& tiff, const Document& doc, int fd, const RowGate& gate) {
   TIFF* tif = tiff.get();
   const int32_t stripRows = RowsPerStrip(doc);
   const size_t rowBytes = RawRowBytes(doc);
@@ -441,12 +441,19 @@ void WriteStrips(const TiffFile& tiff, const Document& doc, int fd) {
     ThrowIfInterrupted();
     uint8_t* into = batches[k % 2].data();
     const int32_t previous = b0 - batchRows;
-    ForEachRowBand(
-        std::min(batchRows, doc.height - b0), rowBytes,
-        [&](int32_t first, int32_t last) {
-          for (int32_t r = first; r < last; ++r) packer.PackInto(b0 + r, into + size_t(r) * rowBytes);
-        },
-        k > 0 ? std::function<void()>([&] { write(previous, batches[(k + 1) % 2].data()); }) : nullptr);
+    const int32_t rows = std::min(batchRows, doc.height - b0);
+    const auto pack = [&] {
+      ForEachRowBand(
+          rows, rowBytes,
+          [&](int32_t first, int32_t last) {
+            for (int32_t r = first; r < last; ++r) packer.PackInto(b0 + r, into + size_t(r) * rowBytes);
+          },
+          k > 0 ? std::function<void()>([&] { write(previous, batches[(k + 1) % 2].data()); }) : nullptr);
+    };
+    if (gate)
+      gate(b0 + rows, pack);
+    else
+      pack();
     if (failure) std::rethrow_exception(failure);
   }
   ThrowIfInterrupted();
@@ -470,12 +477,13 @@ Document ReadTiff(int in, const std::string& file, ImageFileFacts* facts) {
   return doc;
 }
 
-void WriteTiff(const Document& doc, int to, const std::string& file, TiffCompression compression) {
+void WriteTiff(const Document& doc, int to, const std::string& file, TiffCompression compression,
+               const RowGate& gate) {
   const int64_t rawBytes = int64_t(RawRowBytes(doc)) * doc.height;
   const TiffFile tiff(to, rawBytes > kBigTiffThreshold ? "w8" : "w", file, "cannot create the TIFF file");
   TIFF* tif = tiff.get();
   SetTags(tif, doc, compression);
-  WriteStrips(tiff, doc, to);
+  WriteStrips(tiff, doc, to, gate);
   if (!TIFFFlush(tif)) tiff.Fail("cannot write the TIFF file");
 }
 

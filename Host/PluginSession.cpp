@@ -155,6 +155,7 @@ void PluginSession::Begin(Document& document, const RunOptions& options) {
   }
   original_.reset();
   if (document.selection) original_ = document;
+  writtenRows_ = options.writtenRows;
   BindChannels(document);
   FillRecord(document, options);
   if (options.descriptor || (!options.showDialog && options.emptyDescriptorWhenSilent))
@@ -202,7 +203,7 @@ void PluginSession::FillRecord(const Document& document, const RunOptions& optio
 }
 
 ReadChannelDesc* PluginSession::AddChannel(Channel& channel) {
-  HostChannelPort& port = ports_.emplace_back(HostChannelPort{&channel.plane});
+  HostChannelPort& port = ports_.emplace_back(HostChannelPort{&channel.plane, writtenRows_});
   ReadChannelDesc& desc = channelDescs_.emplace_back();
   desc.port = &port;
   desc.bounds = VRect{0, 0, channel.plane.height, channel.plane.width};
@@ -236,7 +237,7 @@ void PluginSession::BindChannels(Document& document) {
   documentInfo_.alphaChannels = LinkChannels(document.alphaChannels);
   if (document.transparency) documentInfo_.targetTransparency = AddChannel(*document.transparency);
   if (document.selection) {
-    HostChannelPort& port = ports_.emplace_back(HostChannelPort{&*document.selection});
+    HostChannelPort& port = ports_.emplace_back(HostChannelPort{&*document.selection, nullptr});
     ReadChannelDesc& desc = channelDescs_.emplace_back();
     desc.port = &port;
     desc.bounds = documentInfo_.bounds;

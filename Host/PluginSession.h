@@ -50,6 +50,8 @@ struct RunOptions {
   std::function<bool()> abortRequested; // the user asked to stop (Ctrl-C)
   std::function<void(int32_t done, int32_t total)> progress;
   std::function<OSErr(ColorServicesInfo& info)> colorPicker; // scripted answer; empty: the dialog
+  // Counts the document rows the run's channel writes complete (for a file written meanwhile).
+  WrittenRows* writtenRows = nullptr;
   FaultInjection faults;
 };
 
@@ -113,6 +115,7 @@ private:
   std::deque<ReadChannelDesc> channelDescs_;
   std::deque<HostChannelPort> ports_;
   Document* document_ = nullptr;
+  WrittenRows* writtenRows_ = nullptr;
   std::optional<Document> original_; // the document before the run, when a selection blends
   std::vector<uint8_t> advanceInput_, advanceMask_;
   bool threadsSet_ = false;

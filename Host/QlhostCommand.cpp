@@ -106,7 +106,9 @@ public:
     CheckCanWrite(document, output, writeOptions);
     if (!session_) session_ = std::make_unique<PluginSession>(bundle_);
     session_->Host().scriptReadMismatch.reset();
-    int16_t result = RunSession(document, input);
+    // The file is written while the run completes its rows; it appears only after the run succeeded.
+    ImageFileStream stream(document, output, writeOptions);
+    int16_t result = RunSession(document, input, stream);
     if (InterruptRequested()) return Stopped(output);
     if (result == userCanceledErr && session_->Host().scriptReadMismatch) {
       const ScriptReadMismatch& m = *session_->Host().scriptReadMismatch;
@@ -126,7 +128,7 @@ public:
         if (!line_.record.empty()) WriteFileAtomically(line_.record, latest->ToText());
         recorded_ = latest;
       }
-      WriteImageFile(document, output, writeOptions);
+      stream.Commit();
     } catch (const Interrupted&) {
       return Stopped(output);
     }
@@ -171,7 +173,7 @@ private:
     return document;
   }
 
-  int16_t RunSession(Document& document, const std::filesystem::path& input) {
+  int16_t RunSession(Document& document, const std::filesystem::path& input, ImageFileStream& stream) {
     RunOptions options;
     options.showDialog = !line_.Silent();
     options.descriptor = replay_;
@@ -182,11 +184,15 @@ private:
     if (line_.foreground) options.foreground = *line_.foreground;
     if (line_.background) options.background = *line_.background;
     options.abortRequested = InterruptRequested;
+    options.writtenRows = stream.Rows();
     std::unique_ptr<ProgressBar> bar;
-    if (line_.progress || ::isatty(STDERR_FILENO)) {
+    if (line_.progress || ::isatty(STDERR_FILENO))
       bar = std::make_unique<ProgressBar>(std::cerr, bundle_.name + " " + input.filename().string());
-      options.progress = [&bar](int32_t done, int32_t total) { bar->Update(done, total); };
-    }
+    // Progress follows the tiles the plug-in has written: a moment to hand their rows to the file.
+    options.progress = [&bar, &stream](int32_t done, int32_t total) {
+      stream.RowsMoved();
+      if (bar) bar->Update(done, total);
+    };
     return session_->Apply(document, options);
   }
 

@@ -169,7 +169,8 @@ constexpr std::array<SavedParamDesc, N> ParamsToSaveOf(std::span<const ParamRow>
   std::array<SavedParamDesc, N> out{};
   for (size_t i = 0; i < N; ++i) {
     const ParamRow& row = *AtPlace(rows, &ParamRow::saved, int32_t(i));
-    out[i] = {row.field, row.TableType() | (row.Has(kSavedDialog) ? kDialogState : 0), row.Key()};
+    // The registry keeps an enumeration as its integer.
+    out[i] = {row.field, row.type | (row.Has(kSavedDialog) ? kDialogState : 0), row.Key()};
   }
   return out;
 }

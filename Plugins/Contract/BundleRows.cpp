@@ -25,6 +25,11 @@ int32_t ValueOf(const RowFacts& row, const std::vector<Setting>& values) {
   return row.value;
 }
 
+// The enumerator of an index, the nearest one for an index past the ends.
+const char* EnumValue(const RowFacts& row, int32_t value) {
+  return row.values.at(size_t(std::clamp(value, 0, int32_t(row.values.size()) - 1))).c_str();
+}
+
 } // namespace
 
 std::vector<RowFacts> LoadRows(const std::string& bundle) {
@@ -50,7 +55,14 @@ std::vector<RowFacts> LoadRows(const std::string& bundle) {
     if (j.contains("min") && !j["min"].is_null()) row.min = j["min"].get<int32_t>();
     if (j.contains("max") && !j["max"].is_null()) row.max = j["max"].get<int32_t>();
     const nlohmann::json& d = j.at("default");
-    if (d.is_boolean()) row.value = d.get<bool>() ? 1 : 0;
+    if (row.type == "enum") {
+      row.enumType = j.at("enumType");
+      row.values = j.at("values").get<std::vector<std::string>>();
+      row.min = 0;
+      row.max = int32_t(row.values.size()) - 1;
+      const auto at = std::find(row.values.begin(), row.values.end(), d.get<std::string>());
+      row.value = int32_t(at - row.values.begin());
+    } else if (d.is_boolean()) row.value = d.get<bool>() ? 1 : 0;
     else if (d.is_number_integer()) row.value = d.get<int32_t>();
     else if (d.is_array()) row.color = d.get<std::vector<uint32_t>>();
     rows.push_back(std::move(row));
@@ -84,10 +96,18 @@ qlhost::Descriptor DescriptorOf(const std::vector<RowFacts>& rows, const std::ve
     const RowFacts* row = FindRow(rows, key);
     if (row && row->type == "boolean")
       d.PutBoolean(testkit::Key(key), value != 0);
+    else if (row && row->type == "enum")
+      d.PutEnumerated(testkit::Key(key), testkit::Key(row->enumType.c_str()), testkit::Key(EnumValue(*row, value)));
     else
       d.PutInteger(testkit::Key(key), value);
   }
   return d;
+}
+
+std::string SetText(const RowFacts* row, int32_t value) {
+  if (row && row->type == "boolean") return value ? "true" : "false";
+  if (row && row->type == "enum") return "enum:" + row->enumType + "." + EnumValue(*row, value);
+  return std::to_string(value);
 }
 
 qlhost::Descriptor RegistryEntryOf(const std::vector<RowFacts>& rows, const std::vector<Setting>& values) {

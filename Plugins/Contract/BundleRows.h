@@ -25,7 +25,12 @@ struct RowFacts {
   std::optional<int32_t> min, max;
   int32_t value = 0;             // default of an integer or boolean
   std::vector<uint32_t> color;   // default of a colour
+  std::string enumType;          // an enumeration's type and its values; `value` indexes them
+  std::vector<std::string> values;
 };
+
+// How --set writes a value of the row: an integer, true or false, or enum:TYPE.VALUE.
+std::string SetText(const RowFacts* row, int32_t value);
 
 std::vector<RowFacts> LoadRows(const std::string& bundle);
 

@@ -1,6 +1,8 @@
 // What every filter's dialog shows through its bundle, checked once for all filters: Cancel keeps
 // only the dialog state, OK is repeated silently and its record replays, the registry entry keeps
 // the rows' order, and settings files go out and come back with the filter's signature.
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QSlider>
 
@@ -14,6 +16,8 @@
 
 #include "Host/Handles.h"
 #include "Host/Registry.h"
+#include "Platform/Toolkit/EventLoop.h"
+#include "Platform/Toolkit/Screenshot.h"
 #include "Platform/Toolkit/Tags.h"
 #include "Plugins/Contract/BundleRows.h"
 #include "Plugins/Contract/FilterContract.h"
@@ -69,7 +73,27 @@ class DialogContract : public BundleDialog, public ::testing::WithParamInterface
   const std::vector<RowFacts> rows;
 };
 
-TEST_P(DialogContract, ShowsATidyDialogOnThePhoto) { ExpectTidyDialog(); }
+TEST_P(DialogContract, ShowsATidyDialogOnThePhoto) {
+  ExpectTidyDialog([&](QDialog* dialog) {
+    bool shot = true;
+    for (const contract::Picture& picture : filter.pictures) {
+      const auto clickAll = [&] {
+        for (int32_t tag : picture.clicks) {
+          auto* control = dynamic_cast<QAbstractButton*>(Toolkit::ViewWithTag(dialog, tag));
+          EXPECT_NE(control, nullptr) << picture.name << " tag " << tag;
+          if (control) control->click();
+        }
+        while (Toolkit::IsTransformInProgress()) QCoreApplication::processEvents();
+      };
+      clickAll();
+      const QString file =
+          ScreenshotDir() + QStringLiteral("/%1-%2.png").arg(QString::fromUtf8(filter.bundle), QString::fromUtf8(picture.name));
+      shot &= Toolkit::GrabWidgetToPng(dialog, file);
+      clickAll();
+    }
+    return shot;
+  });
+}
 
 TEST_P(DialogContract, CancelStoresTheDialogStateOnly) {
   ExpectCancelStoresTheDialogStateOnly(filter.statePage, filter.sliderTag);
@@ -93,6 +117,12 @@ TEST_P(DialogContract, ARecordHoldsTheScriptedKeysOfTheFeaturesThatAreOn) {
           std::find_if(switches.begin(), switches.end(), [&](const auto& s) { return gate.key == s.first; }) ==
               switches.end())
         switches.push_back({gate.key.c_str(), 1});
+  for (const auto& [key, setting] : filter.recordedWhen) switches.push_back(setting);
+  const auto ownRuleLeavesOut = [&](const std::string& key, bool on) {
+    for (const auto& [own, setting] : filter.recordedWhen)
+      if (key == own) return !on;
+    return false;
+  };
   for (bool on : {false, true}) {
     SCOPED_TRACE(on ? "switches on" : "switches off");
     if (on) options.descriptor = contract::DescriptorOf(rows, switches);
@@ -107,6 +137,7 @@ TEST_P(DialogContract, ARecordHoldsTheScriptedKeysOfTheFeaturesThatAreOn) {
       const RowFacts* gate = nullptr;
       for (const RowFacts& g : rows)
         if (row.recordedWhile >= 0 && g.field == row.recordedWhile) gate = &g;
+      if (ownRuleLeavesOut(row.key, on)) continue;
       if (!gate || contract::FieldValue(kept, *gate) != 0) expected.push_back(Key(row.key.c_str()));
     }
     EXPECT_EQ(recorded, expected);

@@ -53,6 +53,13 @@ int32_t OtherValue(const RowFacts& row) {
   return row.value + 1;
 }
 
+// The side of the square documents the record checks run on.
+constexpr int32_t kRecordSide = 8;
+
+bool SizedByImage(const FilterContract& f, const RowFacts& row) {
+  return std::find(f.sizedByImage.begin(), f.sizedByImage.end(), row.key) != f.sizedByImage.end();
+}
+
 class Contract : public testkit::PluginFixture, public ::testing::WithParamInterface<const FilterContract*> {
  protected:
   Contract() : PluginFixture(GetParam()->bundle), filter(*GetParam()), rows(contract::LoadRows(filter.bundle)) {}
@@ -69,7 +76,7 @@ class Contract : public testkit::PluginFixture, public ::testing::WithParamInter
 
   // Runs once on defaults and answers the record the run keeps.
   std::vector<uint8_t> DefaultRecord() {
-    Document doc = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
+    Document doc = qlhost::MakeDocument(plugInModeRGBColor, kRecordSide, kRecordSide, 100);
     EXPECT_EQ(Run(doc, Options()), noErr);
     return KeptBytes();
   }
@@ -96,7 +103,10 @@ TEST_P(Contract, InfoJsonListsTheAcceptedModesAndTheScriptedRows) {
     EXPECT_EQ(key.at("name"), row->name);
     EXPECT_EQ(key.at("type"), row->type);
     EXPECT_FALSE(key.at("label").get<std::string>().empty());
-    EXPECT_EQ(key.contains("min"), row->min.has_value()) << row->key;
+    if (row->type == "enum")
+      EXPECT_EQ(key.at("values").get<std::vector<std::string>>(), row->values) << row->key;
+    else
+      EXPECT_EQ(key.contains("min"), row->min.has_value()) << row->key;
   }
   EXPECT_EQ(keys, scripted) << "every scripted row, in settings-file order";
 }
@@ -140,7 +150,8 @@ TEST_P(Contract, AFirstRunStartsFromTheRowsDefaults) {
   const std::vector<uint8_t> record = DefaultRecord();
   for (const RowFacts& row : rows) {
     if (row.field < 0 || row.type == "color") continue;
-    EXPECT_EQ(contract::FieldValue(record, row), row.value) << row.key << " at " << row.field;
+    EXPECT_EQ(contract::FieldValue(record, row), SizedByImage(filter, row) ? kRecordSide : row.value)
+        << row.key << " at " << row.field;
   }
 }
 
@@ -155,14 +166,14 @@ bool TwinHolds(const FilterContract& filter, const std::vector<RowFacts>& rows, 
 }
 
 TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
-  Document base = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
+  Document base = qlhost::MakeDocument(plugInModeRGBColor, kRecordSide, kRecordSide, 100);
   ASSERT_EQ(Run(base, Options()), noErr);
   const std::vector<uint8_t> defaults = KeptBytes();
   for (const RowFacts& row : rows) {
     if (!row.scripted && !(row.announced >= 0 && row.field < 0)) continue;
     const bool named = row.field >= 0;
-    const int32_t value = named ? OtherValue(row) : 40;
-    Document doc = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
+    const int32_t value = !named ? 40 : SizedByImage(filter, row) ? kRecordSide - 3 : OtherValue(row);
+    Document doc = qlhost::MakeDocument(plugInModeRGBColor, kRecordSide, kRecordSide, 100);
     ASSERT_EQ(Run(doc, Options(contract::DescriptorOf(rows, {{row.key.c_str(), value}}))), noErr) << row.key;
     const std::vector<uint8_t> after = KeptBytes();
     ASSERT_EQ(after.size(), defaults.size());
@@ -195,23 +206,25 @@ TEST_P(Contract, OutOfRangeValuesFromAScriptOrTheRegistryAreClamped) {
     if (row.saved >= 0) stored.push_back({row.key.c_str(), ranged.size() % 2 ? *row.max + 777 : *row.min - 777});
   }
   for (const auto* sent : {&high, &low}) {
-    Document doc = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
+    Document doc = qlhost::MakeDocument(plugInModeRGBColor, kRecordSide, kRecordSide, 100);
     ASSERT_EQ(Run(doc, Options(contract::DescriptorOf(rows, *sent))), noErr);
     const std::vector<uint8_t> record = KeptBytes();
     for (const auto& [key, value] : *sent) {
       const RowFacts& row = *contract::FindRow(rows, key);
-      EXPECT_EQ(contract::FieldValue(record, row), sent == &high ? *row.max : *row.min) << key << " from a script";
+      const int32_t top = SizedByImage(filter, row) ? kRecordSide : *row.max;
+      EXPECT_EQ(contract::FieldValue(record, row), sent == &high ? top : *row.min) << key << " from a script";
     }
   }
 
   ASSERT_TRUE(qlhost::Registry(registryDir_).Register(filter.registryKey, contract::RegistryEntryOf(rows, stored), true));
   StartHost();
-  Document doc = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
+  Document doc = qlhost::MakeDocument(plugInModeRGBColor, kRecordSide, kRecordSide, 100);
   ASSERT_EQ(Run(doc, Options()), noErr);
   const std::vector<uint8_t> record = KeptBytes();
   for (const auto& [key, value] : stored) {
     const RowFacts& row = *contract::FindSavedRow(rows, key);
-    EXPECT_EQ(contract::FieldValue(record, row), value > *row.max ? *row.max : *row.min) << key << " from the registry";
+    const int32_t top = SizedByImage(filter, row) ? kRecordSide : *row.max;
+    EXPECT_EQ(contract::FieldValue(record, row), value > *row.max ? top : *row.min) << key << " from the registry";
   }
 }
 
@@ -227,7 +240,11 @@ TEST_P(Contract, ARepeatRunTakesTheRegistryValues) {
   Document repeated = original;
   ASSERT_EQ(Run(repeated, Options()), noErr);
   const std::vector<uint8_t> record = KeptBytes();
-  for (const auto& [key, value] : saved) EXPECT_EQ(contract::FieldValue(record, *contract::FindRow(rows, key)), value) << key;
+  for (const auto& [key, value] : saved) {
+    const RowFacts& row = *contract::FindRow(rows, key);
+    if (SizedByImage(filter, row)) continue; // capped by the document
+    EXPECT_EQ(contract::FieldValue(record, row), value) << key;
+  }
   EXPECT_EQ(qlhost::FirstDifference(repeated, scripted), "");
   EXPECT_NE(qlhost::FirstDifference(repeated, original), "");
 }
@@ -294,8 +311,7 @@ TEST_P(CommandContract, SetAndActionGiveTheInProcessResult) {
   std::string set;
   for (const auto& [key, value] : filter.commandSettings) {
     const RowFacts* row = contract::FindRow(rows, key);
-    set += " --set " + std::string(key) + "=" +
-           (row && row->type == "boolean" ? std::string(value ? "true" : "false") : std::to_string(value));
+    set += " --set " + std::string(key) + "=" + contract::SetText(row, value);
   }
   const Descriptor settings = contract::DescriptorOf(rows, filter.commandSettings);
   std::ofstream(dir_ / "action.json") << settings.ToText();

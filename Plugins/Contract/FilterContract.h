@@ -21,6 +21,13 @@ struct Regression {
   uint64_t fingerprint;
 };
 
+// A picture of the dialog besides its pages: its controls are clicked, the picture taken, and the
+// controls clicked back.
+struct Picture {
+  const char* name;
+  std::vector<int32_t> clicks; // control tags
+};
+
 struct FilterContract {
   const char* bundle;
   const char* registryKey;
@@ -45,6 +52,12 @@ struct FilterContract {
   // The tab a cancelled dialog keeps as its state; -1: a dialog without tabs keeps its preview mode.
   int statePage;
   bool hasDialog = true; // false: a headless bundle, which the dialog suites leave out
+  // Keys whose default is a side of the filter rectangle and whose value that side caps at every run.
+  std::vector<std::string> sizedByImage = {};
+  std::vector<Picture> pictures = {};
+  // Keys a record leaves out by a rule of the filter's own rather than a switch row: each key with
+  // the setting under which it is recorded (the defaults leave it out).
+  std::vector<std::pair<const char*, Setting>> recordedWhen = {};
   // A scripted integer key and the registry colour it mirrors: reading the key rebuilds that colour.
   std::vector<std::pair<const char*, const char*>> twins = {};
   // A pass whose dither is always drawn, each band's generator seeded alike: its output differs

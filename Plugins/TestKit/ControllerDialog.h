@@ -357,14 +357,15 @@ inline void ExpectArmingTheDropperRefreshesNothing(PGUIControllerC& c, int32_t b
 // Arms the dropper `button` and clicks the preview some way into an 8-bit RGB image: the pick is
 // stored, and the read-out shows the preview's processed pixel at the picked point (which the
 // marker around it leaves alone).
-template <class Controller>
+// (`P` keeps the record's dropper a dependent name: filters without one include this header too.)
+template <class Controller, class P = Parameters>
 void ExpectPickReadsOutThePreviewPixel(Controller& c, int32_t button, int32_t& field) {
   ExpectArmingTheDropperRefreshesNothing(c, button, field);
   const QPoint at = InImage(c, 40, 30);
   QTest::mouseClick(c.proxyView(), Qt::LeftButton, Qt::NoModifier, at);
   EXPECT_EQ(std::tuple(c.dropper.x, c.dropper.y, c.dropper.set, c.dropper.shown),
             std::tuple(GetProxyX(at.x() - 1, nullptr), GetProxyY(at.y() - 1, nullptr), 1, 1));
-  EXPECT_EQ(gParams->dropper.set, 1);
+  EXPECT_EQ(static_cast<P*>(gParams)->dropper.set, 1);
   EXPECT_FALSE(c.proxyView()->reportsLeftClicks()) << "one pick per arming";
   uint8_t *src = nullptr, *dst = nullptr;
   int32_t width, height, planes, x0, x1, y0, y1;

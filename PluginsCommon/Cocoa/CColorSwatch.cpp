@@ -118,7 +118,7 @@ void CColorSwatch::setTextColor(const std::optional<QColor>& color) {
 }
 
 void CColorSwatch::updateTitle() {
-  setText(QString::number(mValue));
+  setText(mValue ? QString::number(*mValue) : QString());
   Toolkit::SetTextColor(this, mTextColor.value_or(Toolkit::ControlTextColor()));
   update();
 }

@@ -1,4 +1,5 @@
-// A button showing a colour, with a number as its title; a click opens the host's colour picker
+// A button showing a colour, with a number as its title once one is set (a hue end's value; a plain
+// colour swatch has none); a click opens the host's colour picker
 // and, when the user chose a colour, sends the button's layout action.
 #pragma once
 
@@ -53,7 +54,7 @@ private:
   QString mPrompt;
   RGBColor mSwatchColor{};
   std::optional<QColor> mTextColor;
-  int64_t mValue = 0;
+  std::optional<int64_t> mValue;
   ColorServicesProc colorServices = nullptr;
   Toolkit::Action mAction; // the layout's action; empty when it gave none
   Toolkit::RgbBitmap mBitmap{0, 0};

@@ -27,13 +27,14 @@ double FixedLevel(double t) {
   return kLowLevel;
 }
 
-// Single precision throughout: the swatch values depend on it.
-float HslLevel(float p, float q, float t) {
+// One precision throughout (single for most swatches): the swatch values depend on it.
+template <class Real>
+Real HslLevel(Real p, Real q, Real t) {
   if (t < 0) t += 1;
   if (t > 1) t -= 1;
   if (6 * t < 1) return p + (q - p) * 6 * t;
   if (2 * t < 1) return q;
-  if (3 * t < 2) return p + (q - p) * (2.0f / 3 - t) * 6;
+  if (3 * t < 2) return p + (q - p) * (Real(2) / 3 - t) * 6;
   return p;
 }
 
@@ -59,6 +60,16 @@ RGBColor HslSwatchColor(int32_t value, int32_t low, int32_t high, SwatchLift lif
   const float p = 2 * lightness - q;
   return {HostComponent(HslLevel(p, q, h + 1.0f / 3)), HostComponent(HslLevel(p, q, h)),
           HostComponent(HslLevel(p, q, h - 1.0f / 3))};
+}
+
+RGBColor HslSwatchColorInDouble(int32_t value, int32_t low, int32_t high) {
+  const double h = double(HueIndex(value)) / 255;
+  const double lightness = double((low + high) / 2) / 255;
+  const double saturation = 200.0 / 255;
+  const double q = lightness <= 0.5 ? lightness * (1 + saturation) : lightness + saturation - saturation * lightness;
+  const double p = 2 * lightness - q;
+  return {HostComponent(HslLevel(p, q, h + 1.0 / 3)), HostComponent(HslLevel(p, q, h)),
+          HostComponent(HslLevel(p, q, h - 1.0 / 3))};
 }
 
 int32_t HueCircleSwatchLightness(int32_t hue) {

@@ -25,6 +25,9 @@ enum class SwatchLift { Literal, Computed };
 // precision. The swatches pass low 0 and high 255.
 RGBColor HslSwatchColor(int32_t value, int32_t low, int32_t high, SwatchLift lift);
 
+// The same swatch computed in double precision.
+RGBColor HslSwatchColorInDouble(int32_t value, int32_t low, int32_t high);
+
 // The swatch of a hue on the 1024-step circle (0 +U, 256 +V): the colour of lightness
 // HueCircleSwatchLightness(hue) in that direction, in host 16-bit components.
 RGBColor HueCircleSwatch(int32_t hue);

@@ -18,6 +18,15 @@ bool CanRunInModes(std::span<const int32_t> accepted) {
   return false;
 }
 
+bool CanRunWithColourPlanes(std::span<const int32_t> accepted) {
+  if (!CanRunInModes(accepted)) return false;
+  const int32_t colourPlanes = gFilterRecord->planes - (gFilterRecord->filterCase >= 3 ? 1 : 0);
+  if (colourPlanes >= 3) return true;
+  ReportError(17000, 3, gFilterRecord->imageMode);
+  *gResult = userCanceledErr;
+  return false;
+}
+
 ImageModeFlags ImageModeFlagsOf(int32_t imageMode) {
   static constexpr int32_t kGreyLike[] = {1, 8, 9, 10, 12, 15};
   static constexpr int32_t kLab[] = {plugInModeLabColor, plugInModeLab48};

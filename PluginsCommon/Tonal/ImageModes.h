@@ -26,6 +26,13 @@ bool ModeIn(int32_t imageMode, std::span<const int32_t> modes);
 // userCanceledErr and false: the host stops before any pixel is read.
 bool CanRunInModes(std::span<const int32_t> accepted);
 
+// As CanRunInModes, and also refused (the same notice) when the image has fewer than three colour
+// planes besides a layer's transparency: the colour filters read three samples a pixel.
+bool CanRunWithColourPlanes(std::span<const int32_t> accepted);
+
+template <const auto& Modes>
+bool CanRunWithThreeColours() { return CanRunWithColourPlanes(Modes); }
+
 // A FilterCanRun hook for the modes `Modes`.
 template <const auto& Modes>
 bool CanRunIn() { return CanRunInModes(Modes); }

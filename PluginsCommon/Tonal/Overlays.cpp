@@ -11,9 +11,10 @@ void ShowDropper(const OverlaySettings& settings, const TileFacts& facts, const 
   if (facts.dropper.set != 1) return;
   const PickedPoint point = PickedPointInArea(facts.dropper.x, facts.dropper.y, facts.dropper.shown, context.scale,
                                               call.left, call.right, call.top, call.bottom);
-  context.readout = ShowPickedReadout(KindOf(facts), depth.top, call.src, call.dst, call.planes, point, context.pane);
-  DrawDropperMarker(call.dst, point, call.left, call.right, call.top, call.bottom, settings.dropperChannels,
-                    depth.maxValue, settings.markerArms);
+  context.readout = ShowPickedReadout(KindOf(facts), depth.top, call.src, call.dst, call.planes, point, context.pane,
+                                      settings.readoutMeasure);
+  const auto marker = settings.markerArms == MarkerArms::Clamped ? DrawClampedDropperMarker : DrawDropperMarker;
+  marker(call.dst, point, call.left, call.right, call.top, call.bottom, settings.dropperChannels, depth.maxValue);
 }
 
 void ShowResultHistogram(const HistogramRequest& request, const TileCall& call, PreviewPane& pane) {

@@ -29,11 +29,12 @@ struct OverlaySettings {
   ClipAlerts alerts{};
   bool greyAlerts = false;    // ShowClipAlerts's one-channel form
   int32_t dropperChannels = 0;
-  MarkerArms markerArms = MarkerArms::Cut;
   int32_t histogramChannel = 0;
   int32_t histogramScale = 0;
   int32_t luminanceDivisor = 255; // HistogramRequest::luminanceDivisor
   int32_t histogramCtl = 0;       // the pane's control number
+  MarkerArms markerArms = MarkerArms::Cut;
+  ReadoutMeasure readoutMeasure = ReadoutMeasure::Luminance;
 };
 
 // The overlays of `order`, one after the other; the dropper stores its read-out in the context.

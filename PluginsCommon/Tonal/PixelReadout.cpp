@@ -1,7 +1,9 @@
 #include "PluginsCommon/Tonal/PixelReadout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace tonal {
 
@@ -12,6 +14,24 @@ double LuminancePercent(const std::array<int32_t, 4>& p, double M) {
 }
 
 double InkPercent(int32_t v, double M) { return 100 * (M - v) / M; }
+
+// The larger of the two weighted colour differences from the luma Y, in 8-bit steps.
+double SaturationMeasure(const std::array<int32_t, 4>& p, double Y, double M) {
+  const double k = M / 255;
+  return std::max(std::fabs(0.5594249112 * (p[0] - Y)), std::fabs(0.4426149692 * (p[2] - Y))) / k;
+}
+
+double MeasureLuma(const std::array<int32_t, 4>& p) {
+  return 0.298034668 * p[0] + 0.5882263184 * p[1] + 0.1137237549 * p[2];
+}
+
+// The saturation measure of the processed pixel, and its change.
+std::pair<double, double> Saturations(const PixelSamples& px, double M, LuminanceChange change) {
+  double Yo = MeasureLuma(px.unprocessed);
+  if (change == LuminanceChange::FromTruncated) Yo = int32_t(Yo);
+  const double Sp = SaturationMeasure(px.processed, MeasureLuma(px.processed), M);
+  return {Sp, Sp - SaturationMeasure(px.unprocessed, Yo, M)};
+}
 
 double ThroughSingle(double v) { return double(float(v)); }
 
@@ -56,11 +76,12 @@ void IntText(PreviewPane& pane, int32_t id, const char* format, double value) {
   pane.SetText(id, text);
 }
 
-void WriteColourReadout(const ReadoutValues& v, bool cmyk, PreviewPane& pane) {
+void WriteColourReadout(const ReadoutValues& v, bool cmyk, PreviewPane& pane, ReadoutMeasure measure) {
+  const bool saturation = measure == ReadoutMeasure::Saturation;
   IntText(pane, 200, "R: %d", v[0]);
   IntText(pane, 201, "G: %d", v[1]);
   IntText(pane, 202, "B: %d", v[2]);
-  Text(pane, 207, "L: %.1f %%", v[3]);
+  Text(pane, 207, saturation ? "S: %.1f %%" : "L: %.1f %%", v[3]);
   IntText(pane, 203, "C: %d %%", v[4]);
   IntText(pane, 204, "M: %d %%", v[5]);
   IntText(pane, 205, "Y: %d %%", v[6]);
@@ -68,17 +89,29 @@ void WriteColourReadout(const ReadoutValues& v, bool cmyk, PreviewPane& pane) {
   Text(pane, 210, cmyk ? "dC: %.1f %%" : "dR: %.1f %%", v[8]);
   Text(pane, 211, cmyk ? "dM: %.1f %%" : "dG: %.1f %%", v[9]);
   Text(pane, 212, cmyk ? "dY: %.1f %%" : "dB: %.1f %%", v[10]);
-  Text(pane, 213, cmyk ? "dK: %.1f %%" : "dL: %.1f %%", v[11]);
+  Text(pane, 213, cmyk ? "dK: %.1f %%" : saturation ? "dS: %.1f %%" : "dL: %.1f %%", v[11]);
 }
 
 } // namespace
 
-ReadoutValues ComputeReadout(ImageKind kind, const PixelSamples& pixel, double M, LuminanceChange change) {
+ReadoutValues ComputeReadout(ImageKind kind, const PixelSamples& pixel, double M, LuminanceChange change,
+                             ReadoutMeasure measure) {
   ReadoutValues v{};
   const int32_t P0 = pixel.processed[0], O0 = pixel.unprocessed[0];
+  const bool saturation = measure == ReadoutMeasure::Saturation;
   switch (kind) {
-    case ImageKind::RGB: return RGBReadout(pixel, M, change);
-    case ImageKind::CMYK: return CMYKReadout(pixel, M);
+    case ImageKind::RGB:
+      v = RGBReadout(pixel, M, change);
+      if (saturation) {
+        const auto [S, dS] = Saturations(pixel, M, change);
+        v[3] = ThroughSingle(S);
+        v[11] = change == LuminanceChange::FromTruncated ? ThroughSingle(dS) : dS;
+      }
+      return v;
+    case ImageKind::CMYK:
+      v = CMYKReadout(pixel, M);
+      if (saturation) v[3] = ThroughSingle(Saturations(pixel, M, change).first);
+      return v;
     case ImageKind::Lab:
       v[0] = P0 * 100 / M;
       v[8] = P0 * 100 / M - O0 * 100 / M;
@@ -92,10 +125,10 @@ ReadoutValues ComputeReadout(ImageKind kind, const PixelSamples& pixel, double M
   return v;
 }
 
-void WriteReadout(ImageKind kind, const ReadoutValues& v, PreviewPane& pane) {
+void WriteReadout(ImageKind kind, const ReadoutValues& v, PreviewPane& pane, ReadoutMeasure measure) {
   switch (kind) {
-    case ImageKind::RGB: WriteColourReadout(v, false, pane); return;
-    case ImageKind::CMYK: WriteColourReadout(v, true, pane); return;
+    case ImageKind::RGB: WriteColourReadout(v, false, pane, measure); return;
+    case ImageKind::CMYK: WriteColourReadout(v, true, pane, measure); return;
     case ImageKind::Lab:
       Text(pane, 200, "L: %.1f", v[0]);
       pane.SetText(201, "");
@@ -125,23 +158,23 @@ PixelSamples ReadPixel(const TileView& src, const TileView& dst, int32_t x, int3
 
 void ShowPointerReadout(ImageKind kind, double M, const TileView& src, const TileView& dst, int32_t channels,
                         int32_t left, int32_t right, int32_t top, int32_t bottom, const ReadoutValues& stored,
-                        PreviewPane& pane) {
+                        PreviewPane& pane, ReadoutMeasure measure) {
   const int32_t x = pane.PointerX();
   const int32_t y = pane.PointerY();
   pane.SetCrosshairCursor();
   if (x >= left && x < right && y >= top && y < bottom) {
     const PixelSamples pixel = ReadPixel(src, dst, x, y, channels);
-    WriteReadout(kind, ComputeReadout(kind, pixel, M, LuminanceChange::FromTruncated), pane);
+    WriteReadout(kind, ComputeReadout(kind, pixel, M, LuminanceChange::FromTruncated, measure), pane, measure);
   } else {
-    WriteReadout(kind, stored, pane);
+    WriteReadout(kind, stored, pane, measure);
   }
 }
 
 ReadoutValues ShowPickedReadout(ImageKind kind, double M, const TileView& src, const TileView& dst, int32_t channels,
-                                PickedPoint point, PreviewPane& pane) {
+                                PickedPoint point, PreviewPane& pane, ReadoutMeasure measure) {
   const ReadoutValues values =
-      ComputeReadout(kind, ReadPixel(src, dst, point.x, point.y, channels), M, LuminanceChange::FromExact);
-  WriteReadout(kind, values, pane);
+      ComputeReadout(kind, ReadPixel(src, dst, point.x, point.y, channels), M, LuminanceChange::FromExact, measure);
+  WriteReadout(kind, values, pane, measure);
   return values;
 }
 

@@ -373,20 +373,10 @@ PickedPoint PickedPointInArea(int32_t dropperX, int32_t dropperY, int32_t droppe
 }
 
 void DrawDropperMarker(const TileView& dst, PickedPoint point, int32_t left, int32_t right, int32_t top,
-                       int32_t bottom, int32_t channels, int32_t maxValue, MarkerArms arms) {
-  const auto invertInBuffer = [&](int32_t x, int32_t y) {
-    if (!dst.Contains(x, y)) return;
-    for (int32_t c = 0; c < channels; ++c) dst.Set(x, y, c, std::max(0, maxValue - dst.Get(x, y, c)));
-  };
-  if (arms == MarkerArms::Clamped) {
-    for (int32_t d = -7; d <= 7; ++d)
-      if (d != 0) invertInBuffer(std::clamp(point.x + d, left, right), point.y);
-    for (int32_t d = -7; d <= 7; ++d)
-      if (d != 0) invertInBuffer(point.x, std::clamp(point.y + d, top, bottom));
-    return;
-  }
+                       int32_t bottom, int32_t channels, int32_t maxValue) {
   const auto invert = [&](int32_t x, int32_t y) {
-    if (x >= left && x < right && y >= top && y < bottom) invertInBuffer(x, y);
+    if (x < left || x >= right || y < top || y >= bottom || !dst.Contains(x, y)) return;
+    for (int32_t c = 0; c < channels; ++c) dst.Set(x, y, c, std::max(0, maxValue - dst.Get(x, y, c)));
   };
   for (int32_t d = 1; d <= 7; ++d) {
     invert(point.x - d, point.y);
@@ -394,6 +384,19 @@ void DrawDropperMarker(const TileView& dst, PickedPoint point, int32_t left, int
     invert(point.x, point.y - d);
     invert(point.x, point.y + d);
   }
+}
+
+void DrawClampedDropperMarker(const TileView& dst, PickedPoint point, int32_t left, int32_t right, int32_t top,
+                              int32_t bottom, int32_t channels, int32_t maxValue) {
+  if (right <= left || bottom <= top) return;
+  const auto invert = [&](int32_t x, int32_t y) {
+    if (!dst.Contains(x, y)) return;
+    for (int32_t c = 0; c < channels; ++c) dst.Set(x, y, c, std::clamp(maxValue - dst.Get(x, y, c), 0, maxValue));
+  };
+  for (int32_t o = -7; o <= 7; ++o)
+    if (o != 0) invert(std::clamp(point.x + o, left, right - 1), point.y);
+  for (int32_t o = -7; o <= 7; ++o)
+    if (o != 0) invert(point.x, std::clamp(point.y + o, top, bottom - 1));
 }
 
 // ---- Histogram pane -----------------------------------------------------------------------------

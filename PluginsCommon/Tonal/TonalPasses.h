@@ -184,16 +184,17 @@ struct PickedPoint {
 PickedPoint PickedPointInArea(int32_t dropperX, int32_t dropperY, int32_t dropperShown, int32_t scale,
                               int32_t left, int32_t right, int32_t top, int32_t bottom);
 
-// Where the marker's arms end at the area's edge.
-enum class MarkerArms {
-  Cut,     // positions outside the area are left out
-  Clamped, // positions are clamped to left..right and top..bottom (both included): near an edge
-           // one pixel takes several inversions, and an even count leaves it as it was
-};
-// Inverts (maxValue - v) the 14 pixels of each arm of the cross around the point, never beyond the
-// buffer; the picked pixel itself is left alone.
+// Inverts (maxValue - v) the 14 pixels of each arm of the cross around the point, arms cut at the
+// area and at the buffer; the picked pixel itself is left alone.
 void DrawDropperMarker(const TileView& dst, PickedPoint point, int32_t left, int32_t right, int32_t top,
-                       int32_t bottom, int32_t channels, int32_t maxValue, MarkerArms arms = MarkerArms::Cut);
+                       int32_t bottom, int32_t channels, int32_t maxValue);
+
+// The colour filters' cross: each arm offset is clamped into the area instead, the row arm first,
+// so near an edge a pixel may be inverted more than once (twice: back as it was).
+void DrawClampedDropperMarker(const TileView& dst, PickedPoint point, int32_t left, int32_t right, int32_t top,
+                              int32_t bottom, int32_t channels, int32_t maxValue);
+
+enum class MarkerArms { Cut, Clamped };
 
 // ---- Histogram pane -----------------------------------------------------------------------------
 

@@ -168,7 +168,7 @@ public:
     ShowPointerReadout(KindOf(*tileData), DepthFactsFor(tileData->depthScale).top,
                        BufferView(src_image, tile_left, tile_top, src_rowbytes),
                        BufferView(dest_image, tile_left, tile_top, dest_rowbytes), planes, left, right, top, bottom,
-                       readout, pane);
+                       readout, pane, ReadoutMeasureOf());
   }
 
   // Written by the first transformer's SetupTileData before any band runs; read-only after.
@@ -185,6 +185,13 @@ protected:
   }
 
 private:
+  // A pass names its read-out's measure with `kReadoutMeasure`; the luminance otherwise.
+  static constexpr ReadoutMeasure ReadoutMeasureOf() {
+    if constexpr (requires { Pass::kReadoutMeasure; })
+      return Pass::kReadoutMeasure;
+    else
+      return ReadoutMeasure::Luminance;
+  }
   TileView BufferView(uint8_t* origin, int32_t x, int32_t y, int32_t rowBytes) const {
     return {origin, x, y, rowBytes, tileData->bytesPerPixel, tileData->is8Bit,
             VRect{tile_top, tile_left, tile_bottom + 1, tile_right + 1}};

@@ -8,6 +8,7 @@
 #include "Host/Descriptor.h"
 #include "Host/ImageFile.h"
 #include "Host/tests/cli/CliRun.h"
+#include "Host/tests/imagefiles/TestFiles.h"
 
 namespace qlhost {
 namespace {
@@ -168,6 +169,22 @@ TEST_F(QlhostCli, CtrlCStopsTheRunAndLeavesNoOutput) {
   EXPECT_NE(o.err.find("was not written"), std::string::npos) << o.err;
   EXPECT_TRUE(OnlyFiles({"in.png"}));
   EXPECT_EQ(std::filesystem::last_write_time(in), inputBefore);
+}
+
+// A TIFF output goes to its unnamed file while the run goes on: stopped past the first batch of
+// rows, the run still leaves the old output as it was and nothing beside it.
+TEST_F(QlhostCli, CtrlCAfterRowsWereWrittenKeepsTheOldOutput) {
+  const std::string in = WriteImage("in.tif", Grey(2000, 6000, 1));
+  test::WriteBytes(Path("out.tif"), {'o', 'l', 'd'});
+  Child child({"apply", "FixtureFilter", in, "-o", Path("out.tif"), "--no-dialog", "--progress", "--tile", "2000x100"},
+              WithDefaults({{"QL_FIXTURE_TILE_DELAY_MS", "40"}}));
+  ASSERT_TRUE(child.WaitForError("] 50%")); // 3000 rows done: a batch of strips has been written
+  child.Signal(SIGINT);
+  Outcome o = child.Finish();
+  EXPECT_EQ(o.status, 130) << o.err;
+  EXPECT_NE(o.err.find("was not written"), std::string::npos) << o.err;
+  EXPECT_TRUE(OnlyFiles({"in.tif", "out.tif"}));
+  EXPECT_EQ(test::ReadBytes(Path("out.tif")), (test::Bytes{'o', 'l', 'd'}));
 }
 
 TEST_F(QlhostCli, KeysPrintsLabelsTypesRangesAndDefaults) {

@@ -35,6 +35,20 @@ TEST_F(AtomicWriteTest, ReplacesTheTargetAndLeavesNoTemporaryFile) {
   EXPECT_EQ(ReadImageFile(Path("out.png")), doc);
 }
 
+// A large old file is let go on a thread of its own; the result is the same.
+TEST_F(AtomicWriteTest, ReplacesALargeTargetAndKeepsItsMode) {
+  test::WriteBytes(Path("out.tif"), test::Bytes(size_t(3) << 20, 'o'));
+  ASSERT_EQ(::chmod(Path("out.tif").c_str(), 0640), 0);
+  Document doc = MakeDocument(plugInModeRGBColor, 30, 20);
+  test::FillPattern(doc);
+  WriteImageFile(doc, Path("out.tif"));
+  EXPECT_THAT(FileNames(), ElementsAre("out.tif"));
+  EXPECT_EQ(ReadImageFile(Path("out.tif")), doc);
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("out.tif").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
 TEST_F(AtomicWriteTest, NewFilesGetTheUsualMode) {
   const mode_t old = ::umask(027);
   WriteImageFile(MakeDocument(plugInModeGrayScale, 2, 2), Path("out.tif"));

@@ -66,11 +66,19 @@ uint16_t SampleIn(const uint8_t* row, size_t index, int32_t depth) {
 }
 
 // Every value a sample can hold, through the row converters of every coding, against the
-// sample-by-sample conversions (16-bit host values above 32768 too, as a plug-in may leave them).
+// sample-by-sample conversions (16-bit host values above 32768 too, as a plug-in may leave them);
+// plain documents of one to five planes (transparency and alpha channels added) as well.
 TEST(RowConversion, EverySampleValueConvertsAsSampleBySample) {
-  for (int16_t mode : {plugInModeCMYKColor, plugInModeLabColor, plugInModeCMYK64, plugInModeLab48}) {
+  const struct {
+    int16_t mode;
+    int extraPlanes;
+  } cases[] = {{plugInModeCMYKColor, 0}, {plugInModeLabColor, 0}, {plugInModeCMYK64, 0}, {plugInModeLab48, 0},
+               {plugInModeGrayScale, 0}, {plugInModeGray16, 1},   {plugInModeRGBColor, 0}, {plugInModeRGB48, 0},
+               {plugInModeRGBColor, 1},  {plugInModeRGB48, 2}};
+  for (const auto& [mode, extraPlanes] : cases) {
     const int32_t depth = DepthOfMode(mode), values = 1 << depth;
     Document doc = MakeDocument(mode, values, 1);
+    for (int k = 0; k < extraPlanes; ++k) k == 0 ? (void)doc.AddTransparency(0) : (void)doc.AddAlphaChannel(0);
     const std::vector<SampleCoding> codings = FileCodingsOf(doc);
     const size_t channels = codings.size();
     for (Channel* c : doc.AllChannels()) c->plane.Generate([](int32_t x, int32_t) { return uint16_t(x); });

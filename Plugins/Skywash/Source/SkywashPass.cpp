@@ -2,6 +2,7 @@
 
 #include "Plugins/Skywash/Source/SkywashTint.h"
 #include "PluginsCommon/Tonal/ColourForms.h"
+#include "PluginsCommon/Tonal/ColourSteps.h"
 #include "PluginsCommon/Tonal/Overlays.h"
 #include "PluginsCommon/Tonal/TonalPasses.h"
 
@@ -76,15 +77,15 @@ void TransformSkywashTile(const SkywashTileData& data, const int32_t* slots, con
   overlays.lineStyle = tonal::LineStyle::AntiAliased;
   overlays.dropperChannels = markerChannels;
   overlays.markerArms = tonal::MarkerArms::Clamped;
-  overlays.histogramChannel = slots[slot::histogramChannel];
-  overlays.histogramScale = slots[slot::histogramScale];
-  overlays.histogramCtl = kSkywashHistogramCtl;
-  static constexpr tonal::Overlay kAll[] = {tonal::Overlay::Dropper, tonal::Overlay::SplitDivider,
-                                            tonal::Overlay::DirectionLine, tonal::Overlay::Histogram};
-  static constexpr tonal::Overlay kHistogramOnly[] = {tonal::Overlay::Histogram};
+  static constexpr tonal::Overlay kAfterTint[] = {tonal::Overlay::Dropper, tonal::Overlay::SplitDivider,
+                                                  tonal::Overlay::DirectionLine};
   const int32_t channels = divider ? tonal::ColourChannels(call.planes, context.filterCase) : markerChannels;
-  if (processes)
-    tonal::ApplyOverlays(kAll, overlays, data, call, context, columns, channels);
-  else
-    tonal::ApplyOverlays(kHistogramOnly, overlays, data, call, context, columns, channels);
+  if (processes) tonal::ApplyOverlays(kAfterTint, overlays, data, call, context, columns, channels);
+
+  tonal::ColourFraming histogram;
+  histogram.previewMode = previewMode;
+  histogram.histogramChannel = slots[slot::histogramChannel];
+  histogram.histogramScale = slots[slot::histogramScale];
+  histogram.histogramCtl = kSkywashHistogramCtl;
+  tonal::ShowColourHistogram(histogram, data, call, context, columns);
 }

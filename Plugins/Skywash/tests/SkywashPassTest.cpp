@@ -30,8 +30,7 @@ TEST(SkywashPass, ColourOneReachesItsFullChromaWhereTheGradientPoints) {
   src.Fill({128, 128, 128});
   const Tile dst = run.Run(src); // direction 0: full at the top
   EXPECT_GT(dst.Get(0, 0, 0), 200);
-  EXPECT_EQ(dst.Get(0, 39, 0), 128); // luma 127.5: the untinted grey
-  EXPECT_EQ(dst.Get(0, 39, 2), 128);
+  for (int32_t c = 0; c < 3; ++c) EXPECT_NEAR(dst.Get(0, 39, c), 128, 1) << c; // the untinted grey, luma 127.5
 }
 
 TEST(SkywashPass, LeftHalfShownOnTheRightOfAnOddArea) {

@@ -51,6 +51,9 @@ TEST(ColorSwatch, FillsItsImageInsideTheBorderWithTheHighBytes) {
   ASSERT_EQ(image.size(), QSize(64, 28));
   EXPECT_EQ(image.pixelColor(0, 0), QColor(128, 0, 255));
   EXPECT_EQ(image.pixelColor(63, 27), QColor(128, 0, 255));
+  EXPECT_TRUE(swatch.text().isEmpty()); // a plain colour swatch shows no number
+  swatch.setTitle(0);
+  EXPECT_EQ(swatch.text(), QStringLiteral("0"));
   swatch.setTitle(42);
   EXPECT_EQ(swatch.text(), QStringLiteral("42"));
 }

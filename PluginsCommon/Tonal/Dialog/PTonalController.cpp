@@ -73,8 +73,10 @@ void PTonalController::showPanesEnabled() {
   }
 }
 
-void PTonalController::doResetCorrection() {
-  for (int32_t i = 0; i < kZoneCount; ++i) setSliderAndText(kFirstZoneSlider + i, 0);
+void PTonalController::doResetCorrection() { resetZoneSliders(kFirstZoneSlider, kZoneCount, 0); }
+
+void PTonalController::resetZoneSliders(int32_t first, int32_t count, int32_t value) {
+  for (int32_t i = 0; i < count; ++i) setSliderAndText(first + i, value);
 }
 
 bool PTonalController::init() {
@@ -241,6 +243,7 @@ void PTonalController::doUseBrightnessRange(QObject* sender) {
     enableControl(tag, on);
   }
   if (layout().wholeRangeButton) enableControl(layout().wholeRangeButton, on);
+  if (layout().brightnessSoftness) enableDisableSlider(kBrightnessSoftnessSlider, kBrightnessSoftnessLabel, on);
   enableDisableSlider(tags.target, kTargetLabel, on);
   for (const int32_t tag : {kDarkLimitLabel, kLightLimitLabel, kTargetLabel}) enableStaticTextControl(tag, on);
   doMaskOutOfRange();

@@ -61,6 +61,8 @@ inline constexpr int32_t kDarkLimitLabel = 4100;
 inline constexpr int32_t kLightLimitLabel = 4101;
 inline constexpr int32_t kTargetLabel = 4103;
 inline constexpr int32_t kBrightnessRangeHint = 5002;
+inline constexpr int32_t kBrightnessSoftnessSlider = 1352;
+inline constexpr int32_t kBrightnessSoftnessLabel = 4102;
 
 // The parameter row of a plain control, found by the row's key, so that a dialog's name for a
 // plain control states no tag or default a second time. An unknown key does not compile.
@@ -106,6 +108,7 @@ struct DialogLayout {
   int32_t brightnessTargetSlider = 0;   // 0 in a dialog without a brightness range
   int32_t wholeRangeButton = 0;         // a brightness-range button the range's check box enables
   bool allHuesButton = false;           // the hue range has a button that opens it to the whole circle
+  bool brightnessSoftness = false;      // the brightness range's softness slider, kBrightnessSoftnessSlider
 };
 
 // A checkbox's value as a record's flag: IsOn only when ticked, IsSet also when mixed (-1).
@@ -163,7 +166,7 @@ public:
   void doMaskOutOfRange();
   void doUseColorRange(QObject* sender) override;
   // The hue swatches follow the sliders while the range is on.
-  void doColorRange();
+  virtual void doColorRange();
   void doInvertColorRange(QObject* sender) override;
   // The range over the whole hue circle, as far as the sliders reach.
   void doAllColorRange();
@@ -177,6 +180,9 @@ public:
 
   // The zone sliders back to neutral; a dialog whose zone button resets other sliders overrides it.
   virtual void doResetCorrection();
+  // `count` sliders from `first` on, each with its field, to `value`: the bodies the filters'
+  // doResetCorrection give (five zones to 0 or to 100 %, three weights to 100 %).
+  void resetZoneSliders(int32_t first, int32_t count, int32_t value);
 
   // ---- Histogram and read-out pane
   void setParametersHistogram(const tonal_dialog::HistogramPaneSettings& settings);

@@ -295,24 +295,6 @@ TEST(Dropper, ArmsAreCutAtTheArea) {
   EXPECT_EQ(tile.Get(1, 38, 0), 10);
 }
 
-TEST(Dropper, ClampedArmsFoldOntoTheEdge) {
-  // Two pixels from the left edge: offsets -7..-2 all land on column 0 (six times, unchanged),
-  // -1 on column 1; at the bottom edge the arm ends on the row after the area, outside the buffer.
-  Tile tile(40, 40, 1, true);
-  tile.Fill({10});
-  DrawDropperMarker(tile.View(), {2, 38}, 0, 40, 0, 40, 1, 255, MarkerArms::Clamped);
-  EXPECT_EQ(tile.Get(0, 38, 0), 10);
-  EXPECT_EQ(tile.Get(1, 38, 0), 245);
-  EXPECT_EQ(tile.Get(2, 38, 0), 10);
-  EXPECT_EQ(tile.Get(9, 38, 0), 245);
-  EXPECT_EQ(tile.Get(2, 39, 0), 245); // +1 only: +2..+7 clamp to row 40, which the buffer lacks
-  EXPECT_EQ(tile.Get(2, 31, 0), 245);
-  int inverted = 0;
-  for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 40; ++x) inverted += tile.Get(x, y, 0) == 245;
-  EXPECT_EQ(inverted, 1 + 7 + 7 + 1);
-}
-
 TEST(Dropper, PickedPointFollowsTheReductionAndIsClamped) {
   const PickedPoint p = PickedPointInArea(100, 50, 1, 4, 0, 20, 0, 100);
   EXPECT_EQ(p.x, 19);
