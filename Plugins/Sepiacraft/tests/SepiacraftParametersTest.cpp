@@ -74,4 +74,22 @@ TEST(SepiacraftParameters, SwitchedOffGroupsAreLeftOutOfARecord) {
   EXPECT_FALSE(IgnoreScriptParameter(MakeFourCC("Prst"), &p));
 }
 
+TEST(SepiacraftParameters, PresetTravelsAsABooleanAndIsKeptAsItsIndex) {
+  const FourCC prst = MakeFourCC("Prst");
+  int scripted = 0, saved = 0;
+  using Tables = DerivedTables<kParameterRows>;
+  for (const ControlDesc& row : Tables::Controls)
+    if (row.key == prst) {
+      EXPECT_EQ(row.type, kParamBoolean);
+      ++scripted;
+    }
+  for (const SavedParamDesc& row : Tables::ParamsToSave)
+    if (row.key == prst) {
+      EXPECT_EQ(row.type, kParamInteger);
+      ++saved;
+    }
+  EXPECT_EQ(scripted, 1);
+  EXPECT_EQ(saved, 1);
+}
+
 } // namespace
