@@ -66,6 +66,15 @@ TEST(SkywashTint, ColourModelWithBothColoursOff) {
   }
 }
 
+TEST(SkywashTint, SixteenBitGreyComesBackAsMostOfItself) {
+  const auto tint = TintOf([](Parameters& p) { p.useColorOne = 0; }, false);
+  for (int32_t v : {1024, 16384, 32768}) {
+    const skywash::Ycc y = skywash::YccOf(v, v, v);
+    const int32_t back = int32_t(0.99609375 * v + 0.5);
+    for (int32_t c : tint.Apply(v, v, v, y, 0.5)) EXPECT_NEAR(c, back, 1) << v;
+  }
+}
+
 TEST(SkywashTint, PhotographicBlackTakesNoChroma) {
   const auto tint = TintOf([](Parameters& p) {
     p.CL03 = {32768, 0, 0};
