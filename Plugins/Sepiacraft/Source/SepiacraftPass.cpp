@@ -24,8 +24,7 @@ SepiacraftTileData MakeSepiacraftTileData(int32_t imageMode, const Parameters& p
 namespace {
 
 template <class Sample>
-void Tone(const SepiacraftTileData& data, const TileCall& call, ColumnSpan columns, const sepiacraft::Toning& toning,
-          tonal::RowProgress* progress) {
+void Tone(const TileCall& call, ColumnSpan columns, const sepiacraft::Toning& toning, tonal::RowProgress* progress) {
   const bool copyFourth = call.planes == 4;
   tonal::ForEachPixel(
       call, columns,
@@ -36,7 +35,6 @@ void Tone(const SepiacraftTileData& data, const TileCall& call, ColumnSpan colum
         if (copyFourth) tonal::SaveSample<Sample>(q, 3, tonal::LoadSample<Sample>(o, 3));
       },
       progress);
-  (void)data;
 }
 
 } // namespace
@@ -55,9 +53,9 @@ void TransformSepiacraftTile(const SepiacraftTileData& data, const int32_t* slot
 
   const sepiacraft::Toning toning(slots, depth.top, data.depthScale, data.addFilter, data.filter, data.isCMYK);
   if (data.is8Bit)
-    Tone<uint8_t>(data, call, columns, toning, tonal::PreviewProgress(context));
+    Tone<uint8_t>(call, columns, toning, tonal::PreviewProgress(context));
   else
-    Tone<uint16_t>(data, call, columns, toning, tonal::PreviewProgress(context));
+    Tone<uint16_t>(call, columns, toning, tonal::PreviewProgress(context));
 
   tonal::OverlaySettings overlays;
   overlays.previewMode = slots[slot::previewMode];

@@ -75,7 +75,7 @@ inline constexpr int direction = 0, showdirectio = 1, contrast = 2, photographic
   {QL_FIELD(f), .name = fieldName, .key = k, .min = 0, .max = 255, .value = def,              \
    .store = kFiled | kScripted | kOwnControl, .announced = place, .recordedWhile = sw}
 
-inline constexpr int32_t kAlways = -1;
+inline constexpr int32_t kRecordedAlways = -1; // a key recorded whatever the switches say
 
 // One row per field, in settings-file order.
 inline constexpr ParamRow kParameterRows[] = {
@@ -100,9 +100,9 @@ inline constexpr ParamRow kParameterRows[] = {
     QL_SKYWASH_COLOUR_INT(ColorOneR, "ColorOneR---", "CLR1", 4, 255, QL_OFFSET(useColorOne)),
     QL_SKYWASH_COLOUR_INT(ColorOneG, "ColorOneG---", "CLG1", 5, 255, QL_OFFSET(useColorOne)),
     QL_SKYWASH_COLOUR_INT(ColorOneB, "ColorOneB---", "CLB1", 6, 255, QL_OFFSET(useColorOne)),
-    QL_SKYWASH_COLOUR_INT(ColorOnePR, "ColorOnePR--", "CPR1", -1, 250, kAlways),
-    QL_SKYWASH_COLOUR_INT(ColorOnePG, "ColorOnePG--", "CPG1", -1, 203, kAlways),
-    QL_SKYWASH_COLOUR_INT(ColorOnePB, "ColorOnePB--", "CPB1", -1, 176, kAlways),
+    QL_SKYWASH_COLOUR_INT(ColorOnePR, "ColorOnePR--", "CPR1", -1, 250, kRecordedAlways),
+    QL_SKYWASH_COLOUR_INT(ColorOnePG, "ColorOnePG--", "CPG1", -1, 203, kRecordedAlways),
+    QL_SKYWASH_COLOUR_INT(ColorOnePB, "ColorOnePB--", "CPB1", -1, 176, kRecordedAlways),
     {QL_FIELD(yellowOne), .name = "yellowOne---", .key = "Gl05", .min = -100, .max = 100,
       .store = kFiled | kScripted | kSaved, .saved = 8, .announced = 13, .recordedWhile = QL_OFFSET(useColorOne),
       .tag = 1001, .label = "Colour one yellow"},
@@ -117,9 +117,9 @@ inline constexpr ParamRow kParameterRows[] = {
     QL_SKYWASH_COLOUR_INT(ColorTwoR, "ColorTwoR---", "CLR2", 7, 255, QL_OFFSET(useColorTwo)),
     QL_SKYWASH_COLOUR_INT(ColorTwoG, "ColorTwoG---", "CLG3", 8, 255, QL_OFFSET(useColorTwo)),
     QL_SKYWASH_COLOUR_INT(ColorTwoB, "ColorTwoB---", "CLB4", 9, 255, QL_OFFSET(useColorTwo)),
-    QL_SKYWASH_COLOUR_INT(ColorTwoPR, "ColorTwoPR--", "CPR2", -1, 177, kAlways),
-    QL_SKYWASH_COLOUR_INT(ColorTwoPG, "ColorTwoPG--", "CPG3", -1, 225, kAlways),
-    QL_SKYWASH_COLOUR_INT(ColorTwoPB, "ColorTwoPB--", "CPB4", -1, 250, kAlways),
+    QL_SKYWASH_COLOUR_INT(ColorTwoPR, "ColorTwoPR--", "CPR2", -1, 177, kRecordedAlways),
+    QL_SKYWASH_COLOUR_INT(ColorTwoPG, "ColorTwoPG--", "CPG3", -1, 225, kRecordedAlways),
+    QL_SKYWASH_COLOUR_INT(ColorTwoPB, "ColorTwoPB--", "CPB4", -1, 250, kRecordedAlways),
     {QL_FIELD(yellowTwo), .name = "yellowTwo---", .key = "Gl07", .min = -100, .max = 100,
       .store = kFiled | kScripted | kSaved, .saved = 10, .announced = 15, .recordedWhile = QL_OFFSET(useColorTwo),
       .tag = 1004, .label = "Colour two yellow"},
