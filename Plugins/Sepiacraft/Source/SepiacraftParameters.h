@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -58,7 +59,10 @@ struct Parameters {
   Boolean isRGB;      // 3, 11
   Boolean isCMYK;     // 4, 13
   Boolean isLab;      // 9, 12
+  // Named, so that the record has no tail padding: a copy of it carries no stray bytes.
+  uint8_t unused[3];
 };
+static_assert(offsetof(Parameters, unused) + 3 == sizeof(Parameters));
 
 // Control slots of the shared 256-slot array that the Sepiacraft transformer uses.
 namespace slot {

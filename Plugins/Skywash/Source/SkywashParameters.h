@@ -1,6 +1,7 @@
 // The Skywash plug-in's settings: one record, described to the framework by its rows below.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -60,7 +61,10 @@ struct Parameters {
   Boolean isRGB;      // 3, 11
   Boolean isCMYK;     // 4, 13
   Boolean isLab;      // 9, 12
+  // Named, so that the record has no tail padding: a copy of it carries no stray bytes.
+  uint8_t unused[2];
 };
+static_assert(offsetof(Parameters, unused) + 2 == sizeof(Parameters));
 
 // Control slots of the shared 256-slot array that the Skywash transformer uses.
 namespace slot {
