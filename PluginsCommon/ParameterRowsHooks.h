@@ -57,12 +57,21 @@ constexpr PluginTraits EnumeratedFormWithoutEnumerations(PluginTraits traits) {
   }                                                                                                           \
   QL_ROW_HOOKS_BUT_IGNORE_(Rows, Transformer, SetImageFields, MTilesManager)
 
+// The same for a filter that defines ReadScriptParametersDone itself (one whose fields mirror each
+// other in two forms and must be rebuilt after a descriptor or a settings file was read).
+#define QL_ROW_HOOKS_WITHOUT_SCRIPT_DONE(Rows, Transformer, SetImageFields, Manager, ...)                      \
+  bool IgnoreScriptParameter(uint32_t key, const Parameters* params) { return RowKeyIgnored(Rows, key, params); } \
+  QL_ROW_HOOKS_CORE_(Rows, Transformer, SetImageFields, Manager __VA_OPT__(, ) __VA_ARGS__)
+
 #define QL_ROW_HOOKS_BUT_IGNORE_(Rows, Transformer, SetImageFields, Manager, ...)                              \
+  void ReadScriptParametersDone(Parameters*) {}                                                               \
+  QL_ROW_HOOKS_CORE_(Rows, Transformer, SetImageFields, Manager __VA_OPT__(, ) __VA_ARGS__)
+
+#define QL_ROW_HOOKS_CORE_(Rows, Transformer, SetImageFields, Manager, ...)                                    \
   void InitParameters(Parameters* params) {                                                                   \
     *params = Parameters{};                                                                                   \
     ApplyRowDefaults(Rows, params);                                                                           \
     SetImageFields(params, gFilterRecord ? int32_t(gFilterRecord->imageMode) : int32_t(plugInModeRGBColor)); \
   }                                                                                                           \
-  void ReadScriptParametersDone(Parameters*) {}                                                               \
   MTilesManager* BuildTilesManager(bool isPreview) { return new Manager(isPreview __VA_OPT__(, ) __VA_ARGS__); } \
   MTileTransformer* BuildTileTransformer(bool isPreview) { return new Transformer(isPreview); }

@@ -76,6 +76,12 @@ const RowFacts* FindRow(const std::vector<RowFacts>& rows, const std::string& ke
   return nullptr;
 }
 
+const RowFacts* FindSavedRow(const std::vector<RowFacts>& rows, const std::string& key) {
+  for (const RowFacts& row : rows)
+    if (row.key == key && row.saved >= 0) return &row;
+  return nullptr;
+}
+
 std::vector<const RowFacts*> SavedRows(const std::vector<RowFacts>& rows) {
   std::vector<const RowFacts*> saved;
   for (const RowFacts& row : rows)

@@ -35,6 +35,8 @@ std::string SetText(const RowFacts* row, int32_t value);
 std::vector<RowFacts> LoadRows(const std::string& bundle);
 
 const RowFacts* FindRow(const std::vector<RowFacts>& rows, const std::string& key);
+// The registry's row of a key (a field may travel as a boolean in scripts and as an integer there).
+const RowFacts* FindSavedRow(const std::vector<RowFacts>& rows, const std::string& key);
 
 // The rows stored in the registry, in the entry's order.
 std::vector<const RowFacts*> SavedRows(const std::vector<RowFacts>& rows);

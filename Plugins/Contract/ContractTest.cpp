@@ -178,7 +178,7 @@ TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
     const RowFacts* twin = nullptr;
     for (const auto& [colour, mirrors] : filter.colourMirrors)
       for (const char* mirror : mirrors)
-        if (row.key == mirror) twin = contract::FindRow(rows, colour);
+        if (row.key == mirror) twin = contract::FindSavedRow(rows, colour);
     const auto inside = [](const RowFacts* r, size_t i) {
       return r && i >= size_t(r->field) && i < size_t(r->field) + r->size;
     };
@@ -230,7 +230,7 @@ TEST_P(Contract, OutOfRangeValuesFromAScriptOrTheRegistryAreClamped) {
   ASSERT_EQ(Run(doc, Options()), noErr);
   const std::vector<uint8_t> record = KeptBytes();
   for (const auto& [key, value] : stored) {
-    const RowFacts& row = *contract::FindRow(rows, key);
+    const RowFacts& row = *contract::FindSavedRow(rows, key);
     const int32_t top = SizedByImage(filter, row) ? kRecordSide : *row.max;
     EXPECT_EQ(contract::FieldValue(record, row), value > *row.max ? top : *row.min) << key << " from the registry";
   }
@@ -278,6 +278,7 @@ TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
         options.threads = threads;
         options.tileWidth = tile.width;
         options.tileHeight = tile.height;
+        if (filter.layoutTolerance) options.seed = 7;
         ASSERT_EQ(Run(doc, options), noErr);
         if (!first) first = doc;
         // Draws from each band's generator repeat only in the same layout.
@@ -286,8 +287,13 @@ TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
           ASSERT_EQ(Run(same, options), noErr);
         }
         if (!filter.layoutDependent) {
-          EXPECT_EQ(qlhost::FirstDifference(doc, filter.drawsAtAnySettings ? same : *first), "")
+          EXPECT_EQ(qlhost::FirstDifference(doc, filter.drawsAtAnySettings ? same : *first, filter.layoutTolerance), "")
               << "mode " << mode << " threads " << threads << " tile " << tile.width << "x" << tile.height;
+        }
+        if (filter.layoutTolerance && threads == 3) {
+          Document again = original;
+          ASSERT_EQ(Run(again, options), noErr);
+          EXPECT_EQ(qlhost::FirstDifference(again, doc), "") << "a repeat of one layout, mode " << mode;
         }
       }
     EXPECT_NE(qlhost::FirstDifference(*first, original), "") << "mode " << mode;
@@ -343,8 +349,9 @@ TEST_P(CommandContract, SetAndActionGiveTheInProcessResult) {
       ExpectOutput(replayed, qlhost::ReadImageFile(scripted), photo);
       continue;
     }
-    ExpectOutput(scripted, expected, photo);
-    ExpectOutput(replayed, expected, photo);
+    // A pass that always draws its dither, seeded from the clock, matches within its layout tolerance.
+    ExpectOutput(scripted, expected, photo, filter.layoutTolerance);
+    ExpectOutput(replayed, expected, photo, filter.layoutTolerance);
   }
 }
 

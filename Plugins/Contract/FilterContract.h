@@ -81,6 +81,9 @@ struct FilterContract {
   // tile and band layout; its own tests bound the difference. The layout runs then check that
   // every layout runs, and the command runs compare outputs of one layout.
   bool layoutDependent = false;
+  // A pass whose dither is always drawn, each band's generator seeded alike: its output differs
+  // between layouts by at most this many sample levels, and repeats exactly for one layout and seed.
+  uint16_t layoutTolerance = 0;
 };
 
 const std::vector<FilterContract>& Filters();

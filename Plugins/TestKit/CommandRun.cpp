@@ -58,8 +58,9 @@ qlhost::Document CommandFixture::AppliedInProcess(const fs::path& photo, const q
   return doc;
 }
 
-void CommandFixture::ExpectOutput(const fs::path& out, const qlhost::Document& expected, const fs::path& photo) const {
-  EXPECT_EQ(qlhost::FirstDifference(qlhost::ReadImageFile(out), expected), "") << out;
+void CommandFixture::ExpectOutput(const fs::path& out, const qlhost::Document& expected, const fs::path& photo,
+                                  uint16_t tolerance) const {
+  EXPECT_EQ(qlhost::FirstDifference(qlhost::ReadImageFile(out), expected, tolerance), "") << out;
   EXPECT_NE(qlhost::FirstDifference(qlhost::ReadImageFile(photo), expected), "") << photo;
 }
 

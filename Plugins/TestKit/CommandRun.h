@@ -33,9 +33,9 @@ class CommandFixture : public ::testing::Test {
   qlhost::Document AppliedInProcess(const std::filesystem::path& photo, const qlhost::Descriptor& settings,
                                     std::optional<uint32_t> seed = std::nullopt) const;
 
-  // The file `out` holds `expected`, which differs from the photo.
+  // The file `out` holds `expected` (within `tolerance` levels), which differs from the photo.
   void ExpectOutput(const std::filesystem::path& out, const qlhost::Document& expected,
-                    const std::filesystem::path& photo) const;
+                    const std::filesystem::path& photo, uint16_t tolerance = 0) const;
 
   // A repeat run (--no-dialog) with nothing stored writes the photo unchanged.
   void ExpectRepeatLeavesPhotoUnchanged(const std::filesystem::path& photo) const;

@@ -16,6 +16,10 @@ inline constexpr int32_t kTonalModes[] = {plugInModeGrayScale, plugInModeRGBColo
                                           plugInModeRGB48,     plugInModeLab48,    plugInModeCMYK64,
                                           plugInModeDuotone16};
 
+// RGB, CMYK and Lab at 8 and 16 bits: the modes of a path that needs three colour channels.
+inline constexpr int32_t kThreeChannelModes[] = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor,
+                                                 plugInModeRGB48,    plugInModeLab48,     plugInModeCMYK64};
+
 bool ModeIn(int32_t imageMode, std::span<const int32_t> modes);
 
 // True for an accepted host image mode. Otherwise the notice (17000, 3, mode), the result
