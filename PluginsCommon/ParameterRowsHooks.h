@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/ParameterRows.h"
@@ -69,7 +70,9 @@ constexpr PluginTraits EnumeratedFormWithoutEnumerations(PluginTraits traits) {
 
 #define QL_ROW_HOOKS_CORE_(Rows, Transformer, SetImageFields, Manager, ...)                                    \
   void InitParameters(Parameters* params) {                                                                   \
-    *params = Parameters{};                                                                                   \
+    /* all zeros, padding too: the record is kept byte for byte, and an assigned temporary's */              \
+    /* padding need not be */                                                                                 \
+    std::memset(params, 0, sizeof *params);                                                                   \
     ApplyRowDefaults(Rows, params);                                                                           \
     SetImageFields(params, gFilterRecord ? int32_t(gFilterRecord->imageMode) : int32_t(plugInModeRGBColor)); \
   }                                                                                                           \

@@ -3,6 +3,7 @@
 #include "Plugins/Greycast/Source/GreycastParameters.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "Plugins/Greycast/Source/PGreycast.h"
@@ -169,7 +170,7 @@ void ColorToColors(Parameters* params) {
 }
 
 void InitParameters(Parameters* params) {
-  *params = Parameters{};
+  std::memset(params, 0, sizeof *params); // padding too: the record is kept byte for byte
   ApplyRowDefaults(kParameterRows, params);
   StartRecord(params, gFilterRecord ? int32_t(gFilterRecord->imageMode) : int32_t(plugInModeRGBColor));
 }

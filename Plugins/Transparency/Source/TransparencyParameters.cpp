@@ -2,6 +2,8 @@
 // row by row in TransparencyParameters.h.
 #include "Plugins/Transparency/Source/TransparencyParameters.h"
 
+#include <cstring>
+
 #include "Plugins/Transparency/Source/PTransparency.h"
 #include "PluginsCommon/DialogGlue.h"
 #include "PluginsCommon/ParameterRowsHooks.h"
@@ -67,7 +69,7 @@ const PluginTraits kPluginTraits{
 };
 
 void InitParameters(Parameters* params) {
-  *params = Parameters{};
+  std::memset(params, 0, sizeof *params); // padding too: the record is kept byte for byte
   ApplyRowDefaults(kParameterRows, params);
 }
 
