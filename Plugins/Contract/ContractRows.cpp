@@ -396,8 +396,7 @@ const std::vector<FilterContract>& Filters() {
        .page = 0,
        .sliderTag = 1004,
        .sliderFrom = 30,
-       .statePage = -1,
-       .hasDialog = false,
+       .statePage = contract::kEstimateBoxState,
        .layoutDependent = true}, // each padded tile restarts the sharpening at its first row
       {.bundle = "Monoforge",
        .registryKey = "Quorvellandis-Monoforge QL-010800-3",

@@ -28,6 +28,8 @@ struct Picture {
   std::vector<int32_t> clicks; // control tags
 };
 
+inline constexpr int kEstimateBoxState = -2;
+
 struct FilterContract {
   const char* bundle;
   const char* registryKey;
@@ -49,7 +51,8 @@ struct FilterContract {
   int page;
   int sliderTag;
   int sliderFrom;
-  // The tab a cancelled dialog keeps as its state; -1: a dialog without tabs keeps its preview mode.
+  // The tab a cancelled dialog keeps as its state; -1: a dialog without tabs keeps its preview mode;
+  // kEstimateBoxState: one without tabs or preview modes keeps its estimate box.
   int statePage;
   bool hasDialog = true; // false: a headless bundle, which the dialog suites leave out
   // Keys whose default is a side of the filter rectangle and whose value that side caps at every run.

@@ -1,6 +1,7 @@
 #include "Plugins/TestKit/DialogRun.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -137,27 +138,36 @@ void BundleDialog::ExpectTidyDialog(const std::function<bool(QDialog*)>& morePag
 }
 
 void BundleDialog::ExpectCancelStoresTheDialogStateOnly(int page, int tag) {
-  // Without tabs the preview popup's choice stands for the dialog state.
+  // Without tabs the preview popup's choice stands for the dialog state; without that popup too,
+  // the estimate box (page -2).
   const auto popup = [](QDialog* dialog) { return dialog->findChild<QComboBox*>(QStringLiteral("previewPopup")); };
+  const auto estimate = [](QDialog* dialog) { return dialog->findChild<QCheckBox*>(QStringLiteral("estimateCB")); };
+  const auto state = [&](QDialog* dialog) {
+    if (page >= 0) return Tabs(dialog)->currentIndex();
+    if (page == -1) return popup(dialog)->currentIndex();
+    return int(estimate(dialog)->isChecked());
+  };
   const qlhost::Document original = photo;
-  int stored = 0;
+  int stored = 0, kept = 0;
   EXPECT_EQ(Run(photo,
                 [&](QDialog* dialog) {
                   if (auto* slider = qobject_cast<QSlider*>(Toolkit::ViewWithTag(dialog, tag))) stored = slider->value();
                   if (page >= 0) {
                     Tabs(dialog)->setCurrentIndex(page);
-                  } else {
+                  } else if (page == -1) {
                     popup(dialog)->setCurrentIndex(2);
                     emit popup(dialog)->activated(2);
+                  } else {
+                    estimate(dialog)->click();
                   }
+                  kept = state(dialog);
                   Slide(dialog, tag, 30);
                   Press(dialog, "cancelButton");
                 }),
             userCanceledErr);
   EXPECT_EQ(qlhost::FirstDifference(photo, original), "");
   Run(photo, [&](QDialog* dialog) {
-    EXPECT_EQ(page >= 0 ? Tabs(dialog)->currentIndex() : popup(dialog)->currentIndex(), page >= 0 ? page : 2)
-        << "the dialog state is kept";
+    EXPECT_EQ(state(dialog), kept) << "the dialog state is kept";
     auto* slider = qobject_cast<QSlider*>(Toolkit::ViewWithTag(dialog, tag));
     ASSERT_NE(slider, nullptr) << tag;
     EXPECT_EQ(slider->value(), stored) << "the cancelled value is not";

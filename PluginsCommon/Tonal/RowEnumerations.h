@@ -2,8 +2,10 @@
 // index names the row's value at that place, and a value the row does not list is skipped.
 //
 //   const PluginTraits kPluginTraits = tonal::WithRowEnumerations<kParameterRows>({...});
+//   ... tonal::WithRowEnumerations<kParameterRows, tonal::FieldOutsideList::Nearest>({...});
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -44,11 +46,26 @@ constexpr const ParamRow* EnumeratedRow(std::span<const ParamRow> rows, uint32_t
   return nullptr;
 }
 
-// GetEnumValue: a field outside the list answers 0 instead of reading past it.
-template <const auto& Rows>
+constexpr int32_t EnumCount(const ParamRow& row) {
+  int32_t n = 0;
+  while (EnumValueAt(row, n) != 0) ++n;
+  return n;
+}
+
+// What GetEnumValue answers for a field the rows' clamp let slip outside the list (a record
+// written around them): never a read past it.
+enum class FieldOutsideList {
+  Zero,    // 0: no value, the key is recorded without one
+  Nearest, // the first or the last value, whichever is nearer
+};
+
+template <const auto& Rows, FieldOutsideList Outside = FieldOutsideList::Zero>
 uint32_t RowEnumValue(uint32_t enumType, uint32_t fieldValue, const Parameters*) {
   const ParamRow* row = EnumeratedRow(Rows, enumType);
-  return row ? EnumValueAt(*row, int64_t(int32_t(fieldValue))) : 0;
+  if (!row) return 0;
+  int64_t index = int32_t(fieldValue);
+  if constexpr (Outside == FieldOutsideList::Nearest) index = std::clamp<int64_t>(index, 0, EnumCount(*row) - 1);
+  return EnumValueAt(*row, index);
 }
 
 template <const auto& Rows>
@@ -61,10 +78,10 @@ int16_t RowValueForEnum(uint32_t enumType, uint32_t enumValue, Parameters*, int3
 }
 
 // `traits` with the enumerated descriptor form and the hooks above.
-template <const auto& Rows>
+template <const auto& Rows, FieldOutsideList Outside = FieldOutsideList::Zero>
 constexpr PluginTraits WithRowEnumerations(PluginTraits traits) {
   traits.enumeratedScriptValues = true;
-  traits.GetEnumValue = RowEnumValue<Rows>;
+  traits.GetEnumValue = RowEnumValue<Rows, Outside>;
   traits.GetValueForEnum = RowValueForEnum<Rows>;
   return traits;
 }

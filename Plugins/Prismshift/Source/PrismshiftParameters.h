@@ -33,17 +33,22 @@ inline constexpr int redCyan = 1, greenMagenta = 2, blueYellow = 3, sharpenRed =
 // the sharpening stays where the kernel's divisor is positive.
 inline constexpr int32_t kMaxLateral = 990, kMaxSharpening = 405;
 
-#define PRISMSHIFT_ROW(field_, name_, key_, lo, hi, saved_, announced_, tag_, label_)                         \
-  {QL_FIELD(field_), .name = name_, .key = key_, .min = lo, .max = hi, .store = kFiled | kScripted | kSaved, \
+#define PRISMSHIFT_ROW(field_, name_, key_, lo, hi, saved_, announced_, tag_, label_, dialog_)                   \
+  {QL_FIELD(field_), .name = name_, .key = key_, .min = lo, .max = hi,                                          \
+   .store = kFiled | kScripted | kSaved | (dialog_),                                                             \
    .saved = saved_, .announced = announced_, .tag = tag_, .label = label_, .slot = slot::field_}
 
+// The lateral fields show pixels with one decimal, set by the controller.
 inline constexpr ParamRow kParameterRows[] = {
-    PRISMSHIFT_ROW(redCyan, "RedCyan-----", "RdCy", -kMaxLateral, kMaxLateral, 3, 0, 1001, "Red/cyan"),
-    PRISMSHIFT_ROW(greenMagenta, "GreenMagenta", "GrMg", -kMaxLateral, kMaxLateral, 4, 1, 1002, "Green/magenta"),
-    PRISMSHIFT_ROW(blueYellow, "BlueYellow--", "BlYl", -kMaxLateral, kMaxLateral, 5, 2, 1003, "Blue/yellow"),
-    PRISMSHIFT_ROW(sharpenRed, "SharpenRed--", "ShRd", 0, kMaxSharpening, 6, 3, 1004, "Sharpen red"),
-    PRISMSHIFT_ROW(sharpenGreen, "SharpenGreen", "ShGr", 0, kMaxSharpening, 7, 4, 1005, "Sharpen green"),
-    PRISMSHIFT_ROW(sharpenBlue, "SharpenBlue-", "ShBl", 0, kMaxSharpening, 8, 5, 1006, "Sharpen blue"),
+    PRISMSHIFT_ROW(redCyan, "RedCyan-----", "RdCy", -kMaxLateral, kMaxLateral, 3, 0, 1001, "Red/cyan",
+                   kNoTextField),
+    PRISMSHIFT_ROW(greenMagenta, "GreenMagenta", "GrMg", -kMaxLateral, kMaxLateral, 4, 1, 1002, "Green/magenta",
+                   kNoTextField),
+    PRISMSHIFT_ROW(blueYellow, "BlueYellow--", "BlYl", -kMaxLateral, kMaxLateral, 5, 2, 1003, "Blue/yellow",
+                   kNoTextField),
+    PRISMSHIFT_ROW(sharpenRed, "SharpenRed--", "ShRd", 0, kMaxSharpening, 6, 3, 1004, "Sharpen red", 0u),
+    PRISMSHIFT_ROW(sharpenGreen, "SharpenGreen", "ShGr", 0, kMaxSharpening, 7, 4, 1005, "Sharpen green", 0u),
+    PRISMSHIFT_ROW(sharpenBlue, "SharpenBlue-", "ShBl", 0, kMaxSharpening, 8, 5, 1006, "Sharpen blue", 0u),
     {QL_FIELD(windowPosition), .key = "WinP", .value = -1, .store = kSavedDialog, .saved = 0},
     {QL_FIELD(windowSize), .key = "WinS", .value = -1, .store = kSavedDialog, .saved = 1},
     {QL_FIELD(estimateTime), .key = "EPTm", .value = 1, .store = kSavedDialog, .saved = 2},

@@ -2,11 +2,10 @@
 // by row in SaturationParameters.h.
 #include "Plugins/Saturation/Source/SaturationParameters.h"
 
-#include <algorithm>
-
 #include "PluginsCommon/ParameterRowsHooks.h"
 #include "PluginsCommon/Tonal/HueColor.h"
 #include "PluginsCommon/Tonal/ImageModes.h"
+#include "PluginsCommon/Tonal/RowEnumerations.h"
 #include "Plugins/Saturation/Source/PSaturation.h"
 
 namespace {
@@ -16,30 +15,9 @@ constexpr uint32_t Code(const char* text) {
          (uint32_t(uint8_t(text[2])) << 8) | uint32_t(uint8_t(text[3]));
 }
 
-constexpr uint32_t kModeType = Code(kSaturationModeType);
-constexpr int32_t kModeCount = 4;
-
-uint32_t ModeEnumerator(int32_t mode) { return Code(kSaturationModeValues + 5 * mode); }
-
 // The chroma threshold means nothing to the two modes that ignore it.
 bool ThresholdUnused(uint32_t key, const Parameters* params) {
   return key == Code("SatT") && uint32_t(params->saturationMode - 2) <= 1;
-}
-
-uint32_t GetEnumValue(uint32_t enumType, uint32_t fieldValue, const Parameters*) {
-  if (enumType != kModeType) return 0;
-  // The rows keep the field in 0..3; a value that slipped past them records as the nearest mode.
-  return ModeEnumerator(int32_t(std::min<uint32_t>(fieldValue, kModeCount - 1)));
-}
-
-int16_t GetValueForEnum(uint32_t enumType, uint32_t enumValue, Parameters*, int32_t& out) {
-  if (enumType != kModeType) return -100;
-  for (int32_t mode = 0; mode < kModeCount; ++mode)
-    if (ModeEnumerator(mode) == enumValue) {
-      out = mode;
-      return 0;
-    }
-  return -100;
 }
 
 } // namespace
@@ -52,14 +30,12 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
     .registryKey = "Quorvellandis-Saturation QL-080100",
 });
 
-const PluginTraits kPluginTraits{
+// A mode that slipped past the rows' clamp records as the nearest mode.
+const PluginTraits kPluginTraits = tonal::WithRowEnumerations<kParameterRows, tonal::FieldOutsideList::Nearest>({
     .parametersSize = sizeof(Parameters),
-    .enumeratedScriptValues = true,
-    .GetEnumValue = GetEnumValue,
-    .GetValueForEnum = GetValueForEnum,
     // Refuses, with a notice, images without three colour planes and the modes the path cannot handle.
     .FilterCanRun = tonal::CanRunWithThreeColours<kAcceptedModes>,
-};
+});
 
 QL_ROW_HOOKS_ALSO_IGNORING(kParameterRows, PSaturation, tonal::SetImageModeFlags, ThresholdUnused)
 

@@ -48,6 +48,7 @@ TEST(SaturationParameters, ModeEnumerators) {
   EXPECT_EQ(out, 7);
   EXPECT_EQ(kPluginTraits.GetEnumValue(Key("Othr"), 1, nullptr), 0u);
   EXPECT_EQ(kPluginTraits.GetEnumValue(type, 9, nullptr), Key("ShM4")); // past the rows' clamp
+  EXPECT_EQ(kPluginTraits.GetEnumValue(type, uint32_t(-2), nullptr), Key("ShM1")); // below it: the nearest
 }
 
 // An enumerator the filter does not know leaves the mode as it was and the rest is still read.

@@ -2,47 +2,17 @@
 // by row in SharpnessParameters.h.
 #include "Plugins/Sharpness/Source/SharpnessParameters.h"
 
-#include <cstring>
-
 #include "Plugins/Sharpness/Source/PSharpness.h"
 #include "Plugins/Sharpness/Source/SharpenMath.h"
 #include "Plugins/Sharpness/Source/PSharpnessTilesManager.h"
 #include "PluginsCommon/ParameterRowsHooks.h"
+#include "PluginsCommon/Tonal/RowEnumerations.h"
 
 namespace {
 
 constexpr FourCC Code(const char* c) {
   return (FourCC(uint8_t(c[0])) << 24) | (FourCC(uint8_t(c[1])) << 16) | (FourCC(uint8_t(c[2])) << 8) |
          FourCC(uint8_t(c[3]));
-}
-
-const ParamRow* EnumRowOf(uint32_t enumType) {
-  for (const ParamRow& row : kParameterRows)
-    if (row.Enumerated() && uint32_t(row.TableType()) == enumType) return &row;
-  return nullptr;
-}
-
-// The enumerator at `index` of the row's space-separated list; 0 outside it.
-uint32_t EnumeratorAt(const ParamRow& row, uint32_t index) {
-  const size_t count = (std::strlen(row.enumValues) + 1) / 5;
-  return index < count ? Code(row.enumValues + 5 * index) : 0;
-}
-
-uint32_t SharpnessEnumValue(uint32_t enumType, uint32_t fieldValue, const Parameters*) {
-  const ParamRow* row = EnumRowOf(enumType);
-  return row ? EnumeratorAt(*row, fieldValue) : 0;
-}
-
-int16_t SharpnessValueForEnum(uint32_t enumType, uint32_t enumValue, Parameters*, int32_t& out) {
-  const ParamRow* row = EnumRowOf(enumType);
-  if (!row) return -100;
-  for (uint32_t i = 0; EnumeratorAt(*row, i) != 0; ++i) {
-    if (EnumeratorAt(*row, i) == enumValue) {
-      out = int32_t(i);
-      return 0;
-    }
-  }
-  return -100;
 }
 
 } // namespace
@@ -56,13 +26,10 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
     .registryKey = "Quorvellandis-Sharpness QL-070300",
 });
 
-const PluginTraits kPluginTraits{
+const PluginTraits kPluginTraits = tonal::WithRowEnumerations<kParameterRows>({
     .parametersSize = sizeof(Parameters),
-    .enumeratedScriptValues = true,
-    .GetEnumValue = SharpnessEnumValue,
-    .GetValueForEnum = SharpnessValueForEnum,
     .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
-};
+});
 
 void SetImageModeFields(Parameters* params, int32_t imageMode) {
   const uint32_t mode = uint16_t(imageMode);
