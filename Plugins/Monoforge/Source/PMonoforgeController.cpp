@@ -200,7 +200,6 @@ void PMonoforgeController::doUseZone(int32_t zone, bool enable) {
   enableControl(z.pickSwatch, enable);
   for (int32_t i = 0; i < 4; ++i) enableDisableSlider(z.firstSlider + i, z.firstSlider + i + kLabelOffset, enable);
   enableControl(z.showZone, enable);
-  enableControl(z.reset, enable);
   enableControl(z.showSwatch, enable && getControlValue(z.showZone) == 1);
 }
 
