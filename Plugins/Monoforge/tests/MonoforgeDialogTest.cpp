@@ -210,11 +210,14 @@ TEST_F(MonoforgeDialog, APickTakesTheSourcePixelAndShowsItsGrey) {
   Uniform(plugInModeRGBColor, {90, 120, 200});
   Run([](PMonoforgeController& c) {
     c.tabView1()->setCurrentIndex(2);
+    Parameters stored = *gParams;
+    stored.ZoneBValue.a = 77; // an RGB pick has no fourth channel: it keeps this
+    c.setParameters(&stored);
     // Zone B unused: its grey is the plain luminance (76 x 90 + 150 x 120 + 29 x 200) / 255.
     Press(c, 3313, true);
     QTest::mouseClick(c.proxyView(), Qt::LeftButton, {}, InImage(c, 3, 3));
     const ZoneValue& b = c.zoneValue(2);
-    EXPECT_EQ(std::tuple(b.value, b.r, b.g, b.b), std::tuple(120, 90, 120, 200));
+    EXPECT_EQ(std::tuple(b.value, b.r, b.g, b.b, b.a), std::tuple(120, 90, 120, 200, 77));
     EXPECT_TRUE(c.getSwatchColorPS(5012) == ZoneSwatch(120, true));
     EXPECT_EQ(std::tuple(c.getControlValue(3313), c.proxyImageClicked()), std::tuple(0, 0));
     // A used zone's grey is the conversion's, as the transformer works it out for the record.
@@ -228,6 +231,18 @@ TEST_F(MonoforgeDialog, APickTakesTheSourcePixelAndShowsItsGrey) {
     const int32_t grey = GetTileData(&q)->zoneGrey[0];
     EXPECT_EQ(q.ZoneAValue.value, grey);
     EXPECT_TRUE(c.getSwatchColorPS(5011) == ZoneSwatch(grey, true));
+    Cancel(c);
+  });
+}
+
+TEST_F(MonoforgeDialog, ACMYKPickTakesTheFourthChannelToo) {
+  Uniform(plugInModeCMYKColor, {10, 20, 30, 40});
+  Run([](PMonoforgeController& c) {
+    c.tabView1()->setCurrentIndex(2);
+    Press(c, 3323, true);
+    QTest::mouseClick(c.proxyView(), Qt::LeftButton, {}, InImage(c, 3, 3));
+    const ZoneValue& z = c.zoneValue(3);
+    EXPECT_EQ(std::tuple(z.r, z.g, z.b, z.a), std::tuple(10, 20, 30, 40));
     Cancel(c);
   });
 }
