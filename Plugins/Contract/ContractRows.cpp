@@ -482,8 +482,8 @@ const std::vector<FilterContract>& Filters() {
        .page = 0,
        .sliderTag = 1101,
        .sliderFrom = 0,
-       .statePage = -1,
-       .hasDialog = false,
+       .statePage = 2,
+       .drawsAtAnySettings = true, // the gradient position is dithered
        .colourMirrors = {{"CL03", {"CLR1", "CLG1", "CLB1"}}, {"CL04", {"CLR2", "CLG3", "CLB4"}},
                          {"CL01", {"CPR1", "CPG1", "CPB1"}}, {"CL02", {"CPR2", "CPG3", "CPB4"}}},
        // A draw moves t by up to 0.05 x 190 / 32768 x (1 + contrast); at most 1.5 x full chroma x 2.27 over

@@ -74,10 +74,11 @@ inline constexpr int direction = 0, showdirectio = 1, contrast = 2, photographic
                      histogramChannel = 72, histogramScale = 74, liveUpdate = 88, previewMode = 89;
 } // namespace slot
 
-// An integer colour field of a descriptor and a settings file; its colour row is the registry's.
-#define QL_SKYWASH_COLOUR_INT(f, fieldName, k, place, def, sw) \
-  {QL_FIELD(f), .name = fieldName, .key = k, .min = 0, .max = 255, .value = def,              \
-   .store = kFiled | kScripted | kOwnControl, .announced = place, .recordedWhile = sw}
+// An integer colour field of a descriptor and a settings file; its colour row is the registry's, and
+// the dialog shows it in that colour's swatch.
+#define QL_SKYWASH_COLOUR_INT(f, fieldName, k, place, def, sw, swatch)                  \
+  {QL_FIELD(f), .name = fieldName, .key = k, .min = 0, .max = 255, .value = def,        \
+   .store = kFiled | kScripted | kOwnControl, .announced = place, .recordedWhile = sw, .tag = swatch}
 
 inline constexpr int32_t kRecordedAlways = -1; // a key recorded whatever the switches say
 
@@ -101,12 +102,12 @@ inline constexpr ParamRow kParameterRows[] = {
     {QL_FIELD(usePickerOne), .name = "usePickerOne", .key = "UCP1", .value = 1, .store = kFiled | kScripted | kSaved,
       .saved = 29, .announced = 22, .recordedWhile = QL_OFFSET(useColorOne), .tag = 5103,
       .label = "Colour one from its base"},
-    QL_SKYWASH_COLOUR_INT(ColorOneR, "ColorOneR---", "CLR1", 4, 255, QL_OFFSET(useColorOne)),
-    QL_SKYWASH_COLOUR_INT(ColorOneG, "ColorOneG---", "CLG1", 5, 255, QL_OFFSET(useColorOne)),
-    QL_SKYWASH_COLOUR_INT(ColorOneB, "ColorOneB---", "CLB1", 6, 255, QL_OFFSET(useColorOne)),
-    QL_SKYWASH_COLOUR_INT(ColorOnePR, "ColorOnePR--", "CPR1", -1, 250, kRecordedAlways),
-    QL_SKYWASH_COLOUR_INT(ColorOnePG, "ColorOnePG--", "CPG1", -1, 203, kRecordedAlways),
-    QL_SKYWASH_COLOUR_INT(ColorOnePB, "ColorOnePB--", "CPB1", -1, 176, kRecordedAlways),
+    QL_SKYWASH_COLOUR_INT(ColorOneR, "ColorOneR---", "CLR1", 4, 255, QL_OFFSET(useColorOne), 3310),
+    QL_SKYWASH_COLOUR_INT(ColorOneG, "ColorOneG---", "CLG1", 5, 255, QL_OFFSET(useColorOne), 3310),
+    QL_SKYWASH_COLOUR_INT(ColorOneB, "ColorOneB---", "CLB1", 6, 255, QL_OFFSET(useColorOne), 3310),
+    QL_SKYWASH_COLOUR_INT(ColorOnePR, "ColorOnePR--", "CPR1", -1, 250, kRecordedAlways, 3309),
+    QL_SKYWASH_COLOUR_INT(ColorOnePG, "ColorOnePG--", "CPG1", -1, 203, kRecordedAlways, 3309),
+    QL_SKYWASH_COLOUR_INT(ColorOnePB, "ColorOnePB--", "CPB1", -1, 176, kRecordedAlways, 3309),
     {QL_FIELD(yellowOne), .name = "yellowOne---", .key = "Gl05", .min = -100, .max = 100,
       .store = kFiled | kScripted | kSaved, .saved = 8, .announced = 13, .recordedWhile = QL_OFFSET(useColorOne),
       .tag = 1001, .label = "Colour one yellow"},
@@ -118,12 +119,12 @@ inline constexpr ParamRow kParameterRows[] = {
     {QL_FIELD(usePickerTwo), .name = "usePickerTwo", .key = "UCP2", .store = kFiled | kScripted | kSaved,
       .saved = 30, .announced = 23, .recordedWhile = QL_OFFSET(useColorTwo), .tag = 5105,
       .label = "Colour two from its base"},
-    QL_SKYWASH_COLOUR_INT(ColorTwoR, "ColorTwoR---", "CLR2", 7, 255, QL_OFFSET(useColorTwo)),
-    QL_SKYWASH_COLOUR_INT(ColorTwoG, "ColorTwoG---", "CLG3", 8, 255, QL_OFFSET(useColorTwo)),
-    QL_SKYWASH_COLOUR_INT(ColorTwoB, "ColorTwoB---", "CLB4", 9, 255, QL_OFFSET(useColorTwo)),
-    QL_SKYWASH_COLOUR_INT(ColorTwoPR, "ColorTwoPR--", "CPR2", -1, 177, kRecordedAlways),
-    QL_SKYWASH_COLOUR_INT(ColorTwoPG, "ColorTwoPG--", "CPG3", -1, 225, kRecordedAlways),
-    QL_SKYWASH_COLOUR_INT(ColorTwoPB, "ColorTwoPB--", "CPB4", -1, 250, kRecordedAlways),
+    QL_SKYWASH_COLOUR_INT(ColorTwoR, "ColorTwoR---", "CLR2", 7, 255, QL_OFFSET(useColorTwo), 3312),
+    QL_SKYWASH_COLOUR_INT(ColorTwoG, "ColorTwoG---", "CLG3", 8, 255, QL_OFFSET(useColorTwo), 3312),
+    QL_SKYWASH_COLOUR_INT(ColorTwoB, "ColorTwoB---", "CLB4", 9, 255, QL_OFFSET(useColorTwo), 3312),
+    QL_SKYWASH_COLOUR_INT(ColorTwoPR, "ColorTwoPR--", "CPR2", -1, 177, kRecordedAlways, 3311),
+    QL_SKYWASH_COLOUR_INT(ColorTwoPG, "ColorTwoPG--", "CPG3", -1, 225, kRecordedAlways, 3311),
+    QL_SKYWASH_COLOUR_INT(ColorTwoPB, "ColorTwoPB--", "CPB4", -1, 250, kRecordedAlways, 3311),
     {QL_FIELD(yellowTwo), .name = "yellowTwo---", .key = "Gl07", .min = -100, .max = 100,
       .store = kFiled | kScripted | kSaved, .saved = 10, .announced = 15, .recordedWhile = QL_OFFSET(useColorTwo),
       .tag = 1004, .label = "Colour two yellow"},
