@@ -59,6 +59,16 @@ int32_t OtherValue(const RowFacts& row) {
 // The side of the square documents the record checks run on.
 constexpr int32_t kRecordSide = 8;
 
+// The image a run of the filter takes: a layers-only filter gets an opaque transparency plane.
+Document Layered(const FilterContract& f, Document doc) {
+  if (f.layersOnly && !doc.transparency) doc.AddTransparency(uint16_t(doc.MaxSample()));
+  return doc;
+}
+
+Document Plain(const FilterContract& f, int16_t mode, uint16_t fill = 100) {
+  return Layered(f, qlhost::MakeDocument(mode, kRecordSide, kRecordSide, fill));
+}
+
 bool SizedByImage(const FilterContract& f, const RowFacts& row) {
   return std::find(f.sizedByImage.begin(), f.sizedByImage.end(), row.key) != f.sizedByImage.end();
 }
@@ -81,7 +91,7 @@ class Contract : public testkit::PluginFixture, public ::testing::WithParamInter
 
   // Runs once on defaults and answers the record the run keeps.
   std::vector<uint8_t> DefaultRecord() {
-    Document doc = qlhost::MakeDocument(plugInModeRGBColor, kRecordSide, kRecordSide, 100);
+    Document doc = Plain(filter, plugInModeRGBColor);
     EXPECT_EQ(Run(doc, Options()), noErr);
     return KeptBytes();
   }
@@ -119,7 +129,7 @@ TEST_P(Contract, InfoJsonListsTheAcceptedModesAndTheScriptedRows) {
 TEST_P(Contract, RefusesOtherModesWithTheNotice) {
   std::vector<Document> refused;
   for (int16_t mode : kCandidateModes)
-    if (!Accepts(filter, mode)) refused.push_back(Pattern(mode, 16, 16, false));
+    if (!Accepts(filter, mode)) refused.push_back(Pattern(mode, 16, 16, filter.layersOnly));
   for (int32_t channels : {1, 2, 3, 4}) refused.push_back(qlhost::MakeMultichannelDocument(8, 16, 16, channels, 90));
   refused.push_back(qlhost::MakeMultichannelDocument(16, 16, 16, 3, 90));
   for (Document& doc : refused) {
@@ -138,6 +148,11 @@ TEST_P(Contract, EveryAcceptedModeRunsFlatAndWithTransparency) {
       SCOPED_TRACE(::testing::Message() << "mode " << mode << " transparency " << transparency);
       const Document original = Pattern(mode, 300, 270, transparency);
       Document busy = original;
+      if (filter.layersOnly && !transparency) {
+        EXPECT_EQ(Run(busy, Options(Busy())), userCanceledErr);
+        EXPECT_EQ(busy, original);
+        continue;
+      }
       ASSERT_EQ(Run(busy, Options(Busy())), noErr);
       if (transparency && filter.keepsTransparency) {
         EXPECT_EQ(busy.transparency->plane, original.transparency->plane);
@@ -161,7 +176,7 @@ TEST_P(Contract, AFirstRunStartsFromTheRowsDefaults) {
 }
 
 TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
-  Document base = qlhost::MakeDocument(plugInModeRGBColor, kRecordSide, kRecordSide, 100);
+  Document base = Plain(filter, plugInModeRGBColor);
   ASSERT_EQ(Run(base, Options()), noErr);
   const std::vector<uint8_t> defaults = KeptBytes();
   for (const RowFacts& row : rows) {
@@ -170,7 +185,7 @@ TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
     // A key announced twice stands for its field's row.
     if (!named && contract::FindRow(rows, row.key)) continue;
     const int32_t value = !named ? 40 : SizedByImage(filter, row) ? kRecordSide - 3 : OtherValue(row);
-    Document doc = qlhost::MakeDocument(plugInModeRGBColor, kRecordSide, kRecordSide, 100);
+    Document doc = Plain(filter, plugInModeRGBColor);
     ASSERT_EQ(Run(doc, Options(contract::DescriptorOf(rows, {{row.key.c_str(), value}}))), noErr) << row.key;
     const std::vector<uint8_t> after = KeptBytes();
     ASSERT_EQ(after.size(), defaults.size());
@@ -182,15 +197,22 @@ TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
     const auto inside = [](const RowFacts* r, size_t i) {
       return r && i >= size_t(r->field) && i < size_t(r->field) + r->size;
     };
+    std::vector<const RowFacts*> spread;
+    for (const auto& [key, names] : filter.spreadKeys)
+      if (row.key == key)
+        for (const char* name : names)
+          for (const RowFacts& other : rows)
+            if (other.name == name) spread.push_back(&other);
     for (size_t i = 0; i < after.size(); ++i) {
-      const bool own = named && (inside(&row, i) || inside(twin, i));
+      const bool own = named && (inside(&row, i) || inside(twin, i) ||
+                                 std::any_of(spread.begin(), spread.end(), [&](const RowFacts* r) { return inside(r, i); }));
       if (!own) {
         ASSERT_EQ(after[i], defaults[i]) << row.key << " changed byte " << i;
       }
     }
     const bool overruled = std::any_of(filter.keysOffOnFlatImages.begin(), filter.keysOffOnFlatImages.end(),
                                        [&](const char* key) { return row.key == key; });
-    if (named) {
+    if (named && spread.empty()) {
       EXPECT_EQ(contract::FieldValue(after, row), overruled ? row.value : value) << row.key;
     }
     if (named && filter.everyKeyChangesTheImage) {
@@ -214,7 +236,7 @@ TEST_P(Contract, OutOfRangeValuesFromAScriptOrTheRegistryAreClamped) {
     if (row.saved >= 0) stored.push_back({row.key.c_str(), ranged.size() % 2 ? *row.max + 777 : *row.min - 777});
   }
   for (const auto* sent : {&high, &low}) {
-    Document doc = qlhost::MakeDocument(plugInModeRGBColor, kRecordSide, kRecordSide, 100);
+    Document doc = Plain(filter, plugInModeRGBColor);
     ASSERT_EQ(Run(doc, Options(contract::DescriptorOf(rows, *sent))), noErr);
     const std::vector<uint8_t> record = KeptBytes();
     for (const auto& [key, value] : *sent) {
@@ -226,7 +248,7 @@ TEST_P(Contract, OutOfRangeValuesFromAScriptOrTheRegistryAreClamped) {
 
   ASSERT_TRUE(qlhost::Registry(registryDir_).Register(filter.registryKey, contract::RegistryEntryOf(rows, stored), true));
   StartHost();
-  Document doc = qlhost::MakeDocument(plugInModeRGBColor, kRecordSide, kRecordSide, 100);
+  Document doc = Plain(filter, plugInModeRGBColor);
   ASSERT_EQ(Run(doc, Options()), noErr);
   const std::vector<uint8_t> record = KeptBytes();
   for (const auto& [key, value] : stored) {
@@ -238,7 +260,7 @@ TEST_P(Contract, OutOfRangeValuesFromAScriptOrTheRegistryAreClamped) {
 
 TEST_P(Contract, ARepeatRunTakesTheRegistryValues) {
   const std::vector<Setting> saved = SavedBusySettings();
-  const Document original = Pattern(plugInModeRGBColor, 50, 40, false);
+  const Document original = Pattern(plugInModeRGBColor, 50, 40, filter.layersOnly);
   Document scripted = original;
   ASSERT_EQ(Run(scripted, Options(contract::DescriptorOf(rows, saved))), noErr);
   std::filesystem::remove_all(registryDir_);
@@ -269,7 +291,7 @@ TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
     }
   std::erase_if(modes, [&](int16_t mode) { return !Accepts(filter, mode); });
   for (int16_t mode : modes) {
-    const Document original = Pattern(mode, 613, 389, mode == plugInModeRGBColor);
+    const Document original = Pattern(mode, 613, 389, mode == plugInModeRGBColor || filter.layersOnly);
     std::optional<Document> first;
     for (int threads : {1, 2, 3, 8, 16})
       for (Tile tile : {Tile{256, 256}, Tile{100, 37}, Tile{1000, 1000}}) {
@@ -303,7 +325,7 @@ TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
 // Pins the output of fixed photos at fixed settings; a change here changes what users get.
 TEST_P(Contract, RegressionOfFixedPhotos) {
   for (const contract::Regression& r : filter.regressions) {
-    Document photo = testkit::SamplePhoto(r.photo);
+    Document photo = Layered(filter, testkit::SamplePhoto(r.photo));
     RunOptions options = Options(contract::DescriptorOf(rows, r.settings));
     if (r.seed) {
       options.seed = r.seed;
@@ -322,6 +344,14 @@ class CommandContract : public testkit::CommandFixture, public ::testing::WithPa
   CommandContract()
       : CommandFixture(GetParam()->bundle, QLHOST_PATH), filter(*GetParam()), rows(contract::LoadRows(filter.bundle)) {}
 
+  // The sample photo as the filter takes it: for a layers-only filter, a copy with a transparency plane.
+  fs::path LayeredPhoto(const char* name) const {
+    if (!filter.layersOnly) return photos_ / name;
+    const fs::path copy = dir_ / ("layered-" + fs::path(name).stem().string() + ".tif");
+    qlhost::WriteImageFile(Layered(filter, qlhost::ReadImageFile(photos_ / name)), copy);
+    return copy;
+  }
+
   const FilterContract& filter;
   const std::vector<RowFacts> rows;
   const fs::path photo_ = photos_ / "chelsea.png";
@@ -339,7 +369,7 @@ TEST_P(CommandContract, SetAndActionGiveTheInProcessResult) {
   const std::optional<uint32_t> seed = filter.drawsAtAnySettings ? std::optional<uint32_t>(7) : std::nullopt;
   const std::string layout = seed ? " --seed 7 --threads 1" : "";
   for (const char* name : filter.commandPhotos) {
-    const fs::path photo = photos_ / name;
+    const fs::path photo = LayeredPhoto(name);
     const fs::path scripted = dir_ / ("scripted-" + std::string(name)), replayed = dir_ / ("replayed-" + std::string(name));
     ASSERT_EQ(Apply(set + layout, photo, scripted), 0) << Log();
     ASSERT_EQ(Apply("--action '" + (dir_ / "action.json").string() + "'" + layout, photo, replayed), 0) << Log();

@@ -87,6 +87,13 @@ struct FilterContract {
   // A pass whose dither is always drawn, each band's generator seeded alike: its output differs
   // between layouts by at most this many sample levels, and repeats exactly for one layout and seed.
   uint16_t layoutTolerance = 0;
+  // The filter works on a layer's transparency: a flat image is refused at start with -128, so every
+  // other run is on a copy of its image with an opaque transparency plane added.
+  bool layersOnly = false;
+  // Scripted keys the filter reads into several fields (a mode kept as one flag per item): such a
+  // key changes only the fields of the rows named (by settings-file name) with it; the filter's own
+  // tests check the values.
+  std::vector<std::pair<const char*, std::vector<const char*>>> spreadKeys = {};
 };
 
 const std::vector<FilterContract>& Filters();

@@ -123,6 +123,11 @@ void BundleDialog::ExpectTidyDialog(const std::function<bool(QDialog*)>& morePag
                   }
                   // A second tab view (inside one of the pages) as well.
                   if (auto* inner = dialog->findChild<QTabWidget*>(QStringLiteral("tabView2"))) {
+                    // Its own page in view first, or the pictures show the last outer page.
+                    if (QTabWidget* tabs = Tabs(dialog)) {
+                      for (int i = 0; i < tabs->count(); ++i)
+                        if (tabs->widget(i)->isAncestorOf(inner)) tabs->setCurrentIndex(i);
+                    }
                     for (int i = 0; i < inner->count(); ++i) {
                       inner->setCurrentIndex(i);
                       shot &= Toolkit::GrabWidgetToPng(
