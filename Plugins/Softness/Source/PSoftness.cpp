@@ -8,20 +8,11 @@
 #include "PluginsCommon/TilePixels.h"
 #include "PluginsCommon/Tonal/FilterSeed.h"
 #include "PluginsCommon/Tonal/TonalPasses.h"
+#include "PluginsCommon/Tonal/TransformerRandom.h"
 
 SoftnessTileData PSoftness::sData;
 
 namespace {
-
-// The transformer's generator as the shared fade step draws from it.
-class TransformerRandom final : public tonal::RandomSource {
-public:
-  explicit TransformerRandom(MTileTransformer& t) : t_(t) {}
-  int32_t Next() override { return t_.Rand_Internal(); }
-
-private:
-  MTileTransformer& t_;
-};
 
 int32_t PackNoColour(const RGBColor&) { return 0; }
 
@@ -106,7 +97,7 @@ void PSoftness::Transform(int W, int H, int planes, int x0, int x1, int y0, int 
     const int32_t angle = tonal::GradientAngle(slots[slot::direction]);
     const tonal::Gradient gradient = tonal::MidpointGradient(angle, W, H, slots[slot::midpoint], slots[slot::contrast],
                                                              tonal::PhotoWeight::None);
-    TransformerRandom random(*this);
+    tonal::TransformerRandom random(*this);
     tonal::ApplyGradient(gradient, tonal::DepthFactsFor(sizeof(T) == 1 ? 1.0 : tonal::kSixteenBitScale), srcView,
                          dstView, {xs, xs + n, ds - xs}, y0, y1, g, random);
     if (isPreview && slots[slot::showDirection] != 0)

@@ -30,15 +30,6 @@ class SoftnessPlugin : public testkit::PluginFixture {
   }
 };
 
-int LargestDifference(const Document& a, const Document& b) {
-  int largest = 0;
-  for (size_t c = 0; c < a.channels.size(); ++c)
-    for (int32_t y = 0; y < a.height; ++y)
-      for (int32_t x = 0; x < a.width; ++x)
-        largest = std::max(largest, std::abs(int(a.Get(c, x, y)) - int(b.Get(c, x, y))));
-  return largest;
-}
-
 TEST_F(SoftnessPlugin, EffectZeroLeavesEveryModeUnchanged) {
   for (const int16_t mode : tonal::kTonalModes)
     for (const bool alpha : {false, true}) {
@@ -86,7 +77,7 @@ TEST_F(SoftnessPlugin, LayoutChangesTheResultByAFewLevelsAtMost) {
       const Document reference = RunWith(*c.doc, d, 1, 256);
       EXPECT_NE(reference, *c.doc);
       for (auto [threads, tile] : {std::pair{16, 256}, std::pair{1, 1000}, std::pair{3, 100}, std::pair{16, 1000}})
-        EXPECT_LE(LargestDifference(RunWith(*c.doc, d, threads, tile), reference), c.bound)
+        EXPECT_LE(testkit::LargestDifference(RunWith(*c.doc, d, threads, tile), reference), c.bound)
             << "spread " << spread << ", " << threads << " threads, tile " << tile;
     }
 }
