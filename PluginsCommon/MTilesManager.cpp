@@ -567,8 +567,8 @@ void MTilesManager::RunApplyPass(const Parameters* p, TileFrame frame) {
       transformer->TransformTilePreFlight(width, height, planes, seen.left, seen.right, seen.top,
                                           seen.bottom, src, dst, stride, stride);
     }
-    TransformTileForApply(width, height, planes, seen.left, seen.right, seen.top, seen.bottom, src,
-                          dst, stride, stride);
+    TransformPaddedTile(width, height, planes, seen.left, seen.right, seen.top, seen.bottom, src, dst,
+                        stride, stride, int32_t(pad));
     WriteTileBuffer(tile, dst + inner, walk.rowBits, walk.pixelBits, walk.bytesPerChannel);
     if (transparency)
       WriteLayerData(transparency, transparencyPlane + inner, tile, walk.rowBits, walk.pixelBits);
@@ -620,6 +620,12 @@ void MTilesManager::TransformTileForApply(int width, int height, int planes, int
   for (auto& thread : threads)
     if (failure == 0) failure = thread->JobFailure();
   if (failure != 0) throw int(failure);
+}
+
+void MTilesManager::TransformPaddedTile(int width, int height, int planes, int left, int right, int top,
+                                        int bottom, uint8_t* src, uint8_t* dst, int srcRowBytes,
+                                        int dstRowBytes, int) {
+  TransformTileForApply(width, height, planes, left, right, top, bottom, src, dst, srcRowBytes, dstRowBytes);
 }
 
 void MTilesManager::TransformProxyBuffer(const Parameters* p) {

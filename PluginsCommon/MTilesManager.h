@@ -72,6 +72,10 @@ protected:
   // nor the pre-flight: its transformers keep no state across tiles.
   enum class TileFrame { document, filterRelative };
   void RunApplyPass(const Parameters* p, TileFrame frame);
+  // How the apply pass runs one tile read with `margin` pixels around it: the plain bands unless a
+  // manager cuts its own.
+  virtual void TransformPaddedTile(int width, int height, int planes, int left, int right, int top, int bottom,
+                                   uint8_t* src, uint8_t* dst, int srcRowBytes, int dstRowBytes, int margin);
 
   // The through form needs workers, bands that keep to their own rows (no trait asking for whole
   // tiles, no temporary buffers) and tiles without padding around them.

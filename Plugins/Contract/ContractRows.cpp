@@ -511,6 +511,26 @@ const std::vector<FilterContract>& Filters() {
        // A draw moves t by up to 0.05 x 190 / 32768 x (1 + contrast); at most 1.5 x full chroma x 2.27 over
        // a sample: 18 of 32768 (under one level of 255).
        .layoutTolerance = 18},
+      {.bundle = "Softness",
+       .registryKey = "Quorvellandis-Mistveil QL-030300",
+       .magichead = "SOFTNESSPRST",
+       .pluginID = "SOFTNESS",
+       .pluginVersion = 1,
+       .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
+                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
+       .neutralDefaults = false,
+       .keepsTransparency = false, // a layer without a selection has its transparency blurred too
+       .everyKeyChangesTheImage = false, // the graduated keys act only with their switch on
+       .busySettings = {{"EfPC", 110}, {"Sprd", 6}, {"Lite", 60}, {"MidT", 80}, {"Dark", 120}},
+       .regressions = {{"chelsea.png", {{"EfPC", 90}, {"Sprd", 4}, {"Dark", 60}}, 1, 13428264848856236347ull}}, // one layout: the slices' edges differ
+       .commandSettings = {{"EfPC", 80}, {"Sprd", 3}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
+       .sliderTag = 1001,
+       .sliderFrom = 50,
+       .statePage = -1,
+       .hasDialog = false,
+       .layoutDependent = true}, // each slice's blur starts from its own first and last rows
   };
   return filters;
 }

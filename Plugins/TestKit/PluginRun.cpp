@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "Host/Bundle.h"
@@ -20,6 +21,15 @@ Descriptor Settings(std::initializer_list<std::pair<const char*, int32_t>> items
   Descriptor d;
   for (const auto& [key, value] : items) d.PutInteger(Key(key), value);
   return d;
+}
+
+int32_t LargestDifference(const Document& a, const Document& b) {
+  int32_t largest = 0;
+  for (size_t ch = 0; ch < a.channels.size(); ++ch)
+    for (int32_t y = 0; y < a.height; ++y)
+      for (int32_t x = 0; x < a.width; ++x)
+        largest = std::max(largest, std::abs(int32_t(a.channels[ch].plane.Get(x, y)) - b.channels[ch].plane.Get(x, y)));
+  return largest;
 }
 
 Document Pattern(int16_t mode, int32_t width, int32_t height, bool transparency) {

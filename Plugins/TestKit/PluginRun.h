@@ -32,6 +32,9 @@ qlhost::Descriptor Settings(std::initializer_list<std::pair<const char*, int32_t
 // A document whose samples cover the whole range in every plane, transparency included.
 qlhost::Document Pattern(int16_t mode, int32_t width, int32_t height, bool transparency);
 
+// The largest difference between two documents' colour samples.
+int32_t LargestDifference(const qlhost::Document& a, const qlhost::Document& b);
+
 uint64_t Fingerprint(const qlhost::Document& doc);
 
 // A photo of samples/photos.

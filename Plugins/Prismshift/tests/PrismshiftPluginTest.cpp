@@ -35,15 +35,6 @@ class PrismshiftPlugin : public testkit::PluginFixture {
   }
 };
 
-int32_t LargestDifference(const Document& a, const Document& b) {
-  int32_t largest = 0;
-  for (size_t ch = 0; ch < a.channels.size(); ++ch)
-    for (int32_t y = 0; y < a.height; ++y)
-      for (int32_t x = 0; x < a.width; ++x)
-        largest = std::max(largest, std::abs(int32_t(a.channels[ch].plane.Get(x, y)) - b.channels[ch].plane.Get(x, y)));
-  return largest;
-}
-
 TEST_F(PrismshiftPlugin, TheMarginFollowsTheSettingsAndStaysInTheRectangle) {
   Parameters p{};
   struct Case { int32_t red, blue, sharpen; int64_t width, height; int32_t pad; } cases[] = {
@@ -61,7 +52,7 @@ TEST_F(PrismshiftPlugin, LateralShiftsLeaveNoSeamsBetweenTiles) {
   for (const int32_t amount : {-700, 450, 990}) {
     const std::vector<std::pair<const char*, int32_t>> settings = {{"RdCy", amount}, {"BlYl", -amount / 2}};
     const Document small = Run(photo, settings, 64), whole = Run(photo, settings, 1000);
-    EXPECT_EQ(LargestDifference(small, whole), 0) << amount << " " << qlhost::FirstDifference(small, whole);
+    EXPECT_EQ(testkit::LargestDifference(small, whole), 0) << amount << " " << qlhost::FirstDifference(small, whole);
   }
 }
 
@@ -70,12 +61,12 @@ TEST_F(PrismshiftPlugin, SharpeningDependsOnTheTileLayoutWithinABound) {
   const Document photo = testkit::SamplePhoto("chelsea.png");
   const std::vector<std::pair<const char*, int32_t>> settings = {{"RdCy", 300}, {"ShRd", 380}, {"ShGr", 300},
                                                                   {"ShBl", 200}};
-  const int32_t largest = LargestDifference(Run(photo, settings, 256), Run(photo, settings, 1000));
+  const int32_t largest = testkit::LargestDifference(Run(photo, settings, 256), Run(photo, settings, 1000));
   std::printf("largest tile-layout difference %d\n", largest);
   EXPECT_LE(largest, kLayoutBound);
   const std::vector<std::pair<const char*, int32_t>> off = {{"RdCy", 0}, {"GrMg", 0}, {"BlYl", 0},
                                                              {"ShRd", 0}, {"ShGr", 0}, {"ShBl", 0}};
-  EXPECT_EQ(LargestDifference(Run(photo, off, 256), photo), 0) << "all amounts 0 leave the photo unchanged";
+  EXPECT_EQ(testkit::LargestDifference(Run(photo, off, 256), photo), 0) << "all amounts 0 leave the photo unchanged";
 }
 
 } // namespace

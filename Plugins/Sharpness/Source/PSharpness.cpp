@@ -11,6 +11,7 @@
 #include "PluginsCommon/Tonal/ErrorOk.h"
 #include "PluginsCommon/Tonal/FilterSeed.h"
 #include "PluginsCommon/Tonal/TonalPasses.h"
+#include "PluginsCommon/Tonal/TransformerRandom.h"
 
 namespace rg = recursive_gaussian;
 using namespace sharpness;
@@ -21,16 +22,6 @@ namespace {
 
 constexpr const char* kNoBlurArray =
     "Failed to create single pass blurArray\nNot enough free RAM\nTry allocating more memory to Photoshop";
-
-// The transformer's generator as the shared fade step draws from it.
-class TransformerRandom final : public tonal::RandomSource {
-public:
-  explicit TransformerRandom(MTileTransformer& t) : t_(t) {}
-  int32_t Next() override { return t_.Rand_Internal(); }
-
-private:
-  MTileTransformer& t_;
-};
 
 // Luminance of a pixel as the luminance-only fill forms it.
 int32_t LuminanceY(int32_t c0, int32_t c1, int32_t c2) {
@@ -508,7 +499,7 @@ void PSharpness::TransformTile(int width, int height, int planesArg, int x0, int
                                                              slots[slot::contrast], tonal::PhotoWeight::None);
     const tonal::DepthFacts depth = tonal::DepthFactsFor(s);
     const tonal::ColumnSpan span{f.span.first - ox, f.span.last - ox, f.span.shift};
-    TransformerRandom random(*this);
+    tonal::TransformerRandom random(*this);
     const bool allHere = dealCount == 1 || (f.lumOnly && dealIndex == 0);
     if (allHere) {
       tonal::ApplyGradient(gradient, depth, view(f.src, 0), view(f.dst, 0), span, y0 - oy, y1 - oy, g, random);

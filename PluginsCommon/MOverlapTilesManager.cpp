@@ -1,0 +1,58 @@
+#include "PluginsCommon/MOverlapTilesManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "PluginsCommon/PluginGlobals.h"
+
+MOverlapTilesManager::Slice MOverlapTilesManager::SliceOf(int32_t k, int32_t n, int32_t top, int32_t bottom,
+                                                          int32_t overlap) {
+  const int32_t m = (bottom - top) / std::max(n, 1);
+  const int32_t own = top + k * m;
+  const int32_t end = k == n - 1 ? bottom : top + (k + 1) * m;
+  return {std::max(own - overlap, top), std::min(end + overlap, bottom)};
+}
+
+void MOverlapTilesManager::TransformPaddedTile(int width, int height, int planes, int left, int right, int top,
+                                               int bottom, uint8_t* src, uint8_t* dst, int srcRowBytes,
+                                               int dstRowBytes, int overlap) {
+  if (workerCount == 1 || threads.empty()) {
+    transformers.back()->TransformTile(width, height, planes, left, right, top, bottom, src, dst, srcRowBytes,
+                                       dstRowBytes);
+    return;
+  }
+  const int32_t n = int32_t(threads.size()) + 1;
+  const int32_t margin = std::max(overlap, 0);
+  auto run = [&](int32_t k, auto&& go) {
+    const Slice s = SliceOf(k, n, top, bottom, margin);
+    const ptrdiff_t row = s.first - top;
+    go(s, src + row * srcRowBytes, transformers[size_t(k)]->dest_image + row * dstRowBytes);
+  };
+  for (int32_t k = 0; k + 1 < n; ++k)
+    run(k, [&](const Slice& s, uint8_t* from, uint8_t* to) {
+      threads[size_t(k)]->DoWork(width, height, planes, left, right, s.first, s.last, from, to, srcRowBytes,
+                                 dstRowBytes);
+    });
+  int32_t failure = 0;
+  try {
+    run(n - 1, [&](const Slice& s, uint8_t* from, uint8_t* to) {
+      transformers.back()->TransformTile(width, height, planes, left, right, s.first, s.last, from, to, srcRowBytes,
+                                         dstRowBytes);
+    });
+  } catch (...) {
+    failure = CurrentExceptionCode();
+  }
+  // Every band reports done, failed or not; only after all of them may the buffers be touched.
+  for (int32_t k = 0; k + 1 < n; ++k) doneSemaphore->TryAcquire(kDurationForever);
+  for (auto& thread : threads)
+    if (failure == 0) failure = thread->JobFailure();
+  if (failure != 0) throw int(failure);
+  const int32_t m = (bottom - top) / n;
+  for (int32_t k = 1; k < n; ++k) {
+    uint8_t* own = transformers[size_t(k)]->dest_image;
+    if (own == dst) continue;
+    const ptrdiff_t from = ptrdiff_t(k) * m;
+    const ptrdiff_t rows = (k == n - 1 ? bottom - top : (k + 1) * m) - from;
+    std::memcpy(dst + from * dstRowBytes, own + from * dstRowBytes, size_t(rows) * size_t(dstRowBytes));
+  }
+}
