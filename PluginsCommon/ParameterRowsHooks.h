@@ -72,7 +72,7 @@ constexpr PluginTraits EnumeratedFormWithoutEnumerations(PluginTraits traits) {
   void InitParameters(Parameters* params) {                                                                   \
     /* all zeros, padding too: the record is kept byte for byte, and an assigned temporary's */              \
     /* padding need not be */                                                                                 \
-    std::memset(params, 0, sizeof *params);                                                                   \
+    std::memset(static_cast<void*>(params), 0, sizeof *params);                                               \
     ApplyRowDefaults(Rows, params);                                                                           \
     SetImageFields(params, gFilterRecord ? int32_t(gFilterRecord->imageMode) : int32_t(plugInModeRGBColor)); \
   }                                                                                                           \

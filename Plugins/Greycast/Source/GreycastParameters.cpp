@@ -170,7 +170,7 @@ void ColorToColors(Parameters* params) {
 }
 
 void InitParameters(Parameters* params) {
-  std::memset(params, 0, sizeof *params); // padding too: the record is kept byte for byte
+  std::memset(static_cast<void*>(params), 0, sizeof *params); // padding too: the record is kept byte for byte
   ApplyRowDefaults(kParameterRows, params);
   StartRecord(params, gFilterRecord ? int32_t(gFilterRecord->imageMode) : int32_t(plugInModeRGBColor));
 }

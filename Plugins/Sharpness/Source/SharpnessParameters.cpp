@@ -37,7 +37,7 @@ void SetImageModeFields(Parameters* params, int32_t imageMode) {
 }
 
 void InitParameters(Parameters* params) {
-  std::memset(params, 0, sizeof *params); // padding too: the record is kept byte for byte
+  std::memset(static_cast<void*>(params), 0, sizeof *params); // padding too: the record is kept byte for byte
   ApplyRowDefaults(kParameterRows, params);
   SetImageModeFields(params, gFilterRecord ? int32_t(gFilterRecord->imageMode) : int32_t(plugInModeRGBColor));
 }

@@ -69,7 +69,7 @@ const PluginTraits kPluginTraits{
 };
 
 void InitParameters(Parameters* params) {
-  std::memset(params, 0, sizeof *params); // padding too: the record is kept byte for byte
+  std::memset(static_cast<void*>(params), 0, sizeof *params); // padding too: the record is kept byte for byte
   ApplyRowDefaults(kParameterRows, params);
 }
 
