@@ -173,6 +173,15 @@ void MBufferSupport::UpdateBuffersForProxy(uint8_t* source, uint8_t* result, int
   is8bit = ProxyBitDepth() == 8;
 }
 
+void MBufferSupport::GetTBuffersXY(int x, int y, char*& first, char*& second,
+                                   int& rowBytes) const {
+  // Both buffers share one geometry, so one offset serves the pair.
+  const ptrdiff_t offset = ptrdiff_t(y - tile_top) * buf1_rowbytes + ptrdiff_t(x - tile_left) * bytesperpixel;
+  first = reinterpret_cast<char*>(buf1_image) + offset;
+  second = reinterpret_cast<char*>(buf2_image) + offset;
+  rowBytes = buf1_rowbytes;
+}
+
 void MBufferSupport::UpdateBuffers(int top, int left, int bottom, int right, int srcRowBytes,
                                    int dstRowBytes, int depth) {
   tile_top = top;

@@ -27,6 +27,8 @@ public:
   void UpdateBuffers(int top, int left, int bottom, int right, int srcRowBytes, int dstRowBytes,
                      int depth);
   void CopySourceToDest();
+  // The two temporary buffers at image position (x, y) of the current tile or preview.
+  void GetTBuffersXY(int x, int y, char*& first, char*& second, int& rowBytes) const;
   void CleanUpBuffers();
 
   uint32_t shared;

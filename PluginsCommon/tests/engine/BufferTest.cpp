@@ -148,3 +148,19 @@ TEST(PreviewBuffers, UpdateBuffersForProxyPointsAtThePreview) {
   EXPECT_FALSE(buffers.is8bit);
   gData = nullptr;
 }
+
+TEST(TemporaryBuffers, GetTBuffersXYAddressesBothBuffersFromTheTileOrigin) {
+  TestHost host(64, 64, 16, plugInModeRGB48, 3, false);
+  MBufferSupport buffers(0);
+  ASSERT_EQ(buffers.InitBuffersForApply(8, 12, 3, 16, true), 0);
+  buffers.UpdateBuffers(20, 30, 28, 42, 0, 0, 16); // 12 columns of 6 bytes: 80-byte rows
+  char* first = nullptr;
+  char* second = nullptr;
+  int rowBytes = 0;
+  buffers.GetTBuffersXY(33, 22, first, second, rowBytes);
+  EXPECT_EQ(rowBytes, 80);
+  EXPECT_EQ(first, reinterpret_cast<char*>(buffers.buf1_image) + 2 * 80 + 3 * 6);
+  EXPECT_EQ(second, reinterpret_cast<char*>(buffers.buf2_image) + 2 * 80 + 3 * 6);
+  buffers.CleanUpBuffers();
+  MBufferSupport::b_usesTBuffers = false;
+}
