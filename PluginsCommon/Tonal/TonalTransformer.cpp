@@ -13,4 +13,12 @@ PixelFormat PixelFormatOf(int imageMode, int planes) {
   return {eightBit, bytesPerPixel, depthScale};
 }
 
+GraduatedTileFrame GraduatedTileFrameOf(double depthScale, int32_t previewMode, int32_t liveUpdate,
+                                        int32_t gradDirection, const TileCall& call,
+                                        const TransformerContext& context) {
+  return {DepthFactsFor(depthScale), PreviewShowsSourceOnly(context.isPreview, previewMode, liveUpdate),
+          ProcessedColumns(context.isPreview, previewMode, call.left, call.right),
+          ColourChannels(call.planes, context.filterCase), GradientAngle(WrapDirection(gradDirection))};
+}
+
 } // namespace tonal

@@ -114,6 +114,19 @@ inline RowProgress* PreviewProgress(TransformerContext& context) {
   return context.isPreview ? &context.progress : nullptr;
 }
 
+// What a tile call of a filter with the graduated effect works out before its passes.
+struct GraduatedTileFrame {
+  DepthFacts depth;
+  bool sourceOnly;    // the preview shows the source alone
+  ColumnSpan columns; // processed columns and where they land
+  int32_t channels;   // the channels the framing steps touch
+  int32_t angle;      // the gradient's angle, from the wrapped direction
+};
+
+GraduatedTileFrame GraduatedTileFrameOf(double depthScale, int32_t previewMode, int32_t liveUpdate,
+                                        int32_t gradDirection, const TileCall& call,
+                                        const TransformerContext& context);
+
 // step(o, q, x, y) for each pixel of the processed columns, rows top to bottom: source column x
 // goes to destination column x + shift. rowDone(y) follows each row.
 template <class PixelStep, class RowDone>

@@ -182,13 +182,8 @@ void ZonePass(const tonal::ThreeZoneWeight& zones, bool oneChannel, const TileCa
 
 void TransformEqualizerTile(const EqualizerTileData& data, const int32_t* slots, const TileCall& call,
                             TransformerContext& context) {
-  const DepthFacts depth = tonal::DepthFactsFor(data.depthScale);
-  const bool sourceOnly =
-      tonal::PreviewShowsSourceOnly(context.isPreview, slots[slot::previewMode], slots[slot::liveUpdate]);
-  const ColumnSpan columns =
-      tonal::ProcessedColumns(context.isPreview, slots[slot::previewMode], call.left, call.right);
-  const int32_t channels = tonal::ColourChannels(call.planes, context.filterCase);
-  const int32_t angle = tonal::GradientAngle(tonal::WrapDirection(slots[slot::gradDirection]));
+  const auto [depth, sourceOnly, columns, channels, angle] = tonal::GraduatedTileFrameOf(
+      data.depthScale, slots[slot::previewMode], slots[slot::liveUpdate], slots[slot::gradDirection], call, context);
   const bool oneChannel = data.isGreyLike || data.isLab || call.planes < 3;
 
   if (!sourceOnly && data.table && data.tableEntries == size_t(depth.maxValue) + 1) {

@@ -105,13 +105,8 @@ class TonePass {
 
 void TransformTonefoldTile(const TonefoldTileData& data, const int32_t* slots, const TileCall& call,
                            TransformerContext& context) {
-  const DepthFacts depth = tonal::DepthFactsFor(data.depthScale);
-  const bool sourceOnly =
-      tonal::PreviewShowsSourceOnly(context.isPreview, slots[slot::previewMode], slots[slot::liveUpdate]);
-  const ColumnSpan columns =
-      tonal::ProcessedColumns(context.isPreview, slots[slot::previewMode], call.left, call.right);
-  const int32_t channels = tonal::ColourChannels(call.planes, context.filterCase);
-  const int32_t angle = tonal::GradientAngle(tonal::WrapDirection(slots[slot::gradDirection]));
+  const auto [depth, sourceOnly, columns, channels, angle] = tonal::GraduatedTileFrameOf(
+      data.depthScale, slots[slot::previewMode], slots[slot::liveUpdate], slots[slot::gradDirection], call, context);
 
   if (!sourceOnly && data.table && data.table->Size() == size_t(depth.maxValue) + 1) {
     TonePass pass(data, slots, call, context, columns);

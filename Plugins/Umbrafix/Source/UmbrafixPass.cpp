@@ -231,13 +231,8 @@ double GradientJitterStep(int32_t angle) { return angle > 135 && angle <= 180 ? 
 
 void TransformUmbrafixTile(const UmbrafixTileData& data, const int32_t* slots, const TileCall& call,
                            TransformerContext& context) {
-  const DepthFacts depth = tonal::DepthFactsFor(data.depthScale);
-  const bool sourceOnly =
-      tonal::PreviewShowsSourceOnly(context.isPreview, slots[slot::previewMode], slots[slot::liveUpdate]);
-  const ColumnSpan columns =
-      tonal::ProcessedColumns(context.isPreview, slots[slot::previewMode], call.left, call.right);
-  const int32_t channels = tonal::ColourChannels(call.planes, context.filterCase);
-  const int32_t angle = tonal::GradientAngle(tonal::WrapDirection(slots[slot::gradDirection]));
+  const auto [depth, sourceOnly, columns, channels, angle] = tonal::GraduatedTileFrameOf(
+      data.depthScale, slots[slot::previewMode], slots[slot::liveUpdate], slots[slot::gradDirection], call, context);
   const bool graduated = slots[slot::useGraduated] != 0;
   const int32_t rows = call.bottom - call.top;
 
