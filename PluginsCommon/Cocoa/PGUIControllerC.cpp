@@ -8,6 +8,7 @@
 #include "Platform/Toolkit/Tags.h"
 #include "PluginsCommon/Cocoa/BundleResources.h"
 #include "PluginsCommon/Cocoa/CColorSwatch.h"
+#include "PluginsCommon/Cocoa/CRainbowBar.h"
 #include "PluginsCommon/Data.h"
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/PluginGlobals.h"
@@ -22,6 +23,7 @@ void RegisterDialogClasses() {
   Toolkit::RegisterCustomWidget(QStringLiteral("CProxyView"), [](QWidget* parent) { return new CProxyView(parent); });
   Toolkit::RegisterCustomWidget(QStringLiteral("CColorSwatch"), [](QWidget* parent) { return new CColorSwatch(parent); });
   Toolkit::RegisterCustomWidget(QStringLiteral("CAboutWindow"), [](QWidget* parent) { return new CAboutWindow(parent); });
+  Toolkit::RegisterCustomWidget(QStringLiteral("CRainbowBar"), [](QWidget* parent) { return new CRainbowBar(parent); });
 }
 
 } // namespace

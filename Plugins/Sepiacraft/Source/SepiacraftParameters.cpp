@@ -33,7 +33,7 @@ const PluginTraits kPluginTraits{
     .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
 };
 
-const std::array<std::array<int32_t, 4>, kPresetCount> thePresets{{
+const std::array<std::array<int32_t, 4>, kToningPresetCount> thePresets{{
     {0, 0, 0, 0},
     {25, -8, -17, -11},
     {10, -15, -35, 0},
@@ -49,7 +49,7 @@ const std::array<std::array<int32_t, 4>, kPresetCount> thePresets{{
 }};
 
 const std::array<int32_t, 4>& PresetRow(int32_t index) {
-  return thePresets[index >= 0 && index < kPresetCount ? size_t(index) : 0];
+  return thePresets[index >= 0 && index < kToningPresetCount ? size_t(index) : 0];
 }
 
 void GetColorFromSwatch(int position, bool on, int strength, double& red, double& green, double& blue) {

@@ -171,8 +171,8 @@ inline constexpr ParamRow kParameterRows[] = {
 };
 
 // The toning presets, CYARED, MAGGRE, YELBLU and PIGWEI each.
-inline constexpr int32_t kPresetCount = 12;
-extern const std::array<std::array<int32_t, 4>, kPresetCount> thePresets;
+inline constexpr int32_t kToningPresetCount = 12;
+extern const std::array<std::array<int32_t, 4>, kToningPresetCount> thePresets;
 
 // The preset's row; an index outside the table (no selection is -1) gives preset 0.
 const std::array<int32_t, 4>& PresetRow(int32_t index);

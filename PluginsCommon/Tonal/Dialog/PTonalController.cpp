@@ -256,7 +256,9 @@ void PTonalController::doBrightnessTarget() { moveBrightnessRange(brightness_ran
 // ---- Histogram and read-out pane
 
 void PTonalController::showReadoutFields(bool all) {
-  for (int32_t tag = kFirstReadoutField; tag <= kLastReadoutField; ++tag) {
+  // A read-out without differences has no fields before the values'.
+  const int32_t first = layout().readoutDifferences ? kFirstReadoutField : 3408;
+  for (int32_t tag = first; tag <= kLastReadoutField; ++tag) {
     // The single-channel images keep the first difference and the first value only.
     const bool shown = all || tag == 3404 || tag == 3408;
     hideShowView(tag, !shown);
@@ -284,9 +286,9 @@ void PTonalController::setParametersHistogram(const HistogramPaneSettings& setti
   }
   if (settings.isRGB || settings.isCMYK) {
     showReadoutFields(true);
-    if (settings.isRGB) {
+    if (layout().readoutDifferences && settings.isRGB) {
       setReadoutLabels({{210, "dR:"}, {211, "dG:"}, {212, "dB:"}, {213, "dL:"}});
-    } else {
+    } else if (layout().readoutDifferences) {
       setReadoutLabels({{210, "dC:"}, {211, "dM:"}, {212, "dY:"}, {213, "dK:"}});
     }
     setReadoutLabels({{200, "R:"}, {201, "G:"}, {202, "B:"}, {207, "L:"},
@@ -294,11 +296,8 @@ void PTonalController::setParametersHistogram(const HistogramPaneSettings& setti
     setHistogramMenu(settings.isRGB ? mRGBMenu : mCMYKMenu, settings.histogramChannel);
   } else if (settings.isLab || settings.isGreyLike) {
     showReadoutFields(false);
-    if (settings.isLab) {
-      setReadoutLabels({{210, "dL:"}, {200, "L:"}});
-    } else {
-      setReadoutLabels({{210, "dK:"}, {200, "K:"}});
-    }
+    if (layout().readoutDifferences) setReadoutLabels({{210, settings.isLab ? "dL:" : "dK:"}});
+    setReadoutLabels({{200, settings.isLab ? "L:" : "K:"}});
     setHistogramMenu(mSingleChannelMenu, settings.histogramChannel);
   }
 }

@@ -109,6 +109,7 @@ struct DialogLayout {
   int32_t wholeRangeButton = 0;         // a brightness-range button the range's check box enables
   bool allHuesButton = false;           // the hue range has a button that opens it to the whole circle
   bool brightnessSoftness = false;      // the brightness range's softness slider, kBrightnessSoftnessSlider
+  bool readoutDifferences = true;       // the read-out shows the before-after differences (3404..3407)
 };
 
 // A checkbox's value as a record's flag: IsOn only when ticked, IsSet also when mixed (-1).
