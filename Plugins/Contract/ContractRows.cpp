@@ -528,7 +528,6 @@ const std::vector<FilterContract>& Filters() {
        .sliderTag = 1001,
        .sliderFrom = 50,
        .statePage = -1,
-       .hasDialog = false,
        .layoutDependent = true}, // each slice's blur starts from its own first and last rows
   };
   return filters;

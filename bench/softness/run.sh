@@ -13,3 +13,4 @@ source "$(dirname "$0")/../common.sh"
 against_brightness \
   "Softness" "Softness --set Sprd=5 --set EfPC=140" \
   "vips-gaussblur" "@vips gaussblur IN OUT 6.7"
+echo "target: Softness within 1.0x of vips-gaussblur"

@@ -76,12 +76,16 @@ void PSoftness::Transform(int W, int H, int planes, int x0, int x1, int y0, int 
   const int32_t radius = softness::BlurRadius(slots[slot::spread], isPreview ? sData.previewScale : 1, x1 - x0, y1 - y0);
   const softness::Span span{x1 - x0, y1 - y0, xs - x0, ds - x0, n};
   const int32_t steps = 4 * planes;
-  for (int32_t p = 0; p < nBlur; ++p) {
+  // The apply pass, which never cancels, blurs the planes together; the preview one at a time, with
+  // its progress.
+  const int32_t together = isPreview ? 1 : nBlur;
+  for (int32_t p = 0; p < nBlur; p += together) {
     int32_t stage = 4 * p;
     auto cancelled = [&] { return updateProgress(std::min(++stage, 4 * p + 4), steps); };
-    const softness::Plane<T> d{dst + p * sampleBytes, dstRowBytes, pixelBytes};
-    const softness::Plane<const T> s{src + p * sampleBytes, srcRowBytes, pixelBytes};
-    if (softness::BlurPlane(d, s, span, radius, slots[slot::effect], maxValue, columnStates, cancelled)) break;
+    const softness::Samples<T> d{dst + p * sampleBytes, dstRowBytes, planes};
+    const softness::Samples<const T> s{src + p * sampleBytes, srcRowBytes, planes};
+    if (softness::BlurPlanes(d, s, together, span, radius, slots[slot::effect], maxValue, columnScratch, cancelled))
+      break;
   }
 
   auto view = [&](uint8_t* base, int rowBytes) {

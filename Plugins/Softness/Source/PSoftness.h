@@ -35,5 +35,5 @@ private:
   void Transform(int width, int height, int planes, int x0, int x1, int y0, int y1, uint8_t* src, uint8_t* dst,
                  int srcRowBytes, int dstRowBytes);
 
-  std::vector<softness::State> columnStates; // kept between tiles: no allocation per tile
+  std::vector<double> columnScratch; // kept between tiles: no allocation per tile
 };

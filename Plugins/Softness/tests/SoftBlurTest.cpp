@@ -1,5 +1,6 @@
 // The soft-focus blur's own figures: its coefficients at q = r, the radius rule, the mix, the tone
-// weight, the warm-up at a clamped radius and the overlapping slices.
+// weight, the warm-up at a clamped radius, the samples of the straightforward evaluation and the
+// overlapping slices.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -81,9 +82,9 @@ struct Tile {
     src = dst;
   }
   void Blur(int32_t r, int32_t effect) {
-    std::vector<State> states;
-    BlurPlane(Plane<uint8_t>{dst.data(), w, 1}, Plane<const uint8_t>{src.data(), w, 1}, Span{w, h, 0, 0, w}, r,
-              effect, 255, states, [] { return false; });
+    std::vector<double> scratch;
+    BlurPlanes(Samples<uint8_t>{dst.data(), w, 1}, Samples<const uint8_t>{src.data(), w, 1}, 1, Span{w, h, 0, 0, w},
+               r, effect, 255, scratch, [] { return false; });
   }
 };
 
@@ -106,6 +107,91 @@ TEST(SoftBlur, NeutralCasesAndTheWarmUpAtAClampedRadius) {
   Tile flat(12, 5, [](int32_t, int32_t) { return uint8_t(77); });
   flat.Blur(2, 140);
   EXPECT_EQ(flat.dst, flat.src) << "a flat tile stays flat";
+}
+
+// The blur of one plane as written out step by step: each row, then each column on its own, its
+// warm-up, forward run and backward run with the mix. `at(x, y)` is the plane's sample.
+template <class At, class Src>
+void StraightforwardBlur(At&& at, Src&& src, const Span& span, int32_t radius, int32_t effect, int32_t maxValue) {
+  const Coefficients c = CoefficientsFor(radius);
+  auto warmUp = [&](auto&& sample, int32_t size) {
+    const double v = sample(std::min(2 * radius, size - 1));
+    State s{v, v, v};
+    for (int32_t k = 2 * radius; k >= 1; --k) {
+      const double w = c.B * sample(std::min(k, size - 1)) + c.b1 * s.w1 + c.b2 * s.w2 + c.b3 * s.w3;
+      s = {w, s.w1, s.w2};
+    }
+    return s;
+  };
+  auto step = [&](double v, State& s) {
+    const double w = c.B * v + c.b1 * s.w1 + c.b2 * s.w2 + c.b3 * s.w3;
+    s = {w, s.w1, s.w2};
+    const double r = w + 0.5;
+    return !(r > 0) ? 0 : r >= maxValue ? maxValue : int32_t(r);
+  };
+  for (int32_t y = 0; y < span.height; ++y) {
+    State s = warmUp([&](int32_t x) { return double(at(x, y)); }, span.width);
+    for (int32_t i = 0; i < span.n; ++i) at(span.ds + i, y) = step(at(span.xs + i, y), s);
+    for (int32_t i = span.n - 1; i >= 0; --i) at(span.ds + i, y) = step(at(span.ds + i, y), s);
+  }
+  for (int32_t i = 0; i < span.n; ++i) {
+    const int32_t x = span.ds + i;
+    State s = warmUp([&](int32_t y) { return double(at(x, y)); }, span.height);
+    for (int32_t y = 0; y < span.height; ++y) at(x, y) = step(at(x, y), s);
+    for (int32_t y = span.height - 1; y >= 0; --y)
+      at(x, y) = (step(at(x, y), s) * effect + src(span.xs + i, y) * (140 - effect)) / 140;
+  }
+}
+
+// The planes blurred together (the apply pass) and one at a time (the preview) give exactly the
+// straightforward evaluation's samples: at both depths, with planes left out (a layer's
+// transparency), padded rows, radii clamped by even sizes, and the columns of the split previews.
+template <class T>
+void ExpectTheStraightforwardSamples(int32_t maxValue) {
+  struct Case {
+    int32_t w, h, pixel, planes, radius, xs, ds, n, effect;
+  };
+  const Case cases[] = {
+      {37, 23, 3, 3, 5, 0, 0, 37, 140}, {37, 23, 4, 3, 5, 0, 0, 37, 90}, {16, 9, 1, 1, 4, 0, 0, 16, 70},
+      {8, 40, 5, 5, 4, 0, 0, 8, 140},   {11, 30, 2, 2, 2, 5, 5, 6, 140}, {11, 30, 3, 3, 3, 0, 0, 5, 100},
+      {11, 30, 4, 4, 5, 0, 6, 5, 120},  {50, 6, 4, 4, 3, 0, 0, 50, 1},   {9, 13, 3, 3, 0, 0, 0, 9, 140},
+      {64, 64, 4, 4, 20, 0, 0, 64, 140}, {300, 51, 3, 3, 10, 0, 0, 300, 50}, {31, 31, 2, 1, 15, 0, 0, 31, 140},
+  };
+  uint32_t state = 99;
+  for (const Case& c : cases) {
+    const ptrdiff_t row = ptrdiff_t(c.w) * c.pixel + 3; // padded rows
+    std::vector<T> src(size_t(row * c.h));
+    for (T& v : src) {
+      state = state * 1664525u + 1013904223u;
+      v = T((state >> 8) % uint32_t(maxValue + 1));
+    }
+    const Span span{c.w, c.h, c.xs, c.ds, c.n};
+    std::vector<T> expected = src;
+    for (int32_t p = 0; p < c.planes; ++p)
+      StraightforwardBlur([&](int32_t x, int32_t y) -> T& { return expected[size_t(y * row + x * c.pixel + p)]; },
+                          [&](int32_t x, int32_t y) { return int32_t(src[size_t(y * row + x * c.pixel + p)]); }, span,
+                          c.radius, c.effect, maxValue);
+    auto samples = [&](std::vector<T>& v, int32_t p) {
+      return Samples<T>{reinterpret_cast<uint8_t*>(v.data() + p), row * ptrdiff_t(sizeof(T)), c.pixel};
+    };
+    const auto source = [&](int32_t p) {
+      return Samples<const T>{reinterpret_cast<uint8_t*>(src.data() + p), row * ptrdiff_t(sizeof(T)), c.pixel};
+    };
+    std::vector<double> scratch;
+    std::vector<T> together = src, apart = src;
+    EXPECT_FALSE(BlurPlanes(samples(together, 0), source(0), c.planes, span, c.radius, c.effect, maxValue, scratch,
+                            [] { return false; }));
+    for (int32_t p = 0; p < c.planes; ++p)
+      BlurPlanes(samples(apart, p), source(p), 1, span, c.radius, c.effect, maxValue, scratch, [] { return false; });
+    EXPECT_EQ(together, expected) << c.w << " x " << c.h << ", " << c.planes << " of " << c.pixel << " planes, r "
+                                  << c.radius << ", columns " << c.xs << "/" << c.ds;
+    EXPECT_EQ(apart, expected) << c.w << " x " << c.h << ", one plane at a time";
+  }
+}
+
+TEST(SoftBlur, EveryPlaneGetsTheSamplesOfTheStraightforwardEvaluation) {
+  ExpectTheStraightforwardSamples<uint8_t>(255);
+  ExpectTheStraightforwardSamples<uint16_t>(32768);
 }
 
 TEST(OverlapSlices, SlicesCoverEveryRowAndNeverLeaveTheTile) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "Host/Document.h"
 #include "Plugins/Softness/Source/SoftnessParameters.h"
@@ -79,6 +80,55 @@ TEST_F(SoftnessPlugin, LayoutChangesTheResultByAFewLevelsAtMost) {
       for (auto [threads, tile] : {std::pair{16, 256}, std::pair{1, 1000}, std::pair{3, 100}, std::pair{16, 1000}})
         EXPECT_LE(testkit::LargestDifference(RunWith(*c.doc, d, threads, tile), reference), c.bound)
             << "spread " << spread << ", " << threads << " threads, tile " << tile;
+    }
+}
+
+// The output as the blur's straightforward evaluation gave it, pinned for every mode at both
+// depths, flat and on a layer, in three layouts: how the blur's steps are grouped and run side by
+// side changes no sample.
+TEST_F(SoftnessPlugin, OutputIsPinnedForEveryModeAndLayout) {
+  struct Layout {
+    int threads, tileWidth, tileHeight;
+  };
+  const Layout layouts[] = {{1, 256, 256}, {3, 100, 37}, {16, 64, 64}};
+  struct Pinned {
+    int16_t mode;
+    bool alpha;
+    uint64_t fingerprints[std::size(layouts)];
+  };
+  const Pinned pinned[] = {
+      {plugInModeGrayScale, false, {10610584482284114065ull, 2603584520458880032ull, 15974936987936652987ull}},
+      {plugInModeGrayScale, true, {14377263587996921071ull, 13388426469631780359ull, 14657563356415500750ull}},
+      {plugInModeRGBColor, false, {6521029069245992899ull, 6574190915162791794ull, 974321909014724227ull}},
+      {plugInModeRGBColor, true, {16892994299423525906ull, 94346472716976260ull, 15909478716626603121ull}},
+      {plugInModeCMYKColor, false, {16892994299423525906ull, 94346472716976260ull, 15909478716626603121ull}},
+      {plugInModeCMYKColor, true, {4415557372739291194ull, 2009224983860725663ull, 15974938520521783574ull}},
+      {plugInModeDuotone, false, {10610584482284114065ull, 2603584520458880032ull, 15974936987936652987ull}},
+      {plugInModeDuotone, true, {14377263587996921071ull, 13388426469631780359ull, 14657563356415500750ull}},
+      {plugInModeLabColor, false, {8274146098369220788ull, 2276165530055787837ull, 12278102621133664297ull}},
+      {plugInModeLabColor, true, {3906841457769621013ull, 10250123174385495059ull, 6505296349750479227ull}},
+      {plugInModeGray16, false, {11750416771594458076ull, 15443116306732577800ull, 15539141018890816767ull}},
+      {plugInModeGray16, true, {3762291709697757273ull, 4562124867406971508ull, 3172240921499881452ull}},
+      {plugInModeRGB48, false, {10548041123537516789ull, 13005962358124568972ull, 4616125941066285369ull}},
+      {plugInModeRGB48, true, {3598912616926626609ull, 3385243903804151018ull, 4906108158350046988ull}},
+      {plugInModeLab48, false, {9924942262385618686ull, 4884451222639705062ull, 12063886894190914279ull}},
+      {plugInModeLab48, true, {2681421422558949626ull, 1911504423025199844ull, 15827899794625379498ull}},
+      {plugInModeCMYK64, false, {3598912616926626609ull, 3385243903804151018ull, 4906108158350046988ull}},
+      {plugInModeCMYK64, true, {10927280784808497953ull, 6446572634152421025ull, 5917908423543056228ull}},
+      {plugInModeDuotone16, false, {11750416771594458076ull, 15443116306732577800ull, 15539141018890816767ull}},
+      {plugInModeDuotone16, true, {3762291709697757273ull, 4562124867406971508ull, 3172240921499881452ull}},
+  };
+  const qlhost::Descriptor d = Settings({{"EfPC", 110}, {"Sprd", 6}, {"Dark", 60}});
+  for (const Pinned& c : pinned)
+    for (size_t k = 0; k < std::size(layouts); ++k) {
+      Document doc = Pattern(c.mode, 150, 130, c.alpha);
+      qlhost::RunOptions options = Options(d);
+      options.threads = layouts[k].threads;
+      options.tileWidth = layouts[k].tileWidth, options.tileHeight = layouts[k].tileHeight;
+      ASSERT_EQ(Run(doc, options), noErr);
+      EXPECT_EQ(testkit::Fingerprint(doc), c.fingerprints[k])
+          << "mode " << c.mode << (c.alpha ? " layer" : " flat") << ", " << layouts[k].threads << " threads, tile "
+          << layouts[k].tileWidth << " x " << layouts[k].tileHeight;
     }
 }
 
