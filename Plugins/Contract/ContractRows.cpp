@@ -531,6 +531,27 @@ const std::vector<FilterContract>& Filters() {
        .statePage = -1,
        .hasDialog = false,
        .layoutDependent = true}, // each slice's blur starts from its own first and last rows
+      {.bundle = "Contourink",
+       .registryKey = "Quorvellandis-Contourink QL-020500",
+       .magichead = "CONTOURIPRST",
+       .pluginID = "CONTOURI",
+       .pluginVersion = 1,
+       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .neutralDefaults = false,
+       .keepsTransparency = true, // the transparent background is off by default
+       .everyKeyChangesTheImage = false, // each method reads only its own keys
+       .busySettings = {{"Edge", 2}, {"Widt", 3}, {"Thrh", 205}, {"CLnM", 2}, {"BlWt", 0}, {"FClR", 200},
+                        {"FClG", 40}, {"FClB", 10}, {"BClR", 240}, {"BClG", 235}, {"BClB", 200}},
+       .regressions = {{"chelsea.png", {{"Edge", 1}, {"Widt", 4}, {"Dirc", 60}, {"Thrh", 215}, {"CLnM", 3}}, 0,
+                        64320278305137108ull}},
+       .commandSettings = {{"Edge", 2}, {"Widt", 2}, {"Thrh", 210}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
+       .sliderTag = 1004,
+       .sliderFrom = 220,
+       .statePage = -1,
+       .hasDialog = false,
+       .colourMirrors = {{"FCol", {"FClR", "FClG", "FClB"}}, {"BCol", {"BClR", "BClG", "BClB"}}}},
   };
   return filters;
 }
