@@ -16,7 +16,8 @@ ContourFacts FactsOf(int32_t imageMode, int32_t width, bool transparentBackgroun
   GetImageStuff(imageMode, eightBit, bytesPerPixel, f.scale);
   f.maxValue = int32_t(255.0f * f.scale);
   f.imageMode = imageMode;
-  f.lineWidth = std::max(width / std::max(reduction, 1), 1);
+  // Never past the tile margin, whatever the record holds: the search stays short and inside the tile.
+  f.lineWidth = std::max(std::clamp(width, 1, kMaxWidth) / std::max(reduction, 1), 1);
   f.transparentBackground = transparentBackground;
   return f;
 }

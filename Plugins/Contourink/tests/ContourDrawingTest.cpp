@@ -46,7 +46,8 @@ TEST(ContourFigures, ThresholdsColoursAndLineWidths) {
 
   struct WidthCase {
     int32_t width, reduction, expected;
-  } widths[] = {{10, 4, 2}, {10, 16, 1}, {10, 1, 10}, {3, 2, 1}, {1, 8, 1}, {0, 1, 1}, {-5, 1, 1}};
+  } widths[] = {{10, 4, 2}, {10, 16, 1}, {10, 1, 10}, {3, 2, 1}, {1, 8, 1}, {0, 1, 1}, {-5, 1, 1},
+                 {1 << 30, 1, kMaxWidth}, {1 << 30, 2, kMaxWidth / 2}};
   for (const WidthCase& w : widths)
     EXPECT_EQ(FactsOf(plugInModeRGBColor, w.width, false, w.reduction).lineWidth, w.expected) << w.width << "/" << w.reduction;
   EXPECT_EQ(FactsOf(plugInModeRGB48, 1, false, 1).maxValue, 32768);
