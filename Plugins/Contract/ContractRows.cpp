@@ -550,8 +550,13 @@ const std::vector<FilterContract>& Filters() {
        .sliderTag = 1004,
        .sliderFrom = 220,
        .statePage = -1,
-       .hasDialog = false,
-       .colourMirrors = {{"FCol", {"FClR", "FClG", "FClB"}}, {"BCol", {"BClR", "BClG", "BClB"}}}},
+       .colourMirrors = {{"FCol", {"FClR", "FClG", "FClB"}}, {"BCol", {"BClR", "BClG", "BClB"}}},
+       // the method and the output colours decide which keys a record holds
+       .ownRecords = {{{}, {"Edge", "NFlt", "Thrh", "BlWt", "Tran", "CLnM"}},
+                      {{{"Edge", 1}, {"BlWt", 0}},
+                       {"Edge", "Thrh", "Widt", "Dirc", "BlWt", "FClR", "FClG", "FClB", "BClR", "BClG", "BClB", "Tran",
+                        "CLnM"}},
+                      {{{"Edge", 2}, {"BlWt", 1}}, {"Edge", "Thrh", "Widt", "BlWt", "Tran", "CLnM"}}}},
   };
   return filters;
 }
