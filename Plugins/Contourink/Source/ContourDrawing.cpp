@@ -109,6 +109,22 @@ private:
   int32_t d0_, d1_, top_, bottom_;
 };
 
+// hit[j] becomes 1 where samples j of the two runs differ by T or more. The runs lie in the
+// source and `hit` on the stack; saying they never overlap, and working in blocks of a fixed
+// length, lets the compiler vectorise the loop.
+template <class Sample>
+void MarkDifferences(const uint8_t* __restrict other, const uint8_t* __restrict centre, int32_t count, int32_t T,
+                     uint8_t* __restrict hit) {
+  const auto mark = [&](int32_t j) {
+    hit[j] |= uint8_t(std::abs(tonal::LoadSample<Sample>(other, j) - tonal::LoadSample<Sample>(centre, j)) >= T);
+  };
+  static constexpr int32_t kBlock = 32;
+  int32_t j = 0;
+  for (; j + kBlock <= count; j += kBlock)
+    for (int32_t i = 0; i < kBlock; ++i) mark(j + i);
+  for (; j < count; ++j) mark(j);
+}
+
 template <class Sample>
 class Drawer {
 public:
@@ -137,7 +153,10 @@ public:
     if (method_ < kLaplacian || method_ > kAllAround) return; // a stray method leaves the source
     if (columns_.last <= columns_.first || call_.bottom <= call_.top) return;
     for (int32_t y = call_.top; y < call_.bottom; ++y) {
-      for (int32_t x = columns_.first; x < columns_.last; ++x) EdgePixel(x, y);
+      if (method_ == kAllAround)
+        AllAroundRow(y);
+      else
+        for (int32_t x = columns_.first; x < columns_.last; ++x) EdgePixel(x, y);
       if (call_.progress) call_.progress->RowDone(y, call_.progressTotal);
     }
     if (!usesMap_) return;
@@ -152,23 +171,25 @@ public:
   }
 
 private:
-  int32_t At(int32_t x, int32_t y, int32_t c) const {
-    x = std::clamp(x, xMin_, xMax_);
-    y = std::clamp(y, yMin_, yMax_);
-    return tonal::LoadSample<Sample>(call_.src.Pixel(x, y), c);
+  // The eight directions of method 2.
+  static constexpr int32_t kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+  const uint8_t* SourcePixel(int32_t x, int32_t y) const {
+    return call_.src.Pixel(std::clamp(x, xMin_, xMax_), std::clamp(y, yMin_, yMax_));
+  }
+  int32_t At(int32_t x, int32_t y, int32_t c) const { return tonal::LoadSample<Sample>(SourcePixel(x, y), c); }
+  // Whether every pixel within `reach` of (x, y) lies in the tile, so that it is read without clamping.
+  bool Inside(int32_t x, int32_t y, int32_t reach) const {
+    return x - reach >= xMin_ && x + reach <= xMax_ && y - reach >= yMin_ && y + reach <= yMax_;
   }
   void Put(int32_t x, int32_t y, int32_t c, int32_t v) const {
     tonal::SaveSample<Sample>(call_.dst.Pixel(x, y), c, std::clamp(v, 0, M_));
   }
-  int32_t Luminance(int32_t x, int32_t y) const {
-    if (grey_) return At(x, y, 0);
-    return (76 * At(x, y, 0) + 150 * At(x, y, 1) + 29 * At(x, y, 2)) >> 8;
-  }
-  int32_t Difference(int32_t x, int32_t y, int32_t x2, int32_t y2) const {
-    if (grey_) return std::abs(At(x, y, 0) - At(x2, y2, 0));
-    int32_t d = 0;
-    for (int32_t c = 0; c < 3; ++c) d = std::max(d, std::abs(At(x, y, c) - At(x2, y2, c)));
-    return d;
+  int32_t Luminance(const uint8_t* pixel) const {
+    using tonal::LoadSample;
+    if (grey_) return LoadSample<Sample>(pixel, 0);
+    return (76 * LoadSample<Sample>(pixel, 0) + 150 * LoadSample<Sample>(pixel, 1) + 29 * LoadSample<Sample>(pixel, 2)) >>
+           8;
   }
 
   // Method 0 on one channel: the Laplacian L, and whether both central differences stay within N.
@@ -194,17 +215,31 @@ private:
     else if (direction_ <= 179) dx = -1, dy = 1;
     else if (direction_ == 180) dx = -1;
     else return false;
-    const int32_t v = Luminance(x, y);
-    for (int32_t k = 1; k <= f_.lineWidth; ++k)
-      if (std::abs(Luminance(x + k * dx, y + k * dy) - v) >= t_.T) return true;
+    const uint8_t* centre = SourcePixel(x, y);
+    const int32_t v = Luminance(centre);
+    const ptrdiff_t step = dy * call_.src.rowBytes + dx * call_.src.bytesPerPixel;
+    const bool inside = Inside(x, y, f_.lineWidth);
+    for (int32_t k = 1; k <= f_.lineWidth; ++k) {
+      const uint8_t* p = inside ? centre + k * step : SourcePixel(x + k * dx, y + k * dy);
+      if (std::abs(Luminance(p) - v) >= t_.T) return true;
+    }
     return false;
   }
 
+  // Colour pixels differ by their largest channel difference: any channel reaching T makes the edge.
   bool AllAroundEdge(int32_t x, int32_t y) const {
-    static constexpr int32_t kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    const int32_t channels = grey_ ? 1 : 3;
+    const uint8_t* centre = SourcePixel(x, y);
+    int32_t v[3] = {};
+    for (int32_t c = 0; c < channels; ++c) v[c] = tonal::LoadSample<Sample>(centre, c);
+    const bool inside = Inside(x, y, f_.lineWidth);
     for (int32_t k = 1; k <= f_.lineWidth; ++k)
-      for (const auto& o : kAround)
-        if (Difference(x + k * o[0], y + k * o[1], x, y) >= t_.T) return true;
+      for (const auto& o : kAround) {
+        const uint8_t* p = inside ? centre + k * (o[1] * call_.src.rowBytes + o[0] * call_.src.bytesPerPixel)
+                                  : SourcePixel(x + k * o[0], y + k * o[1]);
+        for (int32_t c = 0; c < channels; ++c)
+          if (std::abs(tonal::LoadSample<Sample>(p, c) - v[c]) >= t_.T) return true;
+      }
     return false;
   }
 
@@ -227,18 +262,58 @@ private:
         edge = !allTop && !allQuiet;
         computed = true;
       }
-    } else if (method_ == kOneDirection) {
-      edge = OneDirectionEdge(x, y);
     } else {
-      edge = AllAroundEdge(x, y);
+      edge = OneDirectionEdge(x, y);
     }
+    Decided(x, y, edge, computed ? values : nullptr);
+  }
+
+  // Method 2 over one row of the range, in chunks. The pixels whose neighbours all lie in the tile
+  // are tested together, one neighbour offset at a time over all their samples, a loop the
+  // compiler vectorises; the others one by one.
+  void AllAroundRow(int32_t y) {
+    static constexpr int32_t kChunk = 256, kMostSamples = 8;
+    const int32_t w = f_.lineWidth;
+    const int32_t samples = call_.src.bytesPerPixel / int32_t(sizeof(Sample));
+    const bool rowInside = y - w >= yMin_ && y + w <= yMax_ && samples <= kMostSamples;
+    uint8_t hit[kChunk * kMostSamples];
+    for (int32_t a = columns_.first; a < columns_.last; a += kChunk) {
+      const int32_t b = std::min(a + kChunk, columns_.last);
+      const int32_t lo = rowInside ? std::clamp(xMin_ + w, a, b) : b;
+      const int32_t hi = rowInside ? std::clamp(xMax_ - w + 1, lo, b) : b;
+      for (int32_t x = a; x < lo; ++x) Decided(x, y, AllAroundEdge(x, y), nullptr);
+      if (lo < hi) {
+        const int32_t count = (hi - lo) * samples;
+        const uint8_t* centre = call_.src.Pixel(lo, y);
+        std::fill_n(hit, count, uint8_t(0));
+        for (int32_t k = 1; k <= w; ++k)
+          for (const auto& o : kAround) {
+            const uint8_t* other = centre + k * (o[1] * call_.src.rowBytes + o[0] * call_.src.bytesPerPixel);
+            MarkDifferences<Sample>(other, centre, count, t_.T, hit);
+          }
+        const int32_t channels = grey_ ? 1 : 3;
+        for (int32_t x = lo; x < hi; ++x) {
+          const uint8_t* h = hit + (x - lo) * samples;
+          bool edge = false;
+          for (int32_t c = 0; c < channels; ++c) edge |= h[c] != 0;
+          Decided(x, y, edge, nullptr);
+        }
+      }
+      for (int32_t x = hi; x < b; ++x) Decided(x, y, AllAroundEdge(x, y), nullptr);
+    }
+  }
+
+  // The edge pass's write of one decision; `values` are method 0's own colours for a colour edge.
+  // With a clean-up only the map is written: the repaint writes every pixel again from it.
+  void Decided(int32_t x, int32_t y, bool edge, const int32_t* values) {
     const int32_t dx = x + columns_.shift;
     if (!call_.dst.Contains(dx, y)) return;
-    if (edge && computed)
+    if (usesMap_)
+      call_.edgeMap.Set(dx, y, 0, edge ? 1 : 0);
+    else if (edge && values)
       for (int32_t c = 0; c < 3; ++c) Put(dx, y, c, values[c]);
     else
       Paint(x, dx, y, edge, false);
-    if (usesMap_) call_.edgeMap.Set(dx, y, 0, edge ? 1 : 0);
   }
 
   // Line or background at destination column dx for source column x. The repaint gives an edge

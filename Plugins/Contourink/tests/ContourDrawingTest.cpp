@@ -136,6 +136,25 @@ TEST(ContourDrawing, EdgeMethodsOnSmallPictures) {
   }
 }
 
+// Far from the tile's edges method 2 tests a row's pixels together: the star of a dot that
+// straddles two chunks of a row is found whole, by its blue sample alone at 16 bits, while a
+// difference in the fourth sample (not a colour) makes no edge.
+TEST(ContourDrawing, AllAroundInsideAWideTile) {
+  Tile src(300, 7, 4, false);
+  src.Fill({32768, 32768, 32768, 32768});
+  src.Set(256, 3, 2, 0);
+  src.Set(100, 3, 3, 0);
+  Draw d;
+  d.mode = plugInModeRGB48;
+  d.p.Edge = kAllAround;
+  d.p.Widt = 2;
+  std::vector<std::string> expected(7, std::string(300, '.'));
+  for (int32_t k = 0; k <= 2; ++k)
+    for (int32_t ox : {-1, 0, 1})
+      for (int32_t oy : {-1, 0, 1}) expected[size_t(3 + k * oy)][size_t(256 + k * ox)] = '#';
+  EXPECT_EQ(Drawing(d.Run(src)), expected);
+}
+
 TEST(ContourDrawing, ThresholdZeroNeedsTheWholeRange) {
   Tile src(4, 1, 1, true);
   for (int32_t x = 0; x < 4; ++x) src.Set(x, 0, 0, std::vector<int32_t>{0, 254, 255, 255}[size_t(x)]);
