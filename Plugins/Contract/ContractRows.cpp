@@ -529,6 +529,33 @@ const std::vector<FilterContract>& Filters() {
        .sliderFrom = 50,
        .statePage = -1,
        .layoutDependent = true}, // each slice's blur starts from its own first and last rows
+      {.bundle = "Contourink",
+       .registryKey = "Quorvellandis-Contourink QL-020500",
+       .magichead = "CONTOURIPRST",
+       .pluginID = "CONTOURI",
+       .pluginVersion = 1,
+       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .neutralDefaults = false,
+       .keepsTransparency = true, // the transparent background is off by default
+       .everyKeyChangesTheImage = false, // each method reads only its own keys
+       .busySettings = {{"Edge", 2}, {"Widt", 3}, {"Thrh", 205}, {"CLnM", 2}, {"BlWt", 0}, {"FClR", 200},
+                        {"FClG", 40}, {"FClB", 10}, {"BClR", 240}, {"BClG", 235}, {"BClB", 200}},
+       .regressions = {{"chelsea.png", {{"Edge", 1}, {"Widt", 4}, {"Dirc", 60}, {"Thrh", 215}, {"CLnM", 3}}, 0,
+                        64320278305137108ull},
+                       {"chelsea.png", {{"Edge", 2}, {"Widt", 3}, {"Thrh", 205}, {"CLnM", 4}}, 0, 249911910350981028ull}},
+       .commandSettings = {{"Edge", 2}, {"Widt", 2}, {"Thrh", 210}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
+       .sliderTag = 1004,
+       .sliderFrom = 220,
+       .statePage = -1,
+       .colourMirrors = {{"FCol", {"FClR", "FClG", "FClB"}}, {"BCol", {"BClR", "BClG", "BClB"}}},
+       // the method and the output colours decide which keys a record holds
+       .ownRecords = {{{}, {"Edge", "NFlt", "Thrh", "BlWt", "Tran", "CLnM"}},
+                      {{{"Edge", 1}, {"BlWt", 0}},
+                       {"Edge", "Thrh", "Widt", "Dirc", "BlWt", "FClR", "FClG", "FClB", "BClR", "BClG", "BClB", "Tran",
+                        "CLnM"}},
+                      {{{"Edge", 2}, {"BlWt", 1}}, {"Edge", "Thrh", "Widt", "BlWt", "Tran", "CLnM"}}}},
   };
   return filters;
 }
