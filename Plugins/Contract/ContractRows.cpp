@@ -550,7 +550,6 @@ const std::vector<FilterContract>& Filters() {
        .sliderTag = 1001,
        .sliderFrom = 50,
        .statePage = -1,
-       .hasDialog = false,
        .drawsAtAnySettings = true}, // the grain is drawn from the generator seeded at the start
   };
   return filters;
