@@ -62,10 +62,12 @@ int32_t GrainFromBase(int32_t b, int32_t k, int32_t c, const Depth& d, Rand& ran
 
 // Generates rows 0..R of one plane in place, then softens them unless the softness is 100. Row 0
 // continues from row R of the previous call, which is how strips join; `scale` is the preview's
-// reduction (1 in the apply pass).
-template <class T, class Rand>
-void SynthesizePlane(const PaddedPlane<T>& F, const GrainSettings& grain, int32_t scale, const FieldExtent& e,
-                     const Depth& d, Rand& rand) {
+// reduction (1 in the apply pass). The depth's constants are compile-time here, so that its
+// remainders and the pull's 64-bit quotient need no division.
+template <bool EightBit, class T, class Rand>
+void SynthesizeAtDepth(const PaddedPlane<T>& F, const GrainSettings& grain, int32_t scale, const FieldExtent& e,
+                       Rand& rand) {
+  constexpr Depth d = EightBit ? kDepth8 : kDepth16;
   const int32_t k = SizeTerm(grain.size, scale);
   const int32_t c = PullFactor(grain.size, grain.contrast);
   for (int32_t y = 0; y <= e.R; ++y) {
@@ -93,6 +95,15 @@ void SynthesizePlane(const PaddedPlane<T>& F, const GrainSettings& grain, int32_
       const int32_t n = (F.Get(x - 1, y) + F.Get(x, y - 1) + F.Get(x + 1, y) + F.Get(x, y + 1)) / 4;
       F.Put(x, y, (n * (100 - Q) + F.Get(x, y) * Q) / 100);
     }
+}
+
+template <class T, class Rand>
+void SynthesizePlane(const PaddedPlane<T>& F, const GrainSettings& grain, int32_t scale, const FieldExtent& e,
+                     const Depth& d, Rand& rand) {
+  if (d.max == kDepth8.max)
+    SynthesizeAtDepth<true>(F, grain, scale, e, rand);
+  else
+    SynthesizeAtDepth<false>(F, grain, scale, e, rand);
 }
 
 // How one grain moves a sample: its tone weights (percent), amount and photo response.

@@ -106,7 +106,6 @@ struct CallPlan {
   bool showLum, showCol;
   GrainKind kind;
   int32_t colourPlanes;
-  Depth depth;
   int32_t scale;
   GrainSettings lumGrain, colGrain;
   GrainMove lumMove, colMove;
@@ -114,10 +113,12 @@ struct CallPlan {
   FieldExtent lumExtent, colExtent;
 };
 
-int32_t Clamped(int32_t v, const Depth& d) { return std::clamp(v, 0, d.max); }
 
 template <class Sample, class Element>
 class GrainPass {
+  static constexpr bool kEightBit = sizeof(Sample) == 1;
+  static constexpr Depth kDepth = kEightBit ? silvermote::kDepth8 : silvermote::kDepth16;
+
 public:
   GrainPass(MSilvermote& t, const CallPlan& plan, int left, int top, int bottom, uint8_t* src, uint8_t* dst,
             int srcRowBytes, int dstRowBytes)
@@ -131,7 +132,7 @@ public:
     if (p_.colourStage) {
       for (int32_t p = 0; p < p_.colourPlanes; ++p) {
         const PaddedPlane<Element> F(t_.arrays[MSilvermote::kColorField], p);
-        silvermote::SynthesizePlane(F, p_.colGrain, p_.scale, p_.colExtent, p_.depth, rand);
+        silvermote::SynthesizeAtDepth<kEightBit>(F, p_.colGrain, p_.scale, p_.colExtent, rand);
         for (int32_t i = 0; i < rows_; ++i) {
           ColourRow(F, p, i);
           RowDone();
@@ -140,7 +141,7 @@ public:
     }
     if (p_.lumStage) {
       const PaddedPlane<Element> L(t_.arrays[MSilvermote::kLumField], 0);
-      silvermote::SynthesizePlane(L, p_.lumGrain, p_.scale, p_.lumExtent, p_.depth, rand);
+      silvermote::SynthesizeAtDepth<kEightBit>(L, p_.lumGrain, p_.scale, p_.lumExtent, rand);
       for (int32_t i = 0; i < rows_; ++i) {
         LumRow(L, i);
         RowDone();
@@ -156,10 +157,10 @@ private:
     return dst_ + ptrdiff_t(i) * dstRowBytes_ + ptrdiff_t(column - left_) * bpp_;
   }
   static int32_t Load(const uint8_t* pixel, int32_t c) { return tonal::LoadSample<Sample>(pixel, c); }
-  void Save(uint8_t* pixel, int32_t c, int32_t v) const { tonal::SaveSample<Sample>(pixel, c, Clamped(v, p_.depth)); }
+  void Save(uint8_t* pixel, int32_t c, int32_t v) const { tonal::SaveSample<Sample>(pixel, c, std::clamp(v, 0, kDepth.max)); }
 
   void ColourRow(const PaddedPlane<Element>& F, int32_t p, int32_t i) {
-    const Depth& d = p_.depth;
+    constexpr const Depth& d = kDepth;
     const uint8_t* o = Source(p_.columns.first, i);
     uint8_t* q = Destination(p_.columns.DestinationFirst(), i);
     for (int32_t c = p_.columns.first; c < p_.columns.last; ++c, o += bpp_, q += bpp_) {
@@ -174,7 +175,7 @@ private:
   }
 
   void LumRow(const PaddedPlane<Element>& L, int32_t i) {
-    const Depth& d = p_.depth;
+    constexpr const Depth& d = kDepth;
     const uint8_t* o = Source(p_.columns.first, i);
     uint8_t* q = Destination(p_.columns.DestinationFirst(), i);
     for (int32_t c = p_.columns.first; c < p_.columns.last; ++c, o += bpp_, q += bpp_) {
@@ -237,11 +238,10 @@ void MSilvermote::TransformTile(int width, int height, int planes, int left, int
   plan.showCol = isPreview && s[slot::grainOnly] && s[slot::showColorGrain];
   plan.colourPlanes = std::min(ColourPlanesOf(data.imageMode, planes, filterCase), planes);
   plan.kind = GrainKindOf(data.imageMode, data.isGrey, plan.colourPlanes);
-  plan.depth = silvermote::DepthOf(data.is8Bit);
   plan.scale = std::max(scaleX, 1);
   plan.colourStage = s[slot::colorGrain] && !data.isGrey && process && !plan.showLum && plan.colourPlanes >= 1;
   plan.lumStage = s[slot::lumGrain] && process && !plan.showCol;
-  const int32_t photoMax = silvermote::PhotoMax(s[slot::colorLights], plan.depth);
+  const int32_t photoMax = silvermote::PhotoMax(s[slot::colorLights], silvermote::DepthOf(data.is8Bit));
   plan.lumGrain = {s[slot::lumSize], s[slot::lumContrast], s[slot::lumSoftness]};
   plan.colGrain = {s[slot::colorSize], s[slot::colorContrast], s[slot::colorSoftness]};
   plan.lumMove = {s[slot::lumLights],         s[slot::lumMidtones],           s[slot::lumDarks],
