@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "PluginsCommon/PaddedArray.h"
 #include "PluginsCommon/PluginGlobals.h"
 
 arrayInfoT* MArraySupport::sArrays = nullptr;
@@ -105,16 +106,21 @@ int32_t FastPutXYZSized(int slot, int x, int y, int z, int value, arrayInfoT* ta
 }
 
 // Bordered arrays hold 1- and 2-byte elements; other sizes read 0 and store nothing.
+// A plane outside the depth is refused too: it would reach past the last stored row.
+bool PaddedReaches(const arrayInfoT& a, int x, int y, int z) {
+  return PaddedInside(a, x, y) && (!a.depth || (z >= 0 && z < a.depth));
+}
+
 int32_t PaddedGet(int slot, int x, int y, int z, arrayInfoT* table) {
   const arrayInfoT* a = CheckedSlot(slot, table);
-  if (!a || !Inside<Shape::General>(*a, x, y, z) || a->elementSize > 2) return 0;
-  return Load(a->data, IndexOf<Shape::General>(*a, x, y, z), a->elementSize);
+  if (!a || !PaddedReaches(*a, x, y, z) || a->elementSize > 2) return 0;
+  return Load(a->data, PaddedIndex(*a, x, y, z), a->elementSize);
 }
 
 int32_t PaddedPut(int slot, int x, int y, int z, int value, arrayInfoT* table) {
   arrayInfoT* a = CheckedSlot(slot, table);
-  if (!a || !Inside<Shape::General>(*a, x, y, z)) return 0;
-  if (a->elementSize <= 2) Store(a->data, IndexOf<Shape::General>(*a, x, y, z), a->elementSize, value);
+  if (!a || !PaddedReaches(*a, x, y, z)) return 0;
+  if (a->elementSize <= 2) Store(a->data, PaddedIndex(*a, x, y, z), a->elementSize, value);
   return 1;
 }
 

@@ -556,6 +556,20 @@ const std::vector<FilterContract>& Filters() {
                        {"Edge", "Thrh", "Widt", "Dirc", "BlWt", "FClR", "FClG", "FClB", "BClR", "BClG", "BClB", "Tran",
                         "CLnM"}},
                       {{{"Edge", 2}, {"BlWt", 1}}, {"Edge", "Thrh", "Widt", "BlWt", "Tran", "CLnM"}}}},
+      {.bundle = "Silvermote",
+       .registryKey = "Quorvellandis-Silvermote QL-010100",
+       .magichead = "SILVMOTEAPRS",
+       .pluginID = "SILVMOTE",
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false, // a grain's keys act only with its switch on
+       .busySettings = {{"P001", 80}, {"P002", 25}, {"P003", 70}, {"P004", 20}, {"P005", 150}, {"P007", 60},
+                        {"P008", 70}, {"P009", 120}, {"P010", 30}, {"P011", 80}, {"P012", 140}, {"P014", 40},
+                        {"P015", 0}},
+       .regressions = {{"chelsea.png", {{"P001", 70}, {"P002", 30}, {"P008", 40}, {"P016", 0}}, 7, 11188714813295849162ull}},
+       .commandSettings = {{"P001", 60}, {"P009", 80}},
+       .sliderTag = 1001,
+       .sliderFrom = 50,
+       .drawsAtAnySettings = true}, // the grain is drawn from the generator seeded at the start
   };
   return filters;
 }

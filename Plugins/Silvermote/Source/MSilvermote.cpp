@@ -1,0 +1,281 @@
+#include "Plugins/Silvermote/Source/MSilvermote.h"
+
+#include <algorithm>
+
+#include "Plugins/Silvermote/Source/SilvermoteParameters.h"
+#include "PluginsCommon/MTilesManager.h"
+#include "PluginsCommon/ParameterRows.h"
+#include "PluginsCommon/PluginGlobals.h"
+#include "PluginsCommon/Tonal/ErrorOk.h"
+#include "PluginsCommon/Tonal/FilterSeed.h"
+#include "PluginsCommon/Tonal/IntegerColour.h"
+#include "PluginsCommon/Tonal/TonalPasses.h"
+#include "PluginsCommon/Tonal/TonalTransformer.h"
+
+bool MSilvermote::sFailed = false;
+SilvermoteTileData MSilvermote::sData{};
+
+GrainKind GrainKindOf(int32_t imageMode, bool isGrey, int32_t colourPlanes) {
+  if (imageMode == plugInModeLabColor || imageMode == plugInModeLab48) return GrainKind::Lab;
+  if (imageMode == plugInModeCMYKColor || imageMode == plugInModeCMYK64) return GrainKind::CMYK;
+  if (isGrey || colourPlanes < 3) return GrainKind::Grey;
+  return GrainKind::RGB;
+}
+
+int32_t ColourPlanesOf(int32_t imageMode, int32_t planes, int32_t filterCase) {
+  const bool cmyk = imageMode == plugInModeCMYKColor || imageMode == plugInModeCMYK64;
+  // From filter case 3 on the last plane is the layer's transparency, which no grain touches.
+  return std::max(0, planes - (cmyk ? 1 : 0) - (filterCase >= filterCaseEditableTransparencyNoSelection ? 1 : 0));
+}
+
+MSilvermote::MSilvermote(bool isPreview) : MTileTransformer(isPreview, 1, 1), MArraySupport(true, 1) {}
+
+void MSilvermote::SetupControlArray(const Parameters* params) {
+  if (params) FillRowSlots(kParameterRows, *params, ctl_array, tonal::PackColor);
+}
+
+void MSilvermote::SetupTileData(int imageMode, const Parameters* params, int planes) {
+  SetupControlArray(params);
+  const tonal::PixelFormat format = tonal::PixelFormatOf(imageMode, planes);
+  SilvermoteTileData& d = *tileData;
+  d.bytesPerPixel = format.bytesPerPixel;
+  d.colorScale = format.eightBit ? 1.0f : 128.50197f;
+  d.is8Bit = format.eightBit;
+  d.isGrey = IsGreyImage(imageMode, planes);
+  d.imageMode = imageMode;
+  if (gFilterRecord) {
+    const Rect& r = gFilterRecord->filterRect;
+    d.filterHeight = r.bottom - r.top;
+    d.filterWidth = r.right - r.left;
+  }
+}
+
+void MSilvermote::OnFilterStart(int, int imageMode, int filterWidth, int, int planes2, bool preview) {
+  // A failure of an earlier pass must not stop this one.
+  sFailed = false;
+  SetupControlArray(gParams);
+  const bool eightBitMode = imageMode == plugInModeGrayScale || imageMode == plugInModeRGBColor ||
+                            imageMode == plugInModeCMYKColor || imageMode == plugInModeMultichannel ||
+                            imageMode == plugInModeDuotone || imageMode == plugInModeLabColor;
+  elementSize_ = eightBitMode ? 1 : 2;
+  fillValue_ = eightBitMode ? silvermote::kDepth8.mid : silvermote::kDepth16.mid;
+  rst(tonal::FilterStartSeed());
+  // The preview's fields follow the preview's size, known at its first transform.
+  if (preview) return;
+  const int32_t filterCase = MTilesManager::sInstance ? MTilesManager::sInstance->FilterCase()
+                                                      : (gFilterRecord ? gFilterRecord->filterCase : 1);
+  MakeFields(filterWidth, kStripRows, ColourPlanesOf(imageMode, planes2, filterCase));
+}
+
+bool MSilvermote::FieldsAre(int32_t width, int32_t height, int32_t colourPlanes) const {
+  if (!arrays) return false;
+  const arrayInfoT& lum = arrays[kLumField];
+  const arrayInfoT& col = arrays[kColorField];
+  const int32_t depth = colourPlanes == 1 ? 0 : colourPlanes;
+  return lum.data && col.data && lum.width == width && lum.height == height && col.width == width &&
+         col.height == height && col.depth == depth && lum.elementSize == elementSize_ &&
+         col.elementSize == elementSize_;
+}
+
+void MSilvermote::MakeFields(int32_t width, int32_t height, int32_t colourPlanes) {
+  if (!allocArrayPad(kLumField, width, height, 0, elementSize_, kFieldBorder)) {
+    ErrorOk("BW Array 2 allocation failed\\can not generate BW grain");
+    sFailed = true;
+    abort();
+  }
+  fillArray(kLumField, fillValue_);
+  if (!allocArrayPad(kColorField, width, height, colourPlanes, elementSize_, kFieldBorder)) {
+    ErrorOk("Color array 3 allocation failed\ncan not generate color grain");
+    sFailed = true;
+    abort();
+  }
+  fillArray(kColorField, fillValue_);
+  sFailed = false;
+}
+
+namespace {
+
+using silvermote::Depth;
+using silvermote::FieldExtent;
+using silvermote::GrainMove;
+using silvermote::GrainSettings;
+
+// What one call does, derived from the control slots and the tile data.
+struct CallPlan {
+  bool colourStage, lumStage;
+  bool showLum, showCol;
+  GrainKind kind;
+  int32_t colourPlanes;
+  int32_t scale;
+  GrainSettings lumGrain, colGrain;
+  GrainMove lumMove, colMove;
+  tonal::ColumnSpan columns;
+  FieldExtent lumExtent, colExtent;
+};
+
+
+template <class Sample, class Element>
+class GrainPass {
+  static constexpr bool kEightBit = sizeof(Sample) == 1;
+  static constexpr Depth kDepth = kEightBit ? silvermote::kDepth8 : silvermote::kDepth16;
+
+public:
+  GrainPass(MSilvermote& t, const CallPlan& plan, int left, int top, int bottom, uint8_t* src, uint8_t* dst,
+            int srcRowBytes, int dstRowBytes)
+      : t_(t), p_(plan), left_(left), rows_(bottom - top), src_(src), dst_(dst), srcRowBytes_(srcRowBytes),
+        dstRowBytes_(dstRowBytes), bpp_(t.tileData->bytesPerPixel) {
+    total_ = (plan.colourStage ? plan.colourPlanes * rows_ : 0) + (plan.lumStage ? rows_ : 0);
+  }
+
+  void Run() {
+    auto rand = [this] { return t_.Rand_Internal(); };
+    if (p_.colourStage) {
+      for (int32_t p = 0; p < p_.colourPlanes; ++p) {
+        const PaddedPlane<Element> F(t_.arrays[MSilvermote::kColorField], p);
+        silvermote::SynthesizeAtDepth<kEightBit>(F, p_.colGrain, p_.scale, p_.colExtent, rand);
+        for (int32_t i = 0; i < rows_; ++i) {
+          ColourRow(F, p, i);
+          RowDone();
+        }
+      }
+    }
+    if (p_.lumStage) {
+      const PaddedPlane<Element> L(t_.arrays[MSilvermote::kLumField], 0);
+      silvermote::SynthesizeAtDepth<kEightBit>(L, p_.lumGrain, p_.scale, p_.lumExtent, rand);
+      for (int32_t i = 0; i < rows_; ++i) {
+        LumRow(L, i);
+        RowDone();
+      }
+    }
+  }
+
+private:
+  const uint8_t* Source(int32_t column, int32_t i) const {
+    return src_ + ptrdiff_t(i) * srcRowBytes_ + ptrdiff_t(column - left_) * bpp_;
+  }
+  uint8_t* Destination(int32_t column, int32_t i) const {
+    return dst_ + ptrdiff_t(i) * dstRowBytes_ + ptrdiff_t(column - left_) * bpp_;
+  }
+  static int32_t Load(const uint8_t* pixel, int32_t c) { return tonal::LoadSample<Sample>(pixel, c); }
+  void Save(uint8_t* pixel, int32_t c, int32_t v) const { tonal::SaveSample<Sample>(pixel, c, std::clamp(v, 0, kDepth.max)); }
+
+  void ColourRow(const PaddedPlane<Element>& F, int32_t p, int32_t i) {
+    constexpr const Depth& d = kDepth;
+    const uint8_t* o = Source(p_.columns.first, i);
+    uint8_t* q = Destination(p_.columns.DestinationFirst(), i);
+    for (int32_t c = p_.columns.first; c < p_.columns.last; ++c, o += bpp_, q += bpp_) {
+      const int32_t g = F.Get(c - left_, i);
+      if (!p_.showCol) {
+        Save(q, p, silvermote::MovedValue(Load(o, p), g, p_.colMove, d));
+        continue;
+      }
+      Save(q, p, p_.kind == GrainKind::Lab && p == 0 ? d.mid : g);
+      if (p_.kind == GrainKind::CMYK && p == 0) Save(q, 3, d.mid);
+    }
+  }
+
+  void LumRow(const PaddedPlane<Element>& L, int32_t i) {
+    constexpr const Depth& d = kDepth;
+    const uint8_t* o = Source(p_.columns.first, i);
+    uint8_t* q = Destination(p_.columns.DestinationFirst(), i);
+    for (int32_t c = p_.columns.first; c < p_.columns.last; ++c, o += bpp_, q += bpp_) {
+      // The pixel as the colour stage left it: its planes from the destination, the rest (black,
+      // whatever the shifted preview put there) from the source column.
+      auto taken = [&](int32_t ch) { return p_.colourStage && ch < p_.colourPlanes ? Load(q, ch) : Load(o, ch); };
+      const int32_t g = L.Get(c - left_, i);
+      switch (p_.kind) {
+      case GrainKind::RGB: {
+        if (p_.showLum) {
+          for (int32_t ch = 0; ch < 3; ++ch) Save(q, ch, g);
+          break;
+        }
+        tonal::IntegerYcc ycc = tonal::ToIntegerYcc(taken(0), taken(1), taken(2));
+        ycc.y = silvermote::MovedValue(ycc.y, g, p_.lumMove, d);
+        const tonal::IntegerRgb rgb = tonal::FromIntegerYcc(ycc, d.max);
+        Save(q, 0, rgb.r), Save(q, 1, rgb.g), Save(q, 2, rgb.b);
+        break;
+      }
+      case GrainKind::Lab: {
+        const int32_t a = taken(1), b = taken(2);
+        Save(q, 0, p_.showLum ? g : silvermote::MovedValue(taken(0), g, p_.lumMove, d));
+        Save(q, 1, p_.showLum ? d.mid : a);
+        Save(q, 2, p_.showLum ? d.mid : b);
+        break;
+      }
+      case GrainKind::CMYK: {
+        const int32_t k = taken(3);
+        for (int32_t ch = 0; ch < 3; ++ch) Save(q, ch, p_.showLum ? d.mid : taken(ch));
+        Save(q, 3, p_.showLum ? g : silvermote::MovedValue(k, g, p_.lumMove, d));
+        break;
+      }
+      case GrainKind::Grey: Save(q, 0, p_.showLum ? g : silvermote::MovedValue(taken(0), g, p_.lumMove, d)); break;
+      }
+    }
+  }
+
+  void RowDone() {
+    if (t_.updateProgress(++done_, total_)) MTileTransformer::abort();
+  }
+
+  MSilvermote& t_;
+  const CallPlan& p_;
+  int32_t left_, rows_;
+  const uint8_t* src_;
+  uint8_t* dst_;
+  int32_t srcRowBytes_, dstRowBytes_, bpp_;
+  int32_t done_ = 0, total_ = 0;
+};
+
+} // namespace
+
+void MSilvermote::TransformTile(int width, int height, int planes, int left, int right, int top, int bottom, uint8_t* src,
+                                uint8_t* dst, int srcRowBytes, int dstRowBytes) {
+  const SilvermoteTileData& data = *tileData;
+  const int32_t* s = ctl_array;
+  const bool process = !tonal::PreviewShowsSourceOnly(isPreview, s[slot::previewMode], s[slot::liveUpdate] != 0);
+  CallPlan plan{};
+  plan.showLum = isPreview && s[slot::grainOnly] && s[slot::showLumGrain];
+  plan.showCol = isPreview && s[slot::grainOnly] && s[slot::showColorGrain];
+  plan.colourPlanes = std::min(ColourPlanesOf(data.imageMode, planes, filterCase), planes);
+  plan.kind = GrainKindOf(data.imageMode, data.isGrey, plan.colourPlanes);
+  plan.scale = std::max(scaleX, 1);
+  plan.colourStage = s[slot::colorGrain] && !data.isGrey && process && !plan.showLum && plan.colourPlanes >= 1;
+  plan.lumStage = s[slot::lumGrain] && process && !plan.showCol;
+  const int32_t photoMax = silvermote::PhotoMax(s[slot::colorLights], silvermote::DepthOf(data.is8Bit));
+  plan.lumGrain = {s[slot::lumSize], s[slot::lumContrast], s[slot::lumSoftness]};
+  plan.colGrain = {s[slot::colorSize], s[slot::colorContrast], s[slot::colorSoftness]};
+  plan.lumMove = {s[slot::lumLights],         s[slot::lumMidtones],           s[slot::lumDarks],
+                  s[slot::lumIntensity] / plan.scale, s[slot::lumPhotoMode] != 0, photoMax};
+  plan.colMove = {s[slot::colorLights],         s[slot::colorMidtones],           s[slot::colorDarks],
+                  s[slot::colorIntensity] / plan.scale, s[slot::colorPhotoMode] != 0, photoMax};
+  plan.columns = tonal::ProcessedColumns(isPreview, s[slot::previewMode], left, right);
+  const int32_t rows = isPreview ? bottom - top : kStripRows - 1;
+  const int32_t across = right - left;
+  plan.lumExtent = {rows, isPreview ? across : width - 1, isPreview ? across : width - 1};
+  plan.colExtent = {rows, width, isPreview ? across : width - 1};
+
+  if (plan.colourStage || plan.lumStage) {
+    if (isPreview) {
+      // The preview's fields cover the preview: made at its first transform, made again when the
+      // view's size changed, which also gives a preview that once found no memory another try.
+      const int32_t fieldPlanes = std::max(plan.colourPlanes, 1);
+      if (!FieldsAre(width, height, fieldPlanes)) MakeFields(width, height, fieldPlanes);
+    }
+    if (sFailed) abort();
+    // Never more colour planes than the field holds.
+    const arrayInfoT& col = arrays[kColorField];
+    plan.colourPlanes = std::min(plan.colourPlanes, col.depth ? col.depth : 1);
+    const auto run = [&]<class Sample, class Element>() {
+      GrainPass<Sample, Element>(*this, plan, left, top, bottom, src, dst, srcRowBytes, dstRowBytes).Run();
+    };
+    const bool wideFields = arrays[kLumField].elementSize == 2;
+    if (data.is8Bit)
+      wideFields ? run.template operator()<uint8_t, uint16_t>() : run.template operator()<uint8_t, uint8_t>();
+    else
+      wideFields ? run.template operator()<uint16_t, uint16_t>() : run.template operator()<uint16_t, uint8_t>();
+  }
+  if (tonal::PreviewHasDivider(isPreview, s[slot::previewMode])) {
+    const tonal::TileView view{dst, left, top, dstRowBytes, data.bytesPerPixel, data.is8Bit, VRect{top, left, bottom, right}};
+    tonal::DrawSplitDivider(view, tonal::SplitMid(left, right), top, bottom, tonal::ColourChannels(planes, filterCase));
+  }
+}

@@ -1,0 +1,64 @@
+// The Silvermote transformer: for every TransformTile call it synthesises the grain fields over the
+// area (the colour field per colour plane, then the luminance field) and moves each processed pixel
+// by its grain value's distance from mid. The fields are bordered work arrays that live for the
+// whole pass, so each call continues the grain the one before left.
+#pragma once
+
+#include <cstdint>
+
+#include "Plugins/Silvermote/Source/GrainField.h"
+#include "PluginsCommon/MArraySupport.h"
+#include "PluginsCommon/MTileTransformer.h"
+
+struct Parameters;
+
+// The pass's image facts, written by SetupTileData before any TransformTile.
+struct SilvermoteTileData {
+  int32_t bytesPerPixel = 0;
+  float colorScale = 1.0f; // not read by the grain
+  int32_t filterHeight = 0;
+  int32_t filterWidth = 0;
+  int32_t imageMode = 0;
+  bool is8Bit = true;
+  bool isGrey = false;
+};
+
+// What one TransformTile call does with the image's planes.
+enum class GrainKind { RGB, Lab, CMYK, Grey };
+
+// The kind of image the luminance grain works on. An image without three colour planes (a
+// multichannel one with one or two) is moved through its first plane alone.
+GrainKind GrainKindOf(int32_t imageMode, bool isGrey, int32_t colourPlanes);
+
+// The colour planes of a pixel: CMYK leaves out its black, a layer its transparency.
+int32_t ColourPlanesOf(int32_t imageMode, int32_t planes, int32_t filterCase);
+
+class MSilvermote final : public MTileTransformer, public MArraySupport {
+public:
+  static constexpr int kLumField = 2, kColorField = 3, kFieldBorder = 2, kStripRows = 100;
+
+  explicit MSilvermote(bool isPreview);
+
+  void SetupTileData(int imageMode, const Parameters* params, int planes) override;
+  void SetupControlArray(const Parameters* params) override;
+  void OnFilterStart(int planes, int imageMode, int filterWidth, int filterHeight, int planes2,
+                     bool isPreview) override;
+  void TransformTile(int width, int height, int planes, int left, int right, int top, int bottom, uint8_t* src,
+                     uint8_t* dst, int srcRowBytes, int dstRowBytes) override;
+
+  // Set when a grain field could not be had; every TransformTile then ends the pass at once. Each
+  // filter start clears it, and so do fields made anew for a resized preview.
+  static bool sFailed;
+  static SilvermoteTileData sData;
+
+  SilvermoteTileData* tileData = &sData;
+
+private:
+  // Allocates both fields (width x height, the colour one with `colourPlanes` planes) filled with
+  // mid; on failure reports it, sets the mark and ends the pass.
+  void MakeFields(int32_t width, int32_t height, int32_t colourPlanes);
+  bool FieldsAre(int32_t width, int32_t height, int32_t colourPlanes) const;
+
+  int32_t elementSize_ = 1;
+  int32_t fillValue_ = 127;
+};

@@ -1,0 +1,225 @@
+// The grain arithmetic on its own: the size term and pull factor, the contrast pull without
+// wrap-around, the move of a sample, the field view against the bordered accessors, and how a field
+// is generated, continued and softened.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "Plugins/Silvermote/Source/GrainField.h"
+#include "PluginsCommon/MArraySupport.h"
+#include "PluginsCommon/PluginGlobals.h"
+
+namespace {
+
+using namespace silvermote;
+
+TEST(GrainArithmetic, SizeTermAndPullFactor) {
+  struct Case {
+    int32_t size, contrast, scale, k, c;
+  } cases[] = {
+      {0, 50, 1, 100, 50},     // finest grain: the target ranges over the whole scale
+      {1000, 50, 1, -900, -33}, // lo and hi swap
+      {120, 100, 1, -20, -10}, // pushed away from mid
+      {50, 50, 1, 50, 46},     // the defaults
+      {200, 50, 4, 50, 34},    // at 25 %: the size term is reduced, the pull factor is not
+      {30, 0, 16, 99, 98},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SizeTerm(c.size, c.scale), c.k) << c.size << " / " << c.scale;
+    EXPECT_EQ(PullFactor(c.size, c.contrast), c.c) << c.size << " " << c.contrast;
+  }
+}
+
+TEST(GrainArithmetic, ContrastPullIsExactAndClamped) {
+  struct Case {
+    bool eightBit;
+    int32_t g, c, pulled;
+  } cases[] = {
+      {true, 127, 46, 127},      // mid stays
+      {true, 20, -10, 12},       // pushed down, away from mid
+      {true, 240, -10, 250},     // pushed up
+      {true, 0, -10, 0},         // and clamped
+      {true, 0, 46, 58},         // 127^2 x 46 / 12750 = 58
+      {true, 300, 0, 255},       // c 0 only clamps
+      {false, 25384, 46, 23110}, // 9000^2 x 46 passes 2^31: formed in 64 bits
+      {false, 16384 - 9000, 46, 9658},
+      {false, -131072, -33, 0},  // a size of 1000 sends the target far below 0
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PulledGrain(c.g, c.c, DepthOf(c.eightBit)), c.pulled) << c.g << " " << c.c;
+}
+
+TEST(GrainArithmetic, TheTargetRangeIncludesBothEndsEvenWhenSwapped) {
+  // k -900 from b 100 (8-bit): lo 1000, hi -1295; draws (r, u 0, j J) give t - t / 10 before the pull.
+  struct Case {
+    int32_t r, g;
+  } cases[] = {{0, 0}, {2295, 255}, {1295, 0}, {1295 + 100, 90}};
+  for (const Case& c : cases) {
+    std::deque<int32_t> draws = {c.r, 0, kDepth8.J};
+    auto rand = [&] {
+      const int32_t r = draws.front();
+      draws.pop_front();
+      return r;
+    };
+    EXPECT_EQ(GrainFromBase(100, -900, 0, kDepth8, rand), c.g) << c.r;
+    EXPECT_TRUE(draws.empty());
+  }
+}
+
+TEST(GrainArithmetic, MovedValueFollowsToneWeightsAndPhotoMode) {
+  const GrainMove plain{100, 100, 100, 50, false, 255};
+  const GrainMove photo{100, 100, 100, 50, true, 255};
+  const GrainMove byTone{0, 100, 200, 100, false, 255};
+  struct Case {
+    const char* what;
+    const GrainMove& move;
+    int32_t v, g, moved;
+  } cases[] = {
+      {"mid grain leaves v", plain, 200, 127, 200},
+      {"grain above mid lifts", plain, 100, 227, 150},  // e 50, 50 x 100 / 100
+      {"grain below mid lowers", plain, 100, 27, 50},
+      {"photo: none at max'", photo, 255, 0, 255},
+      {"photo: weaker in the shadows", photo, 10, 227, 17},  // a = (245 x 50 / 127) x 20 / 265 = 7
+      {"photo: strongest in the midtones", photo, 122, 227, 147}, // a 25
+      {"darks weight at black", byTone, 0, 227, 200},
+      {"midtones weight at mid", byTone, 127, 227, 227},
+      {"lights weight at max", byTone, 255, 27, 255},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MovedValue(c.v, c.g, c.move, kDepth8), c.moved) << c.what;
+  EXPECT_EQ(PhotoMax(100, kDepth8), 255);
+  EXPECT_EQ(PhotoMax(150, kDepth8), 305);
+  EXPECT_EQ(PhotoMax(200, kDepth16), 32768 + 100 * 128);
+}
+
+// A buffer suite over malloc for the bordered arrays.
+struct MallocHost {
+  static void* New(size_t*, size_t size) { return std::calloc(1, size); }
+  static void Dispose(void** block) {
+    std::free(*block);
+    *block = nullptr;
+  }
+  static size_t GetSize(void*) { return 0; }
+  static SPErr Acquire(const char* name, int32_t, const void** suite) {
+    if (std::strcmp(name, kPSBufferSuite) != 0) return -1;
+    static const PSBufferSuite1 buffers{New, Dispose, GetSize};
+    *suite = &buffers;
+    return 0;
+  }
+  static SPErr Release(const char*, int32_t) { return 0; }
+};
+
+class Fields : public ::testing::Test {
+protected:
+  void SetUp() override {
+    record.sSPBasic = &basic;
+    gFilterRecord = &record;
+    arrays = std::make_unique<MArraySupport>(true, 0);
+  }
+  void TearDown() override {
+    arrays.reset();
+    gFilterRecord = nullptr;
+  }
+
+  SPBasicSuite basic{MallocHost::Acquire, MallocHost::Release};
+  FilterRecord record{};
+  std::unique_ptr<MArraySupport> arrays;
+};
+
+TEST_F(Fields, TheViewReadsAndWritesAsTheSlotsAccessors) {
+  struct Case {
+    int32_t planes, elementSize;
+  } cases[] = {{1, 1}, {1, 2}, {3, 1}, {3, 2}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(arrays->allocArrayPad(2, 10, 5, c.planes, c.elementSize, 2), 1);
+    arrayInfoT* table = arrays->arrays;
+    int32_t n = 1;
+    for (int32_t z = 0; z < c.planes; ++z) {
+      const PaddedPlane<uint16_t> wide(table[2], z);
+      const PaddedPlane<uint8_t> narrow(table[2], z);
+      for (int32_t y = -4; y < 9; ++y)
+        for (int32_t x = -4; x < 14; ++x) {
+          const int32_t v = (n++ * 37) % 251;
+          if (c.elementSize == 1) narrow.Put(x, y, v);
+          else wide.Put(x, y, v);
+          const int32_t viaSlot = table[2].get(2, x, y, z, table);
+          const int32_t viaView = c.elementSize == 1 ? narrow.Get(x, y) : wide.Get(x, y);
+          ASSERT_EQ(viaView, viaSlot) << x << "," << y << "," << z;
+          const bool valid = x >= -2 && x < 11 && y >= -2 && y < 6;
+          ASSERT_EQ(viaSlot, valid ? v : 0) << x << "," << y << "," << z << " planes " << c.planes;
+        }
+    }
+  }
+}
+
+// Draws 0 always: r 0 takes (left + upper right) / 2, t = b for k 0, u 0 and j 0.
+struct ZeroRand {
+  int draws = 0;
+  int32_t operator()() {
+    ++draws;
+    return 0;
+  }
+};
+
+// Size 100 and contrast 92 give k 0 and c 0: with zero draws an element is b - b / 10 - J.
+constexpr GrainSettings kFlatWalk{100, 92, 100};
+int32_t Step(int32_t b) { return std::clamp(b - b / 10 - kDepth8.J, 0, 255); }
+
+TEST_F(Fields, EachRowStartsFromTheRowAboveAndEachCallFromTheLastRow) {
+  ASSERT_EQ(arrays->allocArrayPad(2, 6, 4, 0, 1, 2), 1);
+  arrays->fillArray(2, kDepth8.mid);
+  const PaddedPlane<uint8_t> F(arrays->arrays[2], 0);
+  const FieldExtent e{3, 5, 5};
+  ZeroRand rand;
+  SynthesizePlane(F, kFlatWalk, 1, e, kDepth8, rand);
+  // Row 0: column 0 from the border (mid), the others from row R of the untouched field (mid).
+  for (int32_t x = 0; x <= 5; ++x) EXPECT_EQ(F.Get(x, 0), Step(127)) << x;
+  // Column 0 of row 1 from column Xw of row 0.
+  EXPECT_EQ(F.Get(0, 1), Step(F.Get(5, 0)));
+  // Three draws where the base is fixed, four where it is chosen.
+  EXPECT_EQ(rand.draws, 4 * 6 * 3 + 3 * 5);
+
+  // The next call's row 0 continues from this call's row R.
+  F.Put(2, 3, 200);
+  F.Put(4, 3, 10);
+  SynthesizePlane(F, kFlatWalk, 1, e, kDepth8, rand);
+  EXPECT_EQ(F.Get(2, 0), Step(200));
+  EXPECT_EQ(F.Get(4, 0), Step(10));
+  EXPECT_EQ(F.Get(0, 0), Step(127)) << "column 0 of row 0 always starts from the border";
+}
+
+TEST_F(Fields, ReproducibleForOneSeedAndSoftenedInPlace) {
+  auto lcg = [](uint32_t seed) {
+    return [seed]() mutable {
+      seed = seed * 1103515245u + 12345u;
+      return int32_t((seed >> 16) & 0x7FFF);
+    };
+  };
+  auto field = [&](int slot, uint32_t seed, int32_t softness) {
+    arrays->allocArrayPad(slot, 20, 6, 0, 2, 2);
+    arrays->fillArray(slot, kDepth16.mid);
+    const PaddedPlane<uint16_t> F(arrays->arrays[slot], 0);
+    auto rand = lcg(seed);
+    SynthesizePlane(F, GrainSettings{50, 50, softness}, 1, FieldExtent{5, 19, 19}, kDepth16, rand);
+    std::vector<int32_t> values;
+    for (int32_t y = 0; y <= 5; ++y)
+      for (int32_t x = 0; x <= 19; ++x) values.push_back(F.Get(x, y));
+    return values;
+  };
+  const std::vector<int32_t> a = field(2, 7, 100), b = field(3, 7, 100), other = field(4, 8, 100);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, other);
+  for (int32_t v : a) {
+    EXPECT_GE(v, 0);
+    EXPECT_LE(v, 32768);
+  }
+  // Softness 0: the first element becomes the mean of the border's two mids and its unsoftened
+  // right and lower neighbours.
+  const std::vector<int32_t> soft = field(5, 7, 0);
+  EXPECT_EQ(soft[0], (2 * kDepth16.mid + a[1] + a[20]) / 4);
+  EXPECT_NE(soft, a);
+}
+
+} // namespace
