@@ -560,6 +560,9 @@ const std::vector<FilterContract>& Filters() {
        .registryKey = "Quorvellandis-Silvermote QL-010100",
        .magichead = "SILVMOTEAPRS",
        .pluginID = "SILVMOTE",
+       .pluginVersion = 1,
+       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .neutralDefaults = false,
        .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // a grain's keys act only with its switch on
        .busySettings = {{"P001", 80}, {"P002", 25}, {"P003", 70}, {"P004", 20}, {"P005", 150}, {"P007", 60},
@@ -567,8 +570,11 @@ const std::vector<FilterContract>& Filters() {
                         {"P015", 0}},
        .regressions = {{"chelsea.png", {{"P001", 70}, {"P002", 30}, {"P008", 40}, {"P016", 0}}, 7, 11188714813295849162ull}},
        .commandSettings = {{"P001", 60}, {"P009", 80}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
        .sliderTag = 1001,
        .sliderFrom = 50,
+       .statePage = -1,
        .drawsAtAnySettings = true}, // the grain is drawn from the generator seeded at the start
   };
   return filters;
