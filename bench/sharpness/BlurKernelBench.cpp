@@ -2,7 +2,7 @@
 // vertical runs over a 1000 x 100 band with its 25-sample margins, eight lines side by side as the
 // Sharpness filter runs them (BM_BlurPlane), and one line at a time (BM_BlurPlaneLineByLine). Each
 // thread blurs its own band: the threaded runs show how the kernel scales over cores. Reports
-// megapixels of the band per second, per thread.
+// megapixels of the band per second, all threads together.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
