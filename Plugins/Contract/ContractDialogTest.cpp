@@ -49,6 +49,7 @@ class DialogContract : public BundleDialog, public ::testing::WithParamInterface
  protected:
   DialogContract() : BundleDialog(GetParam()->bundle), filter(*GetParam()), rows(contract::LoadRows(filter.bundle)) {
     if (filter.drawsAtAnySettings) fixedSeed = 7;
+    if (filter.layersOnly) UseLayeredPhoto();
   }
 
   // Turns to the contract's page and moves its slider.
@@ -280,6 +281,7 @@ class QlhostDialogContract : public QlhostDialog, public ::testing::WithParamInt
  protected:
   QlhostDialogContract() : QlhostDialog(GetParam()->bundle), filter(*GetParam()) {
     if (filter.drawsAtAnySettings) fixedSeed = 7;
+    if (filter.layersOnly) UseLayeredPhoto();
   }
   const FilterContract& filter;
 };

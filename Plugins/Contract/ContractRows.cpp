@@ -457,10 +457,14 @@ const std::vector<FilterContract>& Filters() {
        .commandSettings = {{"TrPC", 40}, {"MBgr", 1}},
        .commandPhotos = {"chelsea.png"},
        .page = 0,
-       .sliderTag = 1350,
-       .sliderFrom = 64,
+       .sliderTag = 1005,
+       .sliderFrom = 40,
        .statePage = -1,
-       .hasDialog = false,
+       // Lights (the default), then a range mode with the foreground window.
+       .pictures = {{"lights", {}}, {"midtones-foreground", {903, 906}}},
+       // The range keys follow the mode's index, which no descriptor sets (the dialog test records them).
+       .ownRecords = {{{}, {"TMod", "TrPC", "Diss", "MFor", "MBgr"}},
+                      {{{"MBgr", 1}}, {"TMod", "TrPC", "Diss", "MFor", "MBgr", "Sprd"}}},
        .layersOnly = true,
        .spreadKeys = {{"TMod", {"Lights______", "Darks_______", "Midtones____", "DarksLights_"}}}},
       {.bundle = "Sepiacraft",

@@ -73,6 +73,12 @@ DialogDriver::DialogDriver(DialogAct act) : mAct(std::move(act)) {
 BundleDialog::BundleDialog(std::string plugin)
     : plugin(std::move(plugin)), photo(qlhost::ReadImageFile(kDialogPhoto)) {}
 
+void BundleDialog::UseLayeredPhoto() {
+  if (!photo.transparency) photo.AddTransparency(uint16_t(photo.MaxSample()));
+  photoFile = temp / ("layered-" + kDialogPhoto.stem().string() + ".tif");
+  qlhost::WriteImageFile(photo, photoFile);
+}
+
 void BundleDialog::SetUpTestSuite() { ASSERT_NE(Toolkit::EnsureApplication(), nullptr); }
 
 void BundleDialog::SetUp() {
@@ -200,7 +206,7 @@ void BundleDialog::ExpectRecordReplays(const qlhost::Descriptor& recorded, const
   std::string layout;
   for (const std::string& arg : LayoutArgs()) layout += " " + arg;
   const std::string command = "XDG_STATE_HOME='" + (temp / "state").string() + "' '" QLHOST_PATH "' apply " +
-                              plugin + layout + " --action '" + action.string() + "' '" + kDialogPhoto.string() +
+                              plugin + layout + " --action '" + action.string() + "' '" + photoFile.string() +
                               "' -o '" + out.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(qlhost::FirstDifference(qlhost::ReadImageFile(out), viaDialog), "") << "the record replays";
@@ -212,7 +218,7 @@ void QlhostDialog::SetUp() {
 }
 
 void QlhostDialog::ExpectCancelWritesNoOutput(int tag) {
-  EXPECT_EQ(Qlhost({"apply", plugin, kDialogPhoto.string(), "-o", out},
+  EXPECT_EQ(Qlhost({"apply", plugin, photoFile.string(), "-o", out},
                    [&](QDialog* dialog) {
                      Slide(dialog, tag, 30);
                      Press(dialog, "cancelButton");
@@ -226,11 +232,11 @@ void QlhostDialog::ExpectRecordOfTheDialogRunReplays(const DialogAct& act) {
     for (const std::string& arg : LayoutArgs()) args.push_back(arg);
     return args;
   };
-  ASSERT_EQ(Qlhost(withLayout({"apply", plugin, kDialogPhoto.string(), "-o", out, "--record", record}), act), 0);
+  ASSERT_EQ(Qlhost(withLayout({"apply", plugin, photoFile.string(), "-o", out, "--record", record}), act), 0);
   ASSERT_TRUE(fs::exists(record));
   const std::string replayed = (temp / "replayed.png").string();
   ::setenv("XDG_STATE_HOME", (temp / "other-state").c_str(), 1); // no last-used values to fall back on
-  ASSERT_EQ(Qlhost(withLayout({"apply", plugin, "--action", record, kDialogPhoto.string(), "-o", replayed})), 0);
+  ASSERT_EQ(Qlhost(withLayout({"apply", plugin, "--action", record, photoFile.string(), "-o", replayed})), 0);
   const qlhost::Document dialogOutput = qlhost::ReadImageFile(out);
   EXPECT_NE(qlhost::FirstDifference(dialogOutput, photo), "");
   EXPECT_EQ(qlhost::FirstDifference(qlhost::ReadImageFile(replayed), dialogOutput), "");

@@ -78,10 +78,15 @@ protected:
   // any settings; none otherwise.
   std::vector<std::string> LayoutArgs() const;
 
+  // For a filter that works on a layer's transparency: the photo, in process and as the qlhost
+  // command reads it, gets an opaque transparency plane.
+  void UseLayeredPhoto();
+
   const std::string plugin;
   qlhost::testing::TempDir temp;
   qlhost::RunOptions options;
   qlhost::Document photo;
+  std::filesystem::path photoFile = kDialogPhoto; // `photo` as a file
   std::unique_ptr<qlhost::PluginSession> session;
   // Set before SetUp: every run on one thread at this seed, in process and through qlhost.
   std::optional<uint32_t> fixedSeed;

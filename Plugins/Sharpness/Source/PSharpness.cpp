@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "Plugins/Sharpness/Source/SharpenMath.h"
 #include "Plugins/Sharpness/Source/SharpnessParameters.h"
@@ -19,6 +23,39 @@ using namespace sharpness;
 SharpnessTileData PSharpness::sData;
 
 namespace {
+
+// Lines run side by side in the blur: enough independent recursions to hide each step's latency.
+constexpr int32_t kLines = 8;
+
+// Runs body(begin, end) over [0, count) cut into `lanes` runs of whole `grain`s, the first on the
+// calling thread. Every run writes elements of its own only, so the result does not depend on the
+// cut.
+template <class Body>
+void InLanes(int32_t lanes, int32_t count, int32_t grain, const Body& body) {
+  const int32_t grains = (count + grain - 1) / grain;
+  lanes = std::clamp(std::min(lanes, grains), 1, 64);
+  if (lanes == 1) {
+    body(0, count);
+    return;
+  }
+  std::vector<std::thread> helpers;
+  helpers.reserve(size_t(lanes - 1));
+  const auto run = [&](int32_t lane) {
+    const int32_t begin = std::min(count, grains * lane / lanes * grain);
+    const int32_t end = std::min(count, grains * (lane + 1) / lanes * grain);
+    if (begin < end) body(begin, end);
+  };
+  for (int32_t lane = 1; lane < lanes; ++lane) {
+    // Without a thread to spare, the lane runs here: the same elements, written the same way.
+    try {
+      helpers.emplace_back(run, lane);
+    } catch (const std::system_error&) {
+      run(lane);
+    }
+  }
+  run(0);
+  for (std::thread& helper : helpers) helper.join();
+}
 
 constexpr const char* kNoBlurArray =
     "Failed to create single pass blurArray\nNot enough free RAM\nTry allocating more memory to Photoshop";
@@ -124,13 +161,34 @@ void PSharpness::RunPixelStages(const Frame& f) {
   const bool lumOnly = f.lumOnly;
   const bool worksHere = !lumOnly || dealIndex == 0;
   auto owns = [&](int32_t c) { return c % dealCount == dealIndex; };
+  // The transformers left without a channel lend their share of the processors to those that
+  // have one: each of these runs its lines in that many lanes.
+  const int32_t busy = lumOnly ? 1 : std::min(dealCount, f.channels);
+  const int32_t lanes = std::max(1, dealCount / std::max(busy, 1));
   const rg::Coefficients& k = f.coefficients;
   const int32_t M = f.depthFacts.maxValue;
 
-  // ---- Fill: every plane of the array, from the tile and the rows below it.
-  auto fillPixel = [&](int32_t c, int32_t r, int32_t x, int32_t y) {
-    if (f.channels >= 3) {
-      const int32_t c0 = src.Read(x, y, 0), c1 = src.Read(x, y, 1), c2 = src.Read(x, y, 2);
+  // ---- Fill: the planes this transformer reads, from the tile and the rows below it. The
+  // luminance plane serves the method's zones and ranges, and the luminance-only runs.
+  const bool needLuminance = lumOnly || (f.method != BlurOnly && (f.zonesActive || f.useBrightness || f.useColorRange));
+  // Each pixel's samples from the nearest pixel inside the buffer, as the clamped read gives them.
+  auto pixelAt = [&](int32_t x, int32_t y) {
+    return src.Pixel(std::clamp(x, src.left, src.right), std::clamp(y, src.top, src.bottom));
+  };
+  auto sample = [&](const uint8_t* pixel, int32_t k) -> int32_t {
+    if (src.is8Bit) return pixel[k];
+    uint16_t v;
+    std::memcpy(&v, pixel + 2 * k, sizeof v);
+    return v;
+  };
+  std::vector<int32_t> ownedPlanes;
+  for (int32_t p = 0; p < f.channels; ++p)
+    if (owns(p)) ownedPlanes.push_back(p);
+  auto fillPixel = [&](int32_t c, int32_t r, const uint8_t* pixel) {
+    if (f.channels >= 3 && !needLuminance) {
+      for (const int32_t p : ownedPlanes) at(c, r, p) = Element(sample(pixel, p));
+    } else if (f.channels >= 3) {
+      const int32_t c0 = sample(pixel, 0), c1 = sample(pixel, 1), c2 = sample(pixel, 2);
       if (lumOnly && f.data.isLab) {
         at(c, r, 0) = Element(c0), at(c, r, 1) = Element(c1), at(c, r, 2) = Element(c2), at(c, r, 3) = Element(c0);
       } else if (lumOnly) {
@@ -140,26 +198,36 @@ void PSharpness::RunPixelStages(const Frame& f) {
         at(c, r, 2) = Element(int32_t(39.21568627 * c0 + 10000 - 32.67973856 * c1 - 6.53594771 * c2));
         at(c, r, 3) = Element(Y);
       } else {
-        for (int32_t p = 0; p < f.channels; ++p) at(c, r, p) = Element(src.Read(x, y, p));
+        for (const int32_t p : ownedPlanes) at(c, r, p) = Element(sample(pixel, p));
         at(c, r, f.lumPlane) = Element((298 * c0 + 588 * c1 + 114 * c2) / 1000);
       }
     } else {
       // One channel: it is its own luminance.
-      const int32_t v = src.Read(x, y, 0);
+      const int32_t v = sample(pixel, 0);
       at(c, r, 0) = Element(v);
       at(c, r, f.lumPlane) = Element(v);
     }
   };
+  // Row by row: each element is written once, whatever the order.
   const int32_t fillRows = f.lastBand ? H : H + 25;
-  for (int32_t x = x0; x < x1; ++x)
-    for (int32_t y = y0; y < y0 + fillRows; ++y) fillPixel(x - x0 + 25, y - y0 + 25, x, y);
+  const bool columnsInside = x0 >= src.left && x1 - 1 <= src.right;
+  InLanes(lanes, fillRows, 1, [&](int32_t begin, int32_t end) {
+    for (int32_t y = y0 + begin; y < y0 + end; ++y) {
+      if (!columnsInside) {
+        for (int32_t x = x0; x < x1; ++x) fillPixel(x - x0 + 25, y - y0 + 25, pixelAt(x, y));
+        continue;
+      }
+      const uint8_t* pixel = pixelAt(x0, y);
+      for (int32_t x = x0; x < x1; ++x, pixel += src.bytesPerPixel) fillPixel(x - x0 + 25, y - y0 + 25, pixel);
+    }
+  });
   if (f.lastBand) {
-    for (int32_t c = 25; c < W + 25; ++c)
-      for (int32_t r = H + 25; r < NH; ++r) {
+    for (int32_t r = H + 25; r < NH; ++r)
+      for (int32_t c = 25; c < W + 25; ++c) {
         if (lumOnly)
           for (int32_t z = 0; z < D; ++z) at(c, r, z) = at(c, H + 24, z);
         else
-          fillPixel(c, r, x0 + c - 25, y1);
+          fillPixel(c, r, pixelAt(x0 + c - 25, y1));
       }
   }
 
@@ -205,47 +273,106 @@ void PSharpness::RunPixelStages(const Frame& f) {
         }
       }
     }
-    // Horizontal pass.
+    // Horizontal pass, kLines rows side by side, the rest one by one.
     rg::LineStart start;
     start.fromEdges = f.fromEdges;
     start.backward = &backwardStart;
-    for (int32_t r = 0; r < NH; ++r) {
-      const rg::Line<Element> line{&at(0, r, p), D, NW};
-      if (!f.fromEdges)
-        start.warmUp = lumOnly ? rg::History{double(line[25]), double(line[26]), double(line[27])}
-                               : rg::History{double(line[26]), double(line[27]), double(line[28])};
-      rg::RunLine<rg::TruncatingStep>(line, k, start);
-    }
+    auto rowWarmUp = [&](const rg::Line<Element>& line) {
+      return lumOnly ? rg::History{double(line[25]), double(line[26]), double(line[27])}
+                     : rg::History{double(line[26]), double(line[27]), double(line[28])};
+    };
+    InLanes(lanes, NH, kLines, [&](int32_t begin, int32_t end) {
+      rg::LineStart rowStart = start;
+      int32_t r = begin;
+      for (; r + kLines <= end; r += kLines) {
+        rg::History warmUps[kLines];
+        if (!f.fromEdges)
+          for (int32_t i = 0; i < kLines; ++i) warmUps[i] = rowWarmUp(rg::Line<Element>{&at(0, r + i, p), D, NW});
+        rg::RunLinesTogether<kLines>(rg::Lines<Element>{&at(0, r, p), ptrdiff_t(AW) * D, D, NW}, k, f.fromEdges,
+                                     warmUps, &backwardStart);
+      }
+      for (; r < end; ++r) {
+        const rg::Line<Element> line{&at(0, r, p), D, NW};
+        if (!f.fromEdges) rowStart.warmUp = rowWarmUp(line);
+        rg::RunLine<rg::TruncatingStep>(line, k, rowStart);
+      }
+    });
     // Vertical pass; its backward run also gives the blur-only output.
     const bool showBlur = f.method == BlurOnly;
-    for (int32_t c = 0; c < NW; ++c) {
-      const rg::Line<Element> line{&at(c, 0, p), ptrdiff_t(AW) * D, NH};
-      if (!f.fromEdges) {
-        const double x25 = line[25], x24 = line[24], x23 = line[23];
-        start.warmUp = {k.B * x25 + k.b1 * x25 + k.b2 * x24 + k.b3 * x23, x25, x24};
+    auto columnWarmUp = [&](const rg::Line<Element>& line) {
+      const double x25 = line[25], x24 = line[24], x23 = line[23];
+      return rg::History{k.B * x25 + k.b1 * x25 + k.b2 * x24 + k.b3 * x23, x25, x24};
+    };
+    // The stored values truncate and saturate as the guarded write does, so a plane's own blur is
+    // written from them once the runs are done; the luminance-only output needs the unrounded ones.
+    auto writesColumn = [&](int32_t c) { return lumOnly && showBlur && c >= firstOut && c < lastOut; };
+    auto blurOutput = [&](int32_t col, int32_t row, double z) {
+      if (row < 25 || row >= H + 25) return;
+      const int32_t y = y0 + row - 25;
+      const int32_t outX = x0 + col - 25 + span.shift;
+      if (f.data.isLab) {
+        dst.Write(outX, y, 0, z);
+        dst.Write(outX, y, 1, int32_t(at(col, row, 1)));
+        dst.Write(outX, y, 2, int32_t(at(col, row, 2)));
+      } else {
+        const double Cb = (double(at(col, row, 1)) - 10000) / 100, Cr = (double(at(col, row, 2)) - 10000) / 100;
+        dst.Write(outX, y, 0, z + 1.8 * Cr);
+        dst.Write(outX, y, 1, z - 0.4453846154 * Cb - 0.91 * Cr);
+        dst.Write(outX, y, 2, z + 2.2687179487 * Cb);
       }
-      const bool writes = showBlur && c >= firstOut && c < lastOut;
-      if (!writes) {
-        rg::RunLine<rg::TruncatingStep>(line, k, start);
-        continue;
-      }
-      const int32_t x = x0 + c - 25, outX = x + span.shift;
-      rg::RunLine<rg::TruncatingStep>(line, k, start, [&](int32_t r, double z) {
-        if (r < 25 || r >= H + 25) return;
-        const int32_t y = y0 + r - 25;
-        if (!lumOnly) {
-          dst.Write(outX, y, p, z);
-        } else if (f.data.isLab) {
-          dst.Write(outX, y, 0, z);
-          dst.Write(outX, y, 1, int32_t(at(c, r, 1)));
-          dst.Write(outX, y, 2, int32_t(at(c, r, 2)));
-        } else {
-          const double Cb = (double(at(c, r, 1)) - 10000) / 100, Cr = (double(at(c, r, 2)) - 10000) / 100;
-          dst.Write(outX, y, 0, z + 1.8 * Cr);
-          dst.Write(outX, y, 1, z - 0.4453846154 * Cb - 0.91 * Cr);
-          dst.Write(outX, y, 2, z + 2.2687179487 * Cb);
+    };
+    InLanes(lanes, NW, kLines, [&](int32_t begin, int32_t end) {
+      rg::LineStart columnStart = start;
+      int32_t c = begin;
+      for (; c + kLines <= end; c += kLines) {
+        rg::History warmUps[kLines];
+        if (!f.fromEdges)
+          for (int32_t i = 0; i < kLines; ++i)
+            warmUps[i] = columnWarmUp(rg::Line<Element>{&at(c + i, 0, p), ptrdiff_t(AW) * D, NH});
+        const rg::Lines<Element> lines{&at(c, 0, p), D, ptrdiff_t(AW) * D, NH};
+        bool anyWrites = false;
+        for (int32_t i = 0; i < kLines; ++i) anyWrites = anyWrites || writesColumn(c + i);
+        if (!anyWrites) {
+          rg::RunLinesTogether<kLines>(lines, k, f.fromEdges, warmUps, &backwardStart);
+          continue;
         }
-      });
+        rg::RunLinesTogether<kLines>(lines, k, f.fromEdges, warmUps, &backwardStart,
+                                     [&](int32_t i, int32_t row, double z) {
+                                       if (writesColumn(c + i)) blurOutput(c + i, row, z);
+                                     });
+      }
+      for (; c < end; ++c) {
+        const rg::Line<Element> line{&at(c, 0, p), ptrdiff_t(AW) * D, NH};
+        if (!f.fromEdges) columnStart.warmUp = columnWarmUp(line);
+        if (!writesColumn(c)) {
+          rg::RunLine<rg::TruncatingStep>(line, k, columnStart);
+          continue;
+        }
+        rg::RunLine<rg::TruncatingStep>(line, k, columnStart, [&](int32_t row, double z) { blurOutput(c, row, z); });
+      }
+    });
+    if (showBlur && !lumOnly && firstOut < lastOut) {
+      const int32_t firstX = x0 + firstOut - 25 + span.shift, lastX = x0 + lastOut - 26 + span.shift;
+      for (int32_t row = 25; row < H + 25; ++row) {
+        const int32_t y = y0 + row - 25;
+        if (!dst.Contains(firstX, y) || !dst.Contains(lastX, y)) {
+          for (int32_t col = firstOut; col < lastOut; ++col)
+            dst.Write(x0 + col - 25 + span.shift, y, p, int32_t(at(col, row, p)));
+          continue;
+        }
+        // The whole row lies in the buffer: the stored values (never negative) capped at the maximum.
+        uint8_t* out = dst.Pixel(firstX, y);
+        const Element* in = &at(firstOut, row, p);
+        const int32_t n = lastOut - firstOut;
+        if (dst.is8Bit) {
+          for (int32_t i = 0; i < n; ++i) out[ptrdiff_t(i) * dst.bytesPerPixel + p] = uint8_t(std::clamp<int32_t>(in[ptrdiff_t(i) * D], 0, M));
+        } else {
+          for (int32_t i = 0; i < n; ++i) {
+            const uint16_t v = uint16_t(std::clamp<int32_t>(in[ptrdiff_t(i) * D], 0, M));
+            std::memcpy(out + ptrdiff_t(i) * dst.bytesPerPixel + 2 * p, &v, sizeof v);
+          }
+        }
+      }
     }
   };
 
@@ -279,75 +406,78 @@ void PSharpness::RunPixelStages(const Frame& f) {
       };
       const int32_t plane = lumOnly ? 0 : ch;
       const int32_t outChannels = lumOnly ? 3 : 1;
-      for (int32_t y = y0; y < y1; ++y) {
-        const int32_t r = y - y0 + 25;
-        for (int32_t x = span.first; x < span.last; ++x) {
-          const int32_t c = x - x0 + 25;
-          const int32_t outX = x + span.shift;
-          auto writeAll = [&](int32_t v) {
-            for (int32_t q = 0; q < outChannels; ++q) dst.Write(outX, y, lumOnly ? q : ch, v);
-          };
-          const int32_t v0 = value(x, y);
-          const double L = needL ? double(at(c, r, f.lumPlane)) : 0;
-          int32_t Cb = 0, Cr = 0;
-          if (needChroma) {
-            if (f.data.isLab) {
-              // a and b are no colour-difference pair; the hue test reads them as one.
-              const int32_t a = lumOnly ? int32_t(at(c, r, 1)) : src.Read(x, y, 1);
-              const int32_t b = lumOnly ? int32_t(at(c, r, 2)) : src.Read(x, y, 2);
-              Cb = labZero - b;
-              Cr = a - labZero;
-            } else if (lumOnly) {
-              Cb = (int32_t(at(c, r, 1)) - 10000) / 100;
-              Cr = (int32_t(at(c, r, 2)) - 10000) / 100;
-            } else if (f.channels >= 3) {
-              const int32_t c0 = src.Read(x, y, 0), c1 = src.Read(x, y, 1), c2 = src.Read(x, y, 2);
-              Cb = int32_t(-0.1330532213 * c0 - 0.2591036414 * c1 + 0.3921568627 * c2);
-              Cr = int32_t(0.3921568627 * c0 - 0.3267973856 * c1 - 0.0653594771 * c2);
+      // Each pixel reads the source and the blur and writes itself only: rows go in lanes.
+      InLanes(lanes, y1 - y0, 1, [&](int32_t begin, int32_t end) {
+        for (int32_t y = y0 + begin; y < y0 + end; ++y) {
+          const int32_t r = y - y0 + 25;
+          for (int32_t x = span.first; x < span.last; ++x) {
+            const int32_t c = x - x0 + 25;
+            const int32_t outX = x + span.shift;
+            auto writeAll = [&](int32_t v) {
+              for (int32_t q = 0; q < outChannels; ++q) dst.Write(outX, y, lumOnly ? q : ch, v);
+            };
+            const int32_t v0 = value(x, y);
+            const double L = needL ? double(at(c, r, f.lumPlane)) : 0;
+            int32_t Cb = 0, Cr = 0;
+            if (needChroma) {
+              if (f.data.isLab) {
+                // a and b are no colour-difference pair; the hue test reads them as one.
+                const int32_t a = lumOnly ? int32_t(at(c, r, 1)) : src.Read(x, y, 1);
+                const int32_t b = lumOnly ? int32_t(at(c, r, 2)) : src.Read(x, y, 2);
+                Cb = labZero - b;
+                Cr = a - labZero;
+              } else if (lumOnly) {
+                Cb = (int32_t(at(c, r, 1)) - 10000) / 100;
+                Cr = (int32_t(at(c, r, 2)) - 10000) / 100;
+              } else if (f.channels >= 3) {
+                const int32_t c0 = src.Read(x, y, 0), c1 = src.Read(x, y, 1), c2 = src.Read(x, y, 2);
+                Cb = int32_t(-0.1330532213 * c0 - 0.2591036414 * c1 + 0.3921568627 * c2);
+                Cr = int32_t(0.3921568627 * c0 - 0.3267973856 * c1 - 0.0653594771 * c2);
+              }
             }
-          }
-          const bool hueOk = !f.useColorRange || HueInRange(HueOf(Cb, Cr), f.fromColor, f.toColor);
-          const bool brightOk = !f.useBrightness || (L >= f.fromBrightness && L <= f.toBrightness);
-          if (!hueOk || !brightOk) {
-            if (f.maskDisplay) {
-              if (lumOnly)
-                for (int32_t q = 0; q < 3; ++q) dst.Write(outX, y, q, f.mask[q]);
-              else
-                dst.Write(outX, y, ch, ch < 3 ? f.mask[ch] : src.Read(x, y, ch));
+            const bool hueOk = !f.useColorRange || HueInRange(HueOf(Cb, Cr), f.fromColor, f.toColor);
+            const bool brightOk = !f.useBrightness || (L >= f.fromBrightness && L <= f.toBrightness);
+            if (!hueOk || !brightOk) {
+              if (f.maskDisplay) {
+                if (lumOnly)
+                  for (int32_t q = 0; q < 3; ++q) dst.Write(outX, y, q, f.mask[q]);
+                else
+                  dst.Write(outX, y, ch, ch < 3 ? f.mask[ch] : src.Read(x, y, ch));
+              }
+              continue;
             }
-            continue;
-          }
-          Neighbourhood n;
-          n.v0 = v0;
-          n.l = x == span.first ? v0 : value(x - 1, y);
-          n.r = value(x + 1, y);
-          n.u = y == y0 ? v0 : value(x, y - 1);
-          n.d = value(x, y + 1);
-          const Sharpened s = SharpenPixel(ms, n, int32_t(at(c, r, plane)));
-          if (!s.sharpened) {
-            if (f.edgesDisplay) writeAll(0);
-            continue;
-          }
-          int32_t v = s.value;
-          if (f.zonesActive) {
-            const double w = ZoneWeight(f.zones, L, f.depthFacts);
-            v = int32_t(v * w + v0 * (1 - w));
-          }
-          if (f.edgesDisplay) {
-            writeAll(s.isEdge ? M : 0);
-          } else if (!lumOnly) {
-            dst.Write(outX, y, ch, v);
-          } else if (f.data.isLab) {
-            dst.Write(outX, y, 0, v);
-            dst.Write(outX, y, 1, src.Read(x, y, 1));
-            dst.Write(outX, y, 2, src.Read(x, y, 2));
-          } else {
-            dst.Write(outX, y, 0, v + 1.8 * Cr);
-            dst.Write(outX, y, 1, v - 0.4453846154 * Cb - 0.91 * Cr);
-            dst.Write(outX, y, 2, v + 2.2687179487 * Cb);
+            Neighbourhood n;
+            n.v0 = v0;
+            n.l = x == span.first ? v0 : value(x - 1, y);
+            n.r = value(x + 1, y);
+            n.u = y == y0 ? v0 : value(x, y - 1);
+            n.d = value(x, y + 1);
+            const Sharpened s = SharpenPixel(ms, n, int32_t(at(c, r, plane)));
+            if (!s.sharpened) {
+              if (f.edgesDisplay) writeAll(0);
+              continue;
+            }
+            int32_t v = s.value;
+            if (f.zonesActive) {
+              const double w = ZoneWeight(f.zones, L, f.depthFacts);
+              v = int32_t(v * w + v0 * (1 - w));
+            }
+            if (f.edgesDisplay) {
+              writeAll(s.isEdge ? M : 0);
+            } else if (!lumOnly) {
+              dst.Write(outX, y, ch, v);
+            } else if (f.data.isLab) {
+              dst.Write(outX, y, 0, v);
+              dst.Write(outX, y, 1, src.Read(x, y, 1));
+              dst.Write(outX, y, 2, src.Read(x, y, 2));
+            } else {
+              dst.Write(outX, y, 0, v + 1.8 * Cr);
+              dst.Write(outX, y, 1, v - 0.4453846154 * Cb - 0.91 * Cr);
+              dst.Write(outX, y, 2, v + 2.2687179487 * Cb);
+            }
           }
         }
-      }
+      });
     };
     if (lumOnly) sharpenChannel(0);
     else

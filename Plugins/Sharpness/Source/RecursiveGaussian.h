@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace recursive_gaussian {
@@ -115,6 +117,7 @@ inline bool StartsFromEdges(int32_t r) { return r > kLargestWarmUpRadius; }
 
 struct NoObserver {
   void operator()(int32_t, double) const {}
+  void operator()(int32_t, int32_t, double) const {}
 };
 
 // Filters the line in place: forward run from n = 0, then backward from the end over the stored
@@ -160,6 +163,124 @@ void RunLine(const Line<T>& x, const Coefficients& c, const LineStart& start, Ob
     backwardResult(n, z);
     h.Push(z);
   }
+}
+
+// Lines `lineStep` elements apart, each `stride` elements between samples.
+template <class T>
+struct Lines {
+  T* first;
+  ptrdiff_t lineStep;
+  ptrdiff_t stride;
+  int32_t length;
+  T& at(int32_t k, int32_t n) const { return first[ptrdiff_t(k) * lineStep + ptrdiff_t(n) * stride]; }
+};
+
+// Two doubles side by side: each lane's arithmetic is the scalar arithmetic, operation for
+// operation (no contraction, no reordering), so a lane gives the bits a lone double would.
+using DoublePair = double __attribute__((vector_size(16)));
+using IntPair = int32_t __attribute__((vector_size(8)));
+
+inline DoublePair Pair(double v) { return DoublePair{v, v}; }
+
+// TruncatingStep's evaluation and stored value on two lanes.
+struct TruncatingPairs {
+  DoublePair b1, b2, b3, B;
+  explicit TruncatingPairs(const Coefficients& c) : b1(Pair(c.b1)), b2(Pair(c.b2)), b3(Pair(c.b3)), B(Pair(c.B)) {}
+  DoublePair Evaluate(DoublePair in, DoublePair h1, DoublePair h2, DoublePair h3) const {
+    return ((b1 * h1 + b2 * h2) + b3 * h3) + B * in;
+  }
+  template <class T>
+  static DoublePair StoredValue(DoublePair value) {
+    static_assert(sizeof(T) <= sizeof(int32_t), "the truncation goes through int32");
+    const DoublePair lo = Pair(double(std::numeric_limits<T>::min()));
+    const DoublePair hi = Pair(double(std::numeric_limits<T>::max()));
+    const DoublePair capped = value >= hi ? hi : value;
+    const DoublePair inRange = value > lo ? capped : lo;
+    return __builtin_convertvector(__builtin_convertvector(inRange, IntPair), DoublePair);
+  }
+};
+
+// RunLine with TruncatingStep on K lines at once (K even), each with its own start (`warmUps[k]`,
+// read only without fromEdges): every line goes through exactly the operations RunLine gives it,
+// in the same order, on a copy of the lines held side by side in doubles (the stored values,
+// exactly), two lines to a pair, so that independent recursions overlap. `backwardResult` (k, n, z).
+template <int K, class T, class Observer = NoObserver>
+void RunLinesTogether(const Lines<T>& x, const Coefficients& c, bool fromEdges, const History* warmUps,
+                      const BackwardStart* backward, Observer&& backwardResult = {}) {
+  static_assert(K % 2 == 0, "lines go in pairs");
+  constexpr int L = K / 2;
+  const int32_t N = x.length;
+  if (N <= 0) return;
+  thread_local std::vector<double> buffer;
+  if (buffer.size() < size_t(N) * K) buffer.resize(size_t(N) * K);
+  double* const v = buffer.data();
+  for (int32_t n = 0; n < N; ++n)
+    for (int k = 0; k < K; ++k) v[ptrdiff_t(n) * K + k] = double(x.at(k, n));
+  const auto load = [](const double* from) {
+    DoublePair p;
+    std::memcpy(&p, from, sizeof p);
+    return p;
+  };
+  const auto store = [](double* to, DoublePair p) { std::memcpy(to, &p, sizeof p); };
+  const TruncatingPairs pairs(c);
+  DoublePair h1[L], h2[L], h3[L];
+  const auto step = [&](int j, DoublePair in) {
+    const DoublePair y = pairs.Evaluate(in, h1[j], h2[j], h3[j]);
+    h3[j] = h2[j];
+    h2[j] = h1[j];
+    h1[j] = y;
+    return y;
+  };
+  if (!fromEdges) {
+    DoublePair w1[L], w2[L], w3[L];
+    for (int j = 0; j < L; ++j) {
+      const History& a = warmUps[2 * j];
+      const History& b = warmUps[2 * j + 1];
+      h1[j] = DoublePair{a.h1, b.h1}, h2[j] = DoublePair{a.h2, b.h2}, h3[j] = DoublePair{a.h3, b.h3};
+      w1[j] = w2[j] = w3[j] = Pair(0); // a line shorter than three samples keeps zeros, as RunLine does
+    }
+    for (int32_t n = std::min(kWarmUpFirst, N - 1); n >= 0; --n) {
+      const double* in = v + ptrdiff_t(n) * K;
+      for (int j = 0; j < L; ++j) {
+        const DoublePair y = step(j, load(in + 2 * j));
+        if (n == 0) w1[j] = y;
+        if (n == 1) w2[j] = y;
+        if (n == 2) w3[j] = y;
+      }
+    }
+    for (int j = 0; j < L; ++j) h1[j] = w1[j], h2[j] = w2[j], h3[j] = w3[j];
+  } else {
+    for (int j = 0; j < L; ++j) h1[j] = h2[j] = h3[j] = load(v + 2 * j);
+  }
+  DoublePair lastIn[L];
+  for (int j = 0; j < L; ++j) lastIn[j] = load(v + ptrdiff_t(N - 1) * K + 2 * j);
+  for (int32_t n = 0; n < N; ++n) {
+    double* line = v + ptrdiff_t(n) * K;
+    for (int j = 0; j < L; ++j) store(line + 2 * j, TruncatingPairs::StoredValue<T>(step(j, load(line + 2 * j))));
+  }
+  if (fromEdges && backward) {
+    const BackwardStart& m = *backward;
+    for (int j = 0; j < L; ++j) {
+      const DoublePair d[3] = {h1[j] - lastIn[j], h2[j] - lastIn[j], h3[j] - lastIn[j]};
+      DoublePair s[3];
+      for (size_t i = 0; i < 3; ++i)
+        s[i] = lastIn[j] + ((Pair(m[i][0]) * d[0] + Pair(m[i][1]) * d[1]) + Pair(m[i][2]) * d[2]);
+      h1[j] = s[0], h2[j] = s[1], h3[j] = s[2];
+    }
+  }
+  for (int32_t n = N - 1; n >= 0; --n) {
+    double* line = v + ptrdiff_t(n) * K;
+    for (int j = 0; j < L; ++j) {
+      const DoublePair z = step(j, load(line + 2 * j));
+      store(line + 2 * j, TruncatingPairs::StoredValue<T>(z));
+      if constexpr (!std::is_same_v<std::decay_t<Observer>, NoObserver>) {
+        backwardResult(2 * j, n, z[0]);
+        backwardResult(2 * j + 1, n, z[1]);
+      }
+    }
+  }
+  for (int32_t n = 0; n < N; ++n)
+    for (int k = 0; k < K; ++k) x.at(k, n) = T(v[ptrdiff_t(n) * K + k]);
 }
 
 } // namespace recursive_gaussian

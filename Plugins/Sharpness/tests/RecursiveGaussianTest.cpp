@@ -134,4 +134,47 @@ TEST(RecursiveGaussian, BackwardRunSeesEveryUnroundedResult) {
   EXPECT_NE(seen[30], std::trunc(seen[30]));
 }
 
+// Lines run side by side store exactly what each stores run alone, and the backward results they
+// report are its own, at every start, element type and length (a line shorter than the warm-up too).
+template <class T>
+void ExpectLockstepMatchesLineByLine(int32_t r, int32_t length, std::mt19937& rng) {
+  constexpr int K = 8;
+  const rg::Coefficients c = rg::SharpnessCoefficients(rg::QOfRadius(r));
+  const rg::BackwardStart m = rg::BackwardStartFor<rg::TruncatingStep>(c);
+  const bool fromEdges = rg::StartsFromEdges(r);
+  // K interleaved lines (line k at element k, samples K apart), as the blur array holds columns.
+  std::vector<T> together(size_t(K) * size_t(length));
+  for (T& v : together) v = T(rng() % 2 ? rng() % 256 : (rng() % 2) * 255);
+  std::vector<T> alone = together;
+  rg::History warmUps[K];
+  for (int k = 0; k < K; ++k) {
+    const auto at = [&](int32_t n) { return double(together[size_t(n) * K + size_t(k)]); };
+    warmUps[k] = {at(std::min(1, length - 1)), at(std::min(2, length - 1)), at(std::min(3, length - 1))};
+  }
+  std::vector<double> seenTogether(together.size(), -1), seenAlone(together.size(), -2);
+  rg::RunLinesTogether<K>(rg::Lines<T>{together.data(), 1, K, length}, c, fromEdges, warmUps, &m,
+                                              [&](int k, int32_t n, double z) {
+                                                seenTogether[size_t(n) * K + size_t(k)] = z;
+                                              });
+  for (int k = 0; k < K; ++k) {
+    rg::LineStart start;
+    start.fromEdges = fromEdges;
+    start.warmUp = warmUps[k];
+    start.backward = &m;
+    rg::RunLine<rg::TruncatingStep>(rg::Line<T>{alone.data() + k, K, length}, c, start,
+                                    [&](int32_t n, double z) { seenAlone[size_t(n) * K + size_t(k)] = z; });
+  }
+  EXPECT_EQ(together, alone) << "radius " << r << ", length " << length;
+  EXPECT_EQ(seenTogether, seenAlone) << "radius " << r << ", length " << length;
+}
+
+TEST(RecursiveGaussian, LinesRunSideBySideGiveEachLinesOwnResult) {
+  std::mt19937 rng(11);
+  for (int32_t r : {0, 3, 19, 70, 71, 150, 999})
+    for (int32_t length : {1, 2, 20, 150}) {
+      ExpectLockstepMatchesLineByLine<uint16_t>(r, length, rng);
+      ExpectLockstepMatchesLineByLine<int32_t>(r, length, rng);
+    }
+}
+
 } // namespace

@@ -49,6 +49,17 @@ bool TransparencyCanRun() {
   return tonal::CanRunInModes(kAcceptedModes);
 }
 
+// The registry stores the mode as its index only, while the pass reads the flags: a run from the
+// registry alone (a repeat in a new host) would otherwise fall back to the default Lights flag. A
+// descriptor read later still sets the flags its own way.
+void FlagsFollowTheStoredMode() {
+  Parameters* p = gParams;
+  p->lights = p->transparencyMode == 0 ? 1 : 0;
+  p->darks = p->transparencyMode == 1 ? 1 : 0;
+  p->midtones = p->transparencyMode == 2 ? 1 : 0;
+  p->darksLights = p->transparencyMode == 3 ? 1 : 0;
+}
+
 } // namespace
 
 const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
@@ -65,6 +76,7 @@ const PluginTraits kPluginTraits{
     .enumeratedScriptValues = true,
     .GetEnumValue = TransparencyEnumValue,
     .GetValueForEnum = TransparencyValueForEnum,
+    .ReadRegistryParametersDone = FlagsFollowTheStoredMode,
     .FilterCanRun = TransparencyCanRun,
 };
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iterator>
+#include <tuple>
 
 #include "Host/Document.h"
+#include "Host/Registry.h"
+#include "Plugins/Contract/BundleRows.h"
 #include "Plugins/TestKit/PluginRun.h"
 #include "Plugins/Transparency/Source/PTransparency.h"
 #include "Plugins/Transparency/Source/TransparencyParameters.h"
@@ -121,6 +125,26 @@ TEST_F(TransparencyPlugin, TheEnumeratedModeSetsOnlyTheFlags) {
   ASSERT_EQ(Run(doc, Options(unknown)), noErr);
   p = Kept<Parameters>();
   EXPECT_EQ(p.lights + p.darks + p.midtones + p.darksLights, 0);
+}
+
+// The registry keeps the mode as its index only: a repeat in a new host runs the stored mode, as
+// the dialog run that stored it did.
+TEST_F(TransparencyPlugin, ARepeatRunsTheModeTheRegistryHolds) {
+  const auto rows = contract::LoadRows("Transparency");
+  for (int32_t mode = 0; mode < 4; ++mode) {
+    const contract::Setting stored[] = {{"TMod", mode}};
+    ASSERT_TRUE(qlhost::Registry(registryDir_).Register(kPluginIdentity.registryKey,
+                                                        contract::RegistryEntryOf(rows, {std::begin(stored), std::end(stored)}),
+                                                        true));
+    StartHost();
+    Document doc = testkit::Pattern(plugInModeRGBColor, 10, 10, true);
+    ASSERT_EQ(Run(doc, Options()), noErr) << mode;
+    const Parameters p = Kept<Parameters>();
+    EXPECT_EQ(p.transparencyMode, mode);
+    EXPECT_EQ(std::tuple(p.lights, p.darks, p.midtones, p.darksLights),
+              std::tuple(int32_t(mode == 0), Boolean(mode == 1), Boolean(mode == 2), Boolean(mode == 3)))
+        << mode;
+  }
 }
 
 TEST(TransparencyHooks, RangeKeysAreRecordedOnlyForTheRangeModes) {
