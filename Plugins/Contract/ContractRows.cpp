@@ -480,7 +480,9 @@ const std::vector<FilterContract>& Filters() {
        .busySettings = {{"CyRd", 20}, {"MgGr", -10}, {"YeBl", -30}, {"PigW", 50}, {"MulG", 30}, {"MidP", 120},
                         {"BlPt", 10}, {"WhPt", 10}, {"Lite", 80}, {"Dark", 120}, {"Blak", 60}, {"Whit", 140},
                         {"AdFl", 1}, {"HuCr", 384}, {"Strn", 60}},
-       .regressions = {{"chelsea.png", {{"CyRd", 25}, {"MgGr", -8}, {"YeBl", -17}, {"PigW", -11}}, 0, 10184858399126319435ull}},
+       .regressions = {{"chelsea.png", {{"CyRd", 25}, {"MgGr", -8}, {"YeBl", -17}, {"PigW", -11}}, 0, 10184858399126319435ull},
+                       // the graduated effect dithers from each band's generator
+                       {"chelsea.png", {{"CyRd", 25}, {"GRDu", 1}, {"GRDi", 45}, {"GRDc", 40}}, 7, 12698644012551660893ull}},
        .commandSettings = {{"CyRd", 18}, {"YeBl", -30}, {"PigW", 100}},
        .commandPhotos = {"chelsea.png"},
        .page = 1,

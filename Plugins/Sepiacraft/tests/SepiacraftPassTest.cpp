@@ -70,4 +70,22 @@ TEST(SepiacraftPass, GraduatedEffectFullAtTheBottomForDirection180) {
   EXPECT_EQ(dst.Get(0, 39, 0), 188); // bottom: the toned value
 }
 
+TEST(SepiacraftPass, GraduatedContrastIsFiveTimesTheSlider) {
+  // Contrast 25 steepens the weight by 5 (25 / 5): it moves from 0 to 1 over about a sixth of the
+  // height; read as 25 / 100 the fade would span nearly all 60 rows.
+  Runner run;
+  run.params.CYARED = 60;
+  run.params.GraduatedEff = 1;
+  run.params.Direction = 180;
+  run.params.Photomode = 0;
+  run.params.Contrast = 25;
+  Tile src(2, 60, 3, true);
+  src.Fill({128, 128, 128});
+  const Tile dst = run.Run(src);
+  int32_t fading = 0;
+  for (int32_t y = 0; y < 60; ++y) fading += dst.Get(0, y, 0) != 128 && dst.Get(0, y, 0) != 188 ? 1 : 0;
+  EXPECT_GE(fading, 6);
+  EXPECT_LE(fading, 12);
+}
+
 } // namespace

@@ -33,7 +33,7 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
     .ReadRegistryParametersDone = RebuildIntegers,
-    .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
+    .FilterCanRun = tonal::CanRunWithThreeColours<kAcceptedModes>,
 };
 
 void ColorsToColor(Parameters* params) { ForEachColour(params, tonal::IntegersToColour); }
