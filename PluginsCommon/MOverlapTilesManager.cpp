@@ -28,31 +28,19 @@ void MOverlapTilesManager::TransformPaddedTile(int width, int height, int planes
     const ptrdiff_t row = s.first - top;
     go(s, src + row * srcRowBytes, transformers[size_t(k)]->dest_image + row * dstRowBytes);
   };
-  for (int32_t k = 0; k + 1 < n; ++k)
-    run(k, [&](const Slice& s, uint8_t* from, uint8_t* to) {
-      threads[size_t(k)]->DoWork(width, height, planes, left, right, s.first, s.last, from, to, srcRowBytes,
-                                 dstRowBytes);
-    });
-  int32_t failure = 0;
-  try {
-    run(n - 1, [&](const Slice& s, uint8_t* from, uint8_t* to) {
-      transformers.back()->TransformTile(width, height, planes, left, right, s.first, s.last, from, to, srcRowBytes,
-                                         dstRowBytes);
-    });
-  } catch (...) {
-    failure = CurrentExceptionCode();
-  }
-  // Every band reports done, failed or not; only after all of them may the buffers be touched.
-  for (int32_t k = 0; k + 1 < n; ++k) doneSemaphore->TryAcquire(kDurationForever);
-  for (auto& thread : threads)
-    if (failure == 0) failure = thread->JobFailure();
-  if (failure != 0) throw int(failure);
-  const int32_t m = (bottom - top) / n;
-  for (int32_t k = 1; k < n; ++k) {
-    uint8_t* own = transformers[size_t(k)]->dest_image;
-    if (own == dst) continue;
-    const ptrdiff_t from = ptrdiff_t(k) * m;
-    const ptrdiff_t rows = (k == n - 1 ? bottom - top : (k + 1) * m) - from;
-    std::memcpy(dst + from * dstRowBytes, own + from * dstRowBytes, size_t(rows) * size_t(dstRowBytes));
-  }
+  RunBandsOnWorkers(
+      n - 1,
+      [&](int32_t k) {
+        run(k, [&](const Slice& s, uint8_t* from, uint8_t* to) {
+          threads[size_t(k)]->DoWork(width, height, planes, left, right, s.first, s.last, from, to, srcRowBytes,
+                                     dstRowBytes);
+        });
+      },
+      [&] {
+        run(n - 1, [&](const Slice& s, uint8_t* from, uint8_t* to) {
+          transformers.back()->TransformTile(width, height, planes, left, right, s.first, s.last, from, to,
+                                             srcRowBytes, dstRowBytes);
+        });
+      });
+  GatherOwnRows(n, bottom - top, dst, dstRowBytes);
 }

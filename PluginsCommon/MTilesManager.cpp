@@ -600,26 +600,31 @@ void MTilesManager::TransformTileForApply(int width, int height, int planes, int
   }
   const int workers = int(threads.size());
   const int band = (bottom - top) / (workers + 1);
-  for (int k = 0; k < workers; ++k) {
-    const ptrdiff_t firstRow = ptrdiff_t(k) * band;
-    threads[size_t(k)]->DoWork(width, height, planes, left, right, top + k * band,
-                               top + (k + 1) * band, src + firstRow * srcRowBytes,
-                               dst + firstRow * dstRowBytes, srcRowBytes, dstRowBytes);
-  }
   const ptrdiff_t ownRow = ptrdiff_t(workers) * band;
-  int32_t failure = 0;
-  try {
-    transformers.back()->TransformTile(width, height, planes, left, right, top + workers * band,
-                                       bottom, src + ownRow * srcRowBytes, dst + ownRow * dstRowBytes,
-                                       srcRowBytes, dstRowBytes);
-  } catch (...) {
-    failure = CurrentExceptionCode();
+  RunBandsOnWorkers(
+      workers,
+      [&](int k) {
+        const ptrdiff_t firstRow = ptrdiff_t(k) * band;
+        threads[size_t(k)]->DoWork(width, height, planes, left, right, top + k * band, top + (k + 1) * band,
+                                   src + firstRow * srcRowBytes, dst + firstRow * dstRowBytes, srcRowBytes,
+                                   dstRowBytes);
+      },
+      [&] {
+        transformers.back()->TransformTile(width, height, planes, left, right, top + workers * band, bottom,
+                                           src + ownRow * srcRowBytes, dst + ownRow * dstRowBytes, srcRowBytes,
+                                           dstRowBytes);
+      });
+}
+
+void MTilesManager::GatherOwnRows(int32_t n, int32_t rows, uint8_t* dst, int32_t dstRowBytes) {
+  const int32_t m = rows / n;
+  for (int32_t k = 1; k < n; ++k) {
+    uint8_t* own = transformers[size_t(k)]->dest_image;
+    if (own == dst) continue;
+    const ptrdiff_t from = ptrdiff_t(k) * m;
+    const ptrdiff_t count = (k == n - 1 ? rows : (k + 1) * m) - from;
+    if (count > 0) std::memcpy(dst + from * dstRowBytes, own + from * dstRowBytes, size_t(count) * size_t(dstRowBytes));
   }
-  // Every band reports done, failed or not; only after all of them may the buffers be touched.
-  for (int k = 0; k < workers; ++k) doneSemaphore->TryAcquire(kDurationForever);
-  for (auto& thread : threads)
-    if (failure == 0) failure = thread->JobFailure();
-  if (failure != 0) throw int(failure);
 }
 
 void MTilesManager::TransformPaddedTile(int width, int height, int planes, int left, int right, int top,

@@ -80,6 +80,14 @@ protected:
   // The through form needs workers, bands that keep to their own rows (no trait asking for whole
   // tiles, no temporary buffers) and tiles without padding around them.
   bool BandsRunThrough(const Parameters* p);
+  // Hands band k to worker k for k < workers (`dispatch(k)`), runs the calling thread's band
+  // (`last()`), then waits for every worker, failed or not, and throws the first failure: only
+  // after all of them may the buffers be touched.
+  template <class Dispatch, class Last>
+  void RunBandsOnWorkers(int32_t workers, Dispatch&& dispatch, Last&& last);
+  // Bands 1..n-1 of `rows` rows (rows / n each, the last to the end) computed into their own
+  // transformers' destinations: their own rows are copied into `dst`, where band 0 computed.
+  void GatherOwnRows(int32_t n, int32_t rows, uint8_t* dst, int32_t dstRowBytes);
   // Steps 1, 2 and 4 of the preview pass, then OnCtl; `inside` false passes -1 coordinates.
   void PointerEvent(bool inside);
   void StopWorkers();
@@ -96,6 +104,21 @@ private:
 
   bool holdsChannelPorts = false;
 };
+
+template <class Dispatch, class Last>
+void MTilesManager::RunBandsOnWorkers(int32_t workers, Dispatch&& dispatch, Last&& last) {
+  for (int32_t k = 0; k < workers; ++k) dispatch(k);
+  int32_t failure = 0;
+  try {
+    last();
+  } catch (...) {
+    failure = CurrentExceptionCode();
+  }
+  for (int32_t k = 0; k < workers; ++k) doneSemaphore->TryAcquire(kDurationForever);
+  for (auto& thread : threads)
+    if (failure == 0) failure = thread->JobFailure();
+  if (failure != 0) throw int(failure);
+}
 
 // The preview's processing-time estimate for the whole filter rectangle from the time one visible
 // area took: 0 for an empty area.

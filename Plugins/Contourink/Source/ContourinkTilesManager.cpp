@@ -55,34 +55,24 @@ void MContourinkTilesManager::TransformTileForApply(int width, int height, int p
     go(s, src + row * srcRowBytes, t.dest_image + row * dstRowBytes, reinterpret_cast<uint8_t*>(w1),
        reinterpret_cast<uint8_t*>(w2), wRowBytes);
   };
-  for (int32_t k = 0; k + 1 < n; ++k)
-    run(k, [&](const MOverlapTilesManager::Slice& s, uint8_t* from, uint8_t* to, uint8_t* w1, uint8_t* w2, int wrb) {
-      threads[size_t(k)]->DoWorkTBuffers(width, height, planes, left, right, s.first, s.last, from, to, w1, w2,
-                                         srcRowBytes, dstRowBytes, wrb);
-    });
-  int32_t failure = 0;
-  try {
-    run(n - 1, [&](const MOverlapTilesManager::Slice& s, uint8_t* from, uint8_t* to, uint8_t* w1, uint8_t* w2, int wrb) {
-      transformers.back()->TransformTile(width, height, planes, left, right, s.first, s.last, from, to, w1, w2,
-                                         srcRowBytes, dstRowBytes, wrb);
-    });
-  } catch (...) {
-    failure = CurrentExceptionCode();
-  }
-  // Every band reports done, failed or not; only after all of them may the buffers be touched.
-  for (int32_t k = 0; k + 1 < n; ++k) doneSemaphore->TryAcquire(kDurationForever);
-  for (auto& thread : threads)
-    if (failure == 0) failure = thread->JobFailure();
-  if (failure != 0) throw int(failure);
+  RunBandsOnWorkers(
+      n - 1,
+      [&](int32_t k) {
+        run(k, [&](const MOverlapTilesManager::Slice& s, uint8_t* from, uint8_t* to, uint8_t* w1, uint8_t* w2,
+                   int wrb) {
+          threads[size_t(k)]->DoWorkTBuffers(width, height, planes, left, right, s.first, s.last, from, to, w1, w2,
+                                             srcRowBytes, dstRowBytes, wrb);
+        });
+      },
+      [&] {
+        run(n - 1, [&](const MOverlapTilesManager::Slice& s, uint8_t* from, uint8_t* to, uint8_t* w1, uint8_t* w2,
+                       int wrb) {
+          transformers.back()->TransformTile(width, height, planes, left, right, s.first, s.last, from, to, w1, w2,
+                                             srcRowBytes, dstRowBytes, wrb);
+        });
+      });
   // The overlap rows were computed twice; each row comes from the band it belongs to.
-  const int32_t m = (bottom - top) / n;
-  for (int32_t k = 1; k < n; ++k) {
-    uint8_t* own = transformers[size_t(k)]->dest_image;
-    if (own == dst) continue;
-    const ptrdiff_t from = ptrdiff_t(k) * m;
-    const ptrdiff_t rows = (k == n - 1 ? bottom - top : (k + 1) * m) - from;
-    if (rows > 0) std::memcpy(dst + from * dstRowBytes, own + from * dstRowBytes, size_t(rows) * size_t(dstRowBytes));
-  }
+  GatherOwnRows(n, bottom - top, dst, dstRowBytes);
 }
 
 void MTBufferTilesManager::TransformProxyBuffer(const Parameters* p) {

@@ -104,15 +104,13 @@ void PSharpnessTilesManager::TransformBand(int width, int height, int planes, in
     transformers.back()->TransformTile(width, height, planes, left, right, top, bottom, src, dst, rowBytes, rowBytes);
     return;
   }
-  for (auto& thread : threads) thread->DoWork(width, height, planes, left, right, top, bottom, src, dst, rowBytes, rowBytes);
-  int32_t failure = 0;
-  try {
-    transformers.back()->TransformTile(width, height, planes, left, right, top, bottom, src, dst, rowBytes, rowBytes);
-  } catch (...) {
-    failure = CurrentExceptionCode();
-  }
-  for (size_t k = 0; k < threads.size(); ++k) doneSemaphore->TryAcquire(kDurationForever);
-  for (auto& thread : threads)
-    if (failure == 0) failure = thread->JobFailure();
-  if (failure != 0) throw int(failure);
+  RunBandsOnWorkers(
+      int32_t(threads.size()),
+      [&](int32_t k) {
+        threads[size_t(k)]->DoWork(width, height, planes, left, right, top, bottom, src, dst, rowBytes, rowBytes);
+      },
+      [&] {
+        transformers.back()->TransformTile(width, height, planes, left, right, top, bottom, src, dst, rowBytes,
+                                           rowBytes);
+      });
 }
