@@ -531,6 +531,25 @@ const std::vector<FilterContract>& Filters() {
        .statePage = -1,
        .hasDialog = false,
        .layoutDependent = true}, // each slice's blur starts from its own first and last rows
+      {.bundle = "Glasswarp",
+       .registryKey = "Quorvellandis-Glasswarp QL-040400_1",
+       .magichead = "GLASWARPPRST",
+       .pluginID = "GLASWARP",
+       .pluginVersion = 1,
+       .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
+                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
+       .neutralDefaults = true,
+       .keepsTransparency = false, // the transparency moves with the colours
+       .everyKeyChangesTheImage = false, // the symmetric and Pan keys act only in their distortion type
+       .busySettings = {{"BarV", 40}, {"PinH", 30}, {"UpDn", 20}, {"LfRt", -15}, {"NrWd", 60}, {"Dist", 2}},
+       .regressions = {{"chelsea.png", {{"BarV", 50}, {"BarH", 40}, {"UpDn", -10}}, 0, 13457868902105767758ull}},
+       .commandSettings = {{"BarV", 30}, {"PinH", 20}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 1,
+       .sliderTag = 1006,
+       .sliderFrom = 0,
+       .statePage = 1,
+       .hasDialog = false},
   };
   return filters;
 }

@@ -1,0 +1,302 @@
+#include "Plugins/Glasswarp/Source/GlasswarpStages.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Plugins/Glasswarp/Source/LineResampler.h"
+
+namespace glasswarp {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kProfileScale = 52428800.0;
+// Lines held in scratch at once by a stage: a block of columns is read together, so the column
+// reads walk the rows once per block rather than once per column.
+constexpr int64_t kBlockLines = 16;
+
+int32_t ReadSample(const uint8_t* pixel, int32_t k, bool is8Bit) {
+  if (is8Bit) return pixel[k];
+  uint16_t v;
+  std::memcpy(&v, pixel + 2 * k, sizeof v);
+  return v;
+}
+
+void WriteSample(uint8_t* pixel, int32_t k, bool is8Bit, int32_t v) {
+  if (is8Bit) {
+    pixel[k] = uint8_t(v);
+    return;
+  }
+  const uint16_t s = uint16_t(v);
+  std::memcpy(pixel + 2 * k, &s, sizeof s);
+}
+
+uint8_t* PixelAt(const WarpImage& im, int64_t x, int64_t y) {
+  return im.origin + (y - im.top) * im.rowBytes + (x - im.left) * im.bytesPerPixel;
+}
+
+// One stage over every line of one axis, in place: each block of lines is copied out first
+// (with its neighbours, the one before kept from the block before), and each line's result is
+// written back over it.
+template <class LineMap>
+void RunStage(const WarpImage& im, bool vertical, LineMap map) {
+  const int64_t firstLine = vertical ? im.left : im.top, endLine = vertical ? im.right : im.bottom;
+  const int32_t first = vertical ? im.top : im.left;
+  const int64_t count = vertical ? int64_t(im.bottom) - im.top : int64_t(im.right) - im.left;
+  if (endLine <= firstLine || count <= 0) return;
+  const int64_t lineSize = count * im.planes;
+  std::vector<int32_t> slots(size_t((kBlockLines + 2) * lineSize));
+  std::vector<int32_t> out(static_cast<size_t>(lineSize));
+  auto slot = [&](int64_t k) { return slots.data() + k * lineSize; };
+  auto gather = [&](int64_t line, int32_t* dst) {
+    line = std::clamp(line, firstLine, endLine - 1);
+    for (int64_t i = 0; i < count; ++i) {
+      const uint8_t* px = vertical ? PixelAt(im, line, first + i) : PixelAt(im, first + i, line);
+      for (int32_t k = 0; k < im.planes; ++k) dst[i * im.planes + k] = ReadSample(px, k, im.is8Bit);
+    }
+  };
+  auto scatter = [&](int64_t line, const int32_t* src) {
+    for (int64_t i = 0; i < count; ++i) {
+      uint8_t* px = vertical ? PixelAt(im, line, first + i) : PixelAt(im, first + i, line);
+      for (int32_t k = 0; k < im.planes; ++k) WriteSample(px, k, im.is8Bit, src[i * im.planes + k]);
+    }
+  };
+  for (int64_t b0 = firstLine; b0 < endLine; b0 += kBlockLines) {
+    const int64_t bEnd = std::min(b0 + kBlockLines, endLine);
+    if (b0 == firstLine)
+      gather(b0 - 1, slot(0));
+    else
+      std::copy(slot(kBlockLines), slot(kBlockLines) + lineSize, slot(0));
+    for (int64_t k = 1; k <= bEnd - b0 + 1; ++k) gather(b0 - 1 + k, slot(k));
+    for (int64_t line = b0; line < bEnd; ++line) {
+      const int64_t k = line - b0 + 1;
+      const LineSamples s{slot(k - 1), slot(k), slot(k + 1), first, int32_t(count), im.planes};
+      std::copy(slot(k), slot(k) + lineSize, out.begin());
+      map(line, s, LineResult{out.data()});
+      scatter(line, out.data());
+    }
+  }
+}
+
+// The stage geometry of one axis.
+struct Axis {
+  bool vertical;
+  double centre;
+  int64_t length; // L
+  double angleStep; // theta = line * angleStep
+};
+
+struct Chain {
+  const WarpImage& im;
+  const WarpSettings& s;
+  SampleRange range;
+  double k; // 512000 / amount
+  Axis columns, rows;
+
+  // Contracting barrel (pincushion when `barrel` is false) stage of strength `strength`.
+  void Contract(const Axis& axis, int32_t strength, bool barrel) const {
+    const double c = axis.centre, farExtent = double(axis.length) - c;
+    RunStage(im, axis.vertical, [&](int64_t line, const LineSamples& ls, const LineResult& r) {
+      const Profile pr = ProfileAt(double(line) * axis.angleStep, s.narrowWidth);
+      const double p = barrel ? pr.barrel : pr.pincushion;
+      const double a = strength * c * p / k, b = strength * farExtent * p / k;
+      ContractLine(
+          ls, r, range, c, axis.length, [&](int64_t q) { return c > 0 ? (c - double(q)) * a / c : 0.0; },
+          [&](int64_t q) { return farExtent > 0 ? (double(q) - c) * b / farExtent : 0.0; }, IndexOf(a),
+          IndexOf(std::ceil(b)));
+    });
+  }
+
+  void Expand(const Axis& axis, int32_t strength, bool barrel) const {
+    const double c = axis.centre, farExtent = double(axis.length) - c;
+    const GapFill fill = s.fillMethod == 2 ? GapFill::TwoSample : GapFill::Median;
+    RunStage(im, axis.vertical, [&](int64_t line, const LineSamples& ls, const LineResult& r) {
+      const Profile pr = ProfileAt(double(line) * axis.angleStep, s.narrowWidth);
+      const double p = barrel ? pr.barrel - 511 : -pr.barrel;
+      ExpandLine(ls, r, range.maxValue, c, axis.length, strength * c * p / k, strength * farExtent * p / k, fill);
+    });
+  }
+
+  // The Pan type's squeeze: the same map for every row.
+  void Squeeze() const {
+    const double cx = rows.centre, farExtent = double(rows.length) - cx;
+    const double a = cx * s.horizontalSqueeze / 100.0;
+    const double m = s.squeezeShape;
+    const int64_t width = rows.length;
+    const int64_t farFirst = IndexOf(std::floor(double(width) - a - 1)) + 1;
+    RunStage(im, false, [&](int64_t, const LineSamples& ls, const LineResult& r) {
+      ContractLine(
+          ls, r, range, cx, width,
+          [&](int64_t p) {
+            if (cx <= 0) return 0.0;
+            const float angle = float(kPi / 2 * double(p) / cx);
+            return (m * a * double(std::cos(angle)) + (100 - m) * a * (cx - double(p)) / cx) / 100;
+          },
+          [&](int64_t p) {
+            if (farExtent <= 0) return 0.0;
+            const float angle = float(kPi / 2 * (double(p) - cx) / farExtent);
+            return (m * a * double(std::sin(angle)) + (100 - m) * a * (double(p) - cx) / farExtent) / 100;
+          },
+          IndexOf(std::ceil(a)), width - farFirst);
+    });
+  }
+};
+
+} // namespace
+
+Centre CentreOf(const WarpSettings& s, int32_t width, int32_t height) {
+  if (s.type == 0) return {width / 2.0, height / 2.0};
+  const int64_t v = s.type == 2 ? s.panUpDown : s.upDown;
+  // 64-bit products: a shift times a side of a large image passes 32 bits.
+  return {width / 2.0 + double(int64_t(s.leftRight) * width) / 210, height / 2.0 - double(v * height) / 210};
+}
+
+Strengths StrengthsOf(const WarpSettings& s) {
+  if (s.type == 0) {
+    const int32_t barrel = s.barrelPincushion < 0 ? -s.barrelPincushion : 0;
+    const int32_t pin = s.barrelPincushion > 0 ? s.barrelPincushion : 0;
+    return {barrel, barrel, pin, pin};
+  }
+  if (s.type == 2) return {s.panVerticalBarrel, 0, 0, 0};
+  return {s.verticalBarrel, s.horizontalBarrel, s.verticalPincushion, s.horizontalPincushion};
+}
+
+Profile ProfileAt(double theta, int32_t narrowWidth) {
+  const float sine = 511.0f * std::sin(float(theta));
+  const float cosine = 511.0f * std::cos(float(theta));
+  const double sn = sine, cs = cosine;
+  return {sn * (1 + narrowWidth * cs * cs / kProfileScale), (511 - sn) * (1 - narrowWidth * sn * sn / kProfileScale)};
+}
+
+void WarpWholeImage(const WarpImage& im, int32_t width, int32_t height, const WarpSettings& s,
+                    const SampleFacts& facts, StageProgress& progress) {
+  progress.Report(1, 100);
+  int32_t fill[16];
+  for (int32_t k = 0; k < 16; ++k) fill[k] = facts.isLab && (k == 1 || k == 2) ? facts.midValue : facts.maxValue;
+  const Centre centre = CentreOf(s, width, height);
+  const Chain chain{im,
+                    s,
+                    {facts.maxValue, fill},
+                    512000.0 / s.amount,
+                    {true, centre.y, height, width > 0 ? kPi / width : 0},
+                    {false, centre.x, width, height > 0 ? kPi / height : 0}};
+  const int32_t rows = im.bottom - im.top;
+  const int32_t stagesTotal = (s.zoomToFit ? 6 : 9) * rows;
+  const int32_t total = stagesTotal + (s.method != 0 ? 2 * rows : 0);
+  const Strengths st = StrengthsOf(s);
+  if (s.type == 2) {
+    if (st.vb != 0) {
+      chain.Contract(chain.columns, st.vb, true);
+      progress.Report(rows, total);
+      progress.Report(2 * rows, total);
+    } else {
+      progress.Report(rows, total);
+    }
+    if (s.horizontalSqueeze != 0) {
+      chain.Squeeze();
+      progress.Report(3 * rows, total);
+      progress.Report(4 * rows, total);
+    } else {
+      progress.Report(8 * rows, total);
+    }
+  } else if (s.zoomToFit) {
+    if (st.vb != 0) chain.Expand(chain.columns, st.vb, true);
+    progress.Report(st.vb != 0 ? 2 * rows : rows, total);
+    if (st.hb != 0) chain.Expand(chain.rows, st.hb, true);
+    progress.Report(3 * rows, total);
+    if (st.vp != 0) chain.Expand(chain.columns, st.vp, false);
+    progress.Report(4 * rows, total);
+    if (st.hp != 0) chain.Expand(chain.rows, st.hp, false);
+    progress.Report(5 * rows, total);
+  } else {
+    const int32_t strengths[] = {st.vb, st.hb, st.vp, st.hp};
+    for (int32_t k = 0; k < 4; ++k) {
+      const bool vertical = k % 2 == 0, barrel = k < 2;
+      if (strengths[k] != 0) {
+        chain.Contract(vertical ? chain.columns : chain.rows, strengths[k], barrel);
+        progress.Report((2 * k + 1) * rows, total);
+        progress.Report((2 * k + 2) * rows, total);
+      } else {
+        progress.Report((k == 0 ? 1 : 2 * k + 2) * rows, total);
+      }
+    }
+  }
+  if ((s.method == 1 || s.method == 2) && s.barrelPincushion != 0) PostFilter(im, s, facts, stagesTotal + 1, total, progress);
+  if (s.grid > 0)
+    DrawGrid(im, width, height, s.grid, facts, total, progress);
+  else if (s.grid == 0)
+    progress.Report(1, 1);
+}
+
+void PostFilter(const WarpImage& im, const WarpSettings& s, const SampleFacts& facts, int32_t firstStep,
+                int32_t total, StageProgress& progress) {
+  const int64_t width = int64_t(im.right) - im.left;
+  if (im.bottom - im.top < 3 || width < 3) return;
+  // Both divisors stay positive up to 100, whatever a record holds.
+  const int32_t b = std::min(std::abs(s.barrelPincushion), 100);
+  const int32_t colours = std::min(im.planes, 3);
+  const int64_t lineSize = width * im.planes;
+  std::vector<int32_t> ring(size_t(3 * lineSize));
+  int32_t* lines[3] = {ring.data(), ring.data() + lineSize, ring.data() + 2 * lineSize};
+  auto gather = [&](int64_t y, int32_t* dst) {
+    for (int64_t x = 0; x < width; ++x)
+      for (int32_t k = 0; k < im.planes; ++k) dst[x * im.planes + k] = ReadSample(PixelAt(im, im.left + x, y), k, im.is8Bit);
+  };
+  gather(im.top, lines[0]);
+  gather(im.top + 1, lines[1]);
+  int32_t index = 0;
+  for (int64_t y = int64_t(im.top) + 1; y <= int64_t(im.bottom) - 2; ++y, ++index) {
+    gather(y + 1, lines[2]);
+    for (int64_t x = 1; x <= width - 2; ++x) {
+      uint8_t* px = PixelAt(im, im.left + x, y);
+      for (int32_t k = 0; k < colours; ++k) {
+        int64_t n = 0;
+        int32_t lo = INT32_MAX, hi = INT32_MIN;
+        for (const int32_t* line : lines)
+          for (int64_t dx = -1; dx <= 1; ++dx) {
+            const int32_t v = line[(x + dx) * im.planes + k];
+            n += v;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+          }
+        const int64_t v = lines[1][x * im.planes + k];
+        n -= v;
+        int64_t r;
+        if (s.method == 1) {
+          const int64_t e = 90 * int64_t(b) / 100;
+          r = std::clamp<int64_t>(((109 - e) * v - n) / (101 - e), lo, hi);
+        } else {
+          const int64_t kw = 115 - int64_t(b);
+          r = std::clamp<int64_t>((kw * v - n) / (kw - 8), 0, facts.maxValue);
+        }
+        WriteSample(px, k, im.is8Bit, int32_t(std::min<int64_t>(r, facts.maxValue)));
+      }
+    }
+    std::rotate(lines, lines + 1, lines + 3);
+    progress.Report(firstStep + index, total);
+  }
+}
+
+void DrawGrid(const WarpImage& im, int32_t width, int32_t height, int32_t grid, const SampleFacts& facts,
+              int32_t total, StageProgress& progress) {
+  const int64_t n = int64_t(grid) + 1;
+  const int64_t columnSpacing = width / n, rowSpacing = height / n;
+  // Narrower or lower than the cells: no grid, rather than a spacing of 0.
+  if (columnSpacing <= 0 || rowSpacing <= 0) return;
+  const int32_t colour[3] = {grid % 2 ? facts.maxValue : 0, grid % 2 ? 0 : facts.maxValue, 0};
+  const int32_t colours = std::min(im.planes, 3);
+  const int32_t rows = im.bottom - im.top;
+  int32_t index = 0;
+  for (int64_t y = int64_t(im.top) + 1; y <= int64_t(im.bottom) - 2; ++y, ++index) {
+    for (int64_t x = int64_t(im.left) + 1; x <= int64_t(im.right) - 2; ++x)
+      if (x % columnSpacing == 0 || y % rowSpacing == 0)
+        for (int32_t k = 0; k < colours; ++k) WriteSample(PixelAt(im, x, y), k, im.is8Bit, colour[k]);
+    progress.Report(total - rows + 1 + index, total);
+  }
+}
+
+} // namespace glasswarp
