@@ -548,8 +548,16 @@ const std::vector<FilterContract>& Filters() {
        .page = 1,
        .sliderTag = 1006,
        .sliderFrom = 0,
-       .statePage = 1,
-       .hasDialog = false},
+       // The tab is the distortion type, stored only at OK: the preview popup is the kept state.
+       .statePage = -1,
+       .ownRecords = {{{},
+                       {"Samp", "DtTp", "AtWt", "Z2Ft", "Dist", "BarV", "PinV", "UpDn", "BarH", "PinH", "LfRt",
+                        "NrWd", "HSqz", "ASqz", "PBrV", "PUpD"}},
+                      {{{"DtTp", 0}, {"Z2Ft", 0}},
+                       {"Samp", "DtTp", "Z2Ft", "Dist", "BarP", "NrWd", "HSqz", "ASqz", "PBrV", "PUpD"}},
+                      {{{"DtTp", 2}, {"Z2Ft", 1}},
+                       {"Samp", "DtTp", "AtWt", "Dist", "BarV", "PinV", "UpDn", "BarH", "PinH", "LfRt", "NrWd",
+                        "HSqz", "ASqz", "PBrV", "PUpD"}}}},
   };
   return filters;
 }
