@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <vector>
 
+#include "Platform/MP/MP.h"
 #include "Plugins/Glasswarp/Source/LineResampler.h"
 
 namespace glasswarp {
@@ -39,9 +42,45 @@ uint8_t* PixelAt(const WarpImage& im, int64_t x, int64_t y) {
   return im.origin + (y - im.top) * im.rowBytes + (x - im.left) * im.bytesPerPixel;
 }
 
-// One stage over every line of one axis, in place: each block of lines is copied out first
-// (with its neighbours, the one before kept from the block before), and each line's result is
-// written back over it.
+// A run of lines that one thread corrects in place, with copies of the two source lines just
+// outside it: its neighbours overwrite those, and they are copied before any band starts.
+struct Band {
+  int64_t from, to; // lines from .. to - 1
+  std::vector<int32_t> scratch, before, after;
+};
+
+// Lines first .. first + lines - 1 in one band per processor (each at least a block of lines).
+// Everything a band uses is had here, so that no allocation can fail inside a thread.
+template <class Gather>
+std::vector<Band> SplitIntoBands(int64_t first, int64_t lines, int64_t lineSize, int64_t scratchSize,
+                                 const Gather& gather) {
+  const int64_t count = std::clamp<int64_t>(MPProcessors(), 1, std::max<int64_t>(1, lines / kBlockLines));
+  std::vector<Band> bands(static_cast<size_t>(count));
+  for (int64_t k = 0; k < count; ++k) {
+    Band& band = bands[size_t(k)];
+    band.from = first + lines * k / count;
+    band.to = first + lines * (k + 1) / count;
+    band.scratch.resize(size_t(scratchSize));
+    band.before.resize(size_t(lineSize));
+    band.after.resize(size_t(lineSize));
+    gather(band.from - 1, band.before.data());
+    gather(band.to, band.after.data());
+  }
+  return bands;
+}
+
+// Every band at once, the first on the calling thread; the result is the same for any count.
+template <class Run>
+void RunBands(std::vector<Band>& bands, const Run& run) {
+  std::vector<std::jthread> helpers;
+  helpers.reserve(bands.size() - 1);
+  for (size_t k = 1; k < bands.size(); ++k) helpers.emplace_back(run, std::ref(bands[k]));
+  run(bands[0]);
+}
+
+// One stage over every line of one axis, in place, band by band: a band copies a block of lines
+// out first (with its neighbours, the one before kept from the block before) and writes each
+// line's result back over it, so that every line sees only source lines.
 template <class LineMap>
 void RunStage(const WarpImage& im, bool vertical, LineMap map) {
   const int64_t firstLine = vertical ? im.left : im.top, endLine = vertical ? im.right : im.bottom;
@@ -49,9 +88,6 @@ void RunStage(const WarpImage& im, bool vertical, LineMap map) {
   const int64_t count = vertical ? int64_t(im.bottom) - im.top : int64_t(im.right) - im.left;
   if (endLine <= firstLine || count <= 0) return;
   const int64_t lineSize = count * im.planes;
-  std::vector<int32_t> slots(size_t((kBlockLines + 2) * lineSize));
-  std::vector<int32_t> out(static_cast<size_t>(lineSize));
-  auto slot = [&](int64_t k) { return slots.data() + k * lineSize; };
   auto gather = [&](int64_t line, int32_t* dst) {
     line = std::clamp(line, firstLine, endLine - 1);
     for (int64_t i = 0; i < count; ++i) {
@@ -65,21 +101,35 @@ void RunStage(const WarpImage& im, bool vertical, LineMap map) {
       for (int32_t k = 0; k < im.planes; ++k) WriteSample(px, k, im.is8Bit, src[i * im.planes + k]);
     }
   };
-  for (int64_t b0 = firstLine; b0 < endLine; b0 += kBlockLines) {
-    const int64_t bEnd = std::min(b0 + kBlockLines, endLine);
-    if (b0 == firstLine)
-      gather(b0 - 1, slot(0));
-    else
-      std::copy(slot(kBlockLines), slot(kBlockLines) + lineSize, slot(0));
-    for (int64_t k = 1; k <= bEnd - b0 + 1; ++k) gather(b0 - 1 + k, slot(k));
-    for (int64_t line = b0; line < bEnd; ++line) {
-      const int64_t k = line - b0 + 1;
-      const LineSamples s{slot(k - 1), slot(k), slot(k + 1), first, int32_t(count), im.planes};
-      std::copy(slot(k), slot(k) + lineSize, out.begin());
-      map(line, s, LineResult{out.data()});
-      scatter(line, out.data());
+  std::vector<Band> bands =
+      SplitIntoBands(firstLine, endLine - firstLine, lineSize, (kBlockLines + 3) * lineSize, gather);
+  auto run = [&](Band& band) {
+    // Block lines with their two neighbours, then the line being mapped.
+    auto slot = [&](int64_t k) { return band.scratch.data() + k * lineSize; };
+    int32_t* out = slot(kBlockLines + 2);
+    for (int64_t b0 = band.from; b0 < band.to; b0 += kBlockLines) {
+      const int64_t bEnd = std::min(b0 + kBlockLines, band.to);
+      if (b0 == band.from)
+        std::copy(band.before.begin(), band.before.end(), slot(0));
+      else
+        std::copy(slot(kBlockLines), slot(kBlockLines) + lineSize, slot(0));
+      for (int64_t k = 1; k <= bEnd - b0 + 1; ++k) {
+        const int64_t line = b0 - 1 + k;
+        if (line == band.to)
+          std::copy(band.after.begin(), band.after.end(), slot(k));
+        else
+          gather(line, slot(k));
+      }
+      for (int64_t line = b0; line < bEnd; ++line) {
+        const int64_t k = line - b0 + 1;
+        const LineSamples s{slot(k - 1), slot(k), slot(k + 1), first, int32_t(count), im.planes};
+        std::copy(slot(k), slot(k) + lineSize, out);
+        map(line, s, LineResult{out});
+        scatter(line, out);
+      }
     }
-  }
+  };
+  RunBands(bands, run);
 }
 
 // The stage geometry of one axis.
@@ -240,25 +290,19 @@ void PostFilter(const WarpImage& im, const WarpSettings& s, const SampleFacts& f
   const int32_t b = std::min(std::abs(s.barrelPincushion), 100);
   const int32_t colours = std::min(im.planes, 3);
   const int64_t lineSize = width * im.planes;
-  std::vector<int32_t> ring(size_t(3 * lineSize));
-  int32_t* lines[3] = {ring.data(), ring.data() + lineSize, ring.data() + 2 * lineSize};
   auto gather = [&](int64_t y, int32_t* dst) {
     for (int64_t x = 0; x < width; ++x)
       for (int32_t k = 0; k < im.planes; ++k) dst[x * im.planes + k] = ReadSample(PixelAt(im, im.left + x, y), k, im.is8Bit);
   };
-  gather(im.top, lines[0]);
-  gather(im.top + 1, lines[1]);
-  int32_t index = 0;
-  for (int64_t y = int64_t(im.top) + 1; y <= int64_t(im.bottom) - 2; ++y, ++index) {
-    gather(y + 1, lines[2]);
+  auto filterRow = [&](int64_t y, int32_t* const* lines) {
     for (int64_t x = 1; x <= width - 2; ++x) {
       uint8_t* px = PixelAt(im, im.left + x, y);
       for (int32_t k = 0; k < colours; ++k) {
         int64_t n = 0;
         int32_t lo = INT32_MAX, hi = INT32_MIN;
-        for (const int32_t* line : lines)
+        for (int32_t row = 0; row < 3; ++row)
           for (int64_t dx = -1; dx <= 1; ++dx) {
-            const int32_t v = line[(x + dx) * im.planes + k];
+            const int32_t v = lines[row][(x + dx) * im.planes + k];
             n += v;
             lo = std::min(lo, v);
             hi = std::max(hi, v);
@@ -276,9 +320,26 @@ void PostFilter(const WarpImage& im, const WarpSettings& s, const SampleFacts& f
         WriteSample(px, k, im.is8Bit, int32_t(std::min<int64_t>(r, facts.maxValue)));
       }
     }
-    std::rotate(lines, lines + 1, lines + 3);
-    progress.Report(firstStep + index, total);
-  }
+  };
+  // The interior rows in bands that each read only source rows.
+  const int64_t inner = int64_t(im.bottom) - im.top - 2;
+  std::vector<Band> bands = SplitIntoBands(int64_t(im.top) + 1, inner, lineSize, 3 * lineSize, gather);
+  auto run = [&](Band& band) {
+    int32_t* lines[3] = {band.scratch.data(), band.scratch.data() + lineSize, band.scratch.data() + 2 * lineSize};
+    std::copy(band.before.begin(), band.before.end(), lines[0]);
+    gather(band.from, lines[1]);
+    for (int64_t y = band.from; y < band.to; ++y) {
+      if (y + 1 == band.to)
+        std::copy(band.after.begin(), band.after.end(), lines[2]);
+      else
+        gather(y + 1, lines[2]);
+      filterRow(y, lines);
+      std::rotate(lines, lines + 1, lines + 3);
+    }
+  };
+  RunBands(bands, run);
+  // The row reports come from the calling thread, once every row is done.
+  for (int32_t index = 0; index < inner; ++index) progress.Report(firstStep + index, total);
 }
 
 void DrawGrid(const WarpImage& im, int32_t width, int32_t height, int32_t grid, const SampleFacts& facts,

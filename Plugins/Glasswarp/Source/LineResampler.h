@@ -52,7 +52,8 @@ inline int64_t IndexOf(double v) {
 inline void Place(const LineSamples& s, const LineResult& r, int32_t maxValue, int64_t p, double q) {
   const double t = std::floor(q);
   if (!(t >= s.first && t < double(s.first) + s.count)) return;
-  const double f = std::fmod(q, 1.0);
+  // fmod(q, 1) exactly: a placed index is never negative, and for q >= 0 the difference is exact.
+  const double f = q - t;
   const int32_t* a = s.At(s.current, p);
   const int32_t* b = s.At(s.current, p - 1);
   int32_t* o = r.At(int64_t(t), s);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/MP/MP.h"
 #include "Plugins/Glasswarp/Source/GlasswarpStages.h"
 
 namespace {
@@ -340,6 +341,32 @@ TEST(GlasswarpStages, SettingsBeyondTheRangesStayBounded) {
     p.Generate(Texture);
     Warp(p, c.s);
     for (uint8_t v : p.bytes) ASSERT_LE(v, 255) << c.what;
+  }
+}
+
+// The lines of a stage are split among the processors; every split gives the same image.
+TEST(GlasswarpStages, SameResultForEveryProcessorCount) {
+  WarpSettings zoom;
+  zoom.verticalBarrel = 60, zoom.horizontalBarrel = 40, zoom.verticalPincushion = 30, zoom.horizontalPincushion = 50;
+  zoom.upDown = 20, zoom.leftRight = -35, zoom.narrowWidth = 150, zoom.amount = 3;
+  WarpSettings twoSample = zoom;
+  twoSample.fillMethod = 2;
+  WarpSettings contracting = zoom;
+  contracting.zoomToFit = false;
+  WarpSettings pan;
+  pan.type = 2, pan.panVerticalBarrel = 70, pan.horizontalSqueeze = 20, pan.squeezeShape = 40, pan.panUpDown = -30;
+  for (const WarpSettings& s : {zoom, twoSample, contracting, pan}) {
+    std::vector<std::vector<uint8_t>> results;
+    for (const int processors : {1, 3, 16}) {
+      MPSetProcessorCount(processors);
+      Picture p(203, 157, 4, false);
+      p.Generate([](int32_t x, int32_t y, int32_t k) { return Texture(x, y, k) * 128; });
+      Warp(p, s, SampleFacts{32768, 16384, false});
+      results.push_back(p.bytes);
+    }
+    MPSetProcessorCount(0);
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(results[0], results[2]);
   }
 }
 
