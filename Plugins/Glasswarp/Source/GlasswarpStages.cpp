@@ -88,45 +88,48 @@ void RunStage(const WarpImage& im, bool vertical, LineMap map) {
   const int64_t count = vertical ? int64_t(im.bottom) - im.top : int64_t(im.right) - im.left;
   if (endLine <= firstLine || count <= 0) return;
   const int64_t lineSize = count * im.planes;
-  auto gather = [&](int64_t line, int32_t* dst) {
-    line = std::clamp(line, firstLine, endLine - 1);
-    for (int64_t i = 0; i < count; ++i) {
-      const uint8_t* px = vertical ? PixelAt(im, line, first + i) : PixelAt(im, first + i, line);
-      for (int32_t k = 0; k < im.planes; ++k) dst[i * im.planes + k] = ReadSample(px, k, im.is8Bit);
-    }
+  auto clampLine = [&](int64_t line) { return std::clamp(line, firstLine, endLine - 1); };
+  // Lines from .. to - 1 into consecutive line slots from `dst` (or back out of them): a vertical
+  // stage walks the rows once for the whole block instead of once per column.
+  auto move = [&](int64_t from, int64_t to, int32_t* lines, bool out) {
+    for (int64_t i = 0; i < count; ++i)
+      for (int64_t line = from; line < to; ++line) {
+        uint8_t* px = vertical ? PixelAt(im, clampLine(line), first + i) : PixelAt(im, first + i, clampLine(line));
+        int32_t* v = lines + (line - from) * lineSize + i * im.planes;
+        for (int32_t k = 0; k < im.planes; ++k) {
+          if (out)
+            WriteSample(px, k, im.is8Bit, v[k]);
+          else
+            v[k] = ReadSample(px, k, im.is8Bit);
+        }
+      }
   };
-  auto scatter = [&](int64_t line, const int32_t* src) {
-    for (int64_t i = 0; i < count; ++i) {
-      uint8_t* px = vertical ? PixelAt(im, line, first + i) : PixelAt(im, first + i, line);
-      for (int32_t k = 0; k < im.planes; ++k) WriteSample(px, k, im.is8Bit, src[i * im.planes + k]);
-    }
-  };
+  auto gather = [&](int64_t line, int32_t* dst) { move(line, line + 1, dst, false); };
   std::vector<Band> bands =
-      SplitIntoBands(firstLine, endLine - firstLine, lineSize, (kBlockLines + 3) * lineSize, gather);
+      SplitIntoBands(firstLine, endLine - firstLine, lineSize, (2 * kBlockLines + 2) * lineSize, gather);
   auto run = [&](Band& band) {
-    // Block lines with their two neighbours, then the line being mapped.
+    // Block lines with their two neighbours, then the block's results.
     auto slot = [&](int64_t k) { return band.scratch.data() + k * lineSize; };
-    int32_t* out = slot(kBlockLines + 2);
+    int32_t* results = slot(kBlockLines + 2);
     for (int64_t b0 = band.from; b0 < band.to; b0 += kBlockLines) {
       const int64_t bEnd = std::min(b0 + kBlockLines, band.to);
       if (b0 == band.from)
         std::copy(band.before.begin(), band.before.end(), slot(0));
       else
         std::copy(slot(kBlockLines), slot(kBlockLines) + lineSize, slot(0));
-      for (int64_t k = 1; k <= bEnd - b0 + 1; ++k) {
-        const int64_t line = b0 - 1 + k;
-        if (line == band.to)
-          std::copy(band.after.begin(), band.after.end(), slot(k));
-        else
-          gather(line, slot(k));
-      }
+      move(b0, bEnd, slot(1), false);
+      if (bEnd == band.to)
+        std::copy(band.after.begin(), band.after.end(), slot(bEnd - b0 + 1));
+      else
+        gather(bEnd, slot(bEnd - b0 + 1));
       for (int64_t line = b0; line < bEnd; ++line) {
         const int64_t k = line - b0 + 1;
         const LineSamples s{slot(k - 1), slot(k), slot(k + 1), first, int32_t(count), im.planes};
+        int32_t* out = results + (line - b0) * lineSize;
         std::copy(slot(k), slot(k) + lineSize, out);
         map(line, s, LineResult{out});
-        scatter(line, out);
       }
+      move(b0, bEnd, results, true);
     }
   };
   RunBands(bands, run);
