@@ -105,18 +105,21 @@ void RunStage(const WarpImage& im, bool vertical, LineMap map) {
       }
   };
   auto gather = [&](int64_t line, int32_t* dst) { move(line, line + 1, dst, false); };
+  // Rows lie in memory one after another: only columns gain from blocks, and a block of rows
+  // would only add scratch.
+  const int64_t block = vertical ? kBlockLines : 1;
   std::vector<Band> bands =
-      SplitIntoBands(firstLine, endLine - firstLine, lineSize, (2 * kBlockLines + 2) * lineSize, gather);
+      SplitIntoBands(firstLine, endLine - firstLine, lineSize, (2 * block + 2) * lineSize, gather);
   auto run = [&](Band& band) {
     // Block lines with their two neighbours, then the block's results.
     auto slot = [&](int64_t k) { return band.scratch.data() + k * lineSize; };
-    int32_t* results = slot(kBlockLines + 2);
-    for (int64_t b0 = band.from; b0 < band.to; b0 += kBlockLines) {
-      const int64_t bEnd = std::min(b0 + kBlockLines, band.to);
+    int32_t* results = slot(block + 2);
+    for (int64_t b0 = band.from; b0 < band.to; b0 += block) {
+      const int64_t bEnd = std::min(b0 + block, band.to);
       if (b0 == band.from)
         std::copy(band.before.begin(), band.before.end(), slot(0));
       else
-        std::copy(slot(kBlockLines), slot(kBlockLines) + lineSize, slot(0));
+        std::copy(slot(block), slot(block) + lineSize, slot(0));
       move(b0, bEnd, slot(1), false);
       if (bEnd == band.to)
         std::copy(band.after.begin(), band.after.end(), slot(bEnd - b0 + 1));
