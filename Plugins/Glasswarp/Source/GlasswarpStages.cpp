@@ -20,7 +20,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kProfileScale = 52428800.0;
 // Lines held in scratch at once by a stage: a block of columns is read together, so the column
 // reads walk the rows once per block rather than once per column.
-constexpr int64_t kBlockLines = 16;
+constexpr int64_t kBlockLines = 8;
 
 int32_t ReadSample(const uint8_t* pixel, int32_t k, bool is8Bit) {
   if (is8Bit) return pixel[k];
