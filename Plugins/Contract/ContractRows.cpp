@@ -582,6 +582,33 @@ const std::vector<FilterContract>& Filters() {
        .sliderFrom = 50,
        .statePage = -1,
        .drawsAtAnySettings = true}, // the grain is drawn from the generator seeded at the start
+      {.bundle = "Glasswarp",
+       .registryKey = "Quorvellandis-Glasswarp QL-040400_1",
+       .magichead = "GLASWARPPRST",
+       .pluginID = "GLASWARP",
+       .pluginVersion = 1,
+       .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
+                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
+       .neutralDefaults = true,
+       .keepsTransparency = false, // the transparency moves with the colours
+       .everyKeyChangesTheImage = false, // the symmetric and Pan keys act only in their distortion type
+       .busySettings = {{"BarV", 40}, {"PinH", 30}, {"UpDn", 20}, {"LfRt", -15}, {"NrWd", 60}, {"Dist", 2}},
+       .regressions = {{"chelsea.png", {{"BarV", 50}, {"BarH", 40}, {"UpDn", -10}}, 0, 13457868902105767758ull}},
+       .commandSettings = {{"BarV", 30}, {"PinH", 20}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 1,
+       .sliderTag = 1006,
+       .sliderFrom = 0,
+       // The tab is the distortion type, stored only at OK: the preview popup is the kept state.
+       .statePage = -1,
+       .ownRecords = {{{},
+                       {"Samp", "DtTp", "AtWt", "Z2Ft", "Dist", "BarV", "PinV", "UpDn", "BarH", "PinH", "LfRt",
+                        "NrWd", "HSqz", "ASqz", "PBrV", "PUpD"}},
+                      {{{"DtTp", 0}, {"Z2Ft", 0}},
+                       {"Samp", "DtTp", "Z2Ft", "Dist", "BarP", "NrWd", "HSqz", "ASqz", "PBrV", "PUpD"}},
+                      {{{"DtTp", 2}, {"Z2Ft", 1}},
+                       {"Samp", "DtTp", "AtWt", "Dist", "BarV", "PinV", "UpDn", "BarH", "PinH", "LfRt", "NrWd",
+                        "HSqz", "ASqz", "PBrV", "PUpD"}}}},
   };
   return filters;
 }
