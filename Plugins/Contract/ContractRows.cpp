@@ -531,6 +531,25 @@ const std::vector<FilterContract>& Filters() {
        .statePage = -1,
        .hasDialog = false,
        .layoutDependent = true}, // each slice's blur starts from its own first and last rows
+      {.bundle = "Antialias",
+       .registryKey = "Quorvellandis-Anti-aliasing QL-010700",
+       .magichead = "ANTIALIAPRST",
+       .pluginID = "ANTIALIA",
+       .pluginVersion = 1,
+       .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
+                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
+       .neutralDefaults = false,
+       .keepsTransparency = false, // a layer's transparency is feathered where opaque meets transparent
+       .everyKeyChangesTheImage = false, // the display and transparency switches act only in the preview or on layers
+       .busySettings = {{"AmtP", 100}, {"Maxx", 9}, {"Edge", 95}, {"Jags", 80}},
+       .regressions = {{"chelsea.png", {{"AmtP", 90}, {"Maxx", 8}, {"Edge", 90}, {"Jags", 60}}, 0, 4274282659005244327ull}},
+       .commandSettings = {{"AmtP", 70}, {"Edge", 85}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
+       .sliderTag = 1001,
+       .sliderFrom = 80,
+       .statePage = -1,
+       .hasDialog = false},
   };
   return filters;
 }
