@@ -548,8 +548,7 @@ const std::vector<FilterContract>& Filters() {
        .page = 0,
        .sliderTag = 1001,
        .sliderFrom = 80,
-       .statePage = -1,
-       .hasDialog = false},
+       .statePage = -1},
   };
   return filters;
 }
