@@ -104,15 +104,42 @@ struct Neighbours {
 template <class T>
 Neighbours CornersAt(const Pass<T>& s, int32_t x, int32_t y, int32_t p, int32_t& P, int32_t& L, int32_t& R,
                      int32_t& D) {
-  P = s.in.Read(x, y, p);
-  const int32_t U = s.in.Read(x, y - 1, p);
-  L = s.in.Read(x - 1, y, p);
-  R = x < s.x1 - 1 ? s.in.Read(x + 1, y, p) : P;
-  D = y < s.y1 - 1 ? s.in.Read(x, y + 1, p) : P;
-  return {s.Differ(R, P) && s.Differ(D, P) && s.Close(U, L) && s.Close(U, P),
-          s.Differ(L, P) && s.Differ(D, P) && s.Close(U, P) && s.Close(R, P),
-          s.Differ(U, P) && s.Differ(L, P) && s.Close(R, P) && s.Close(D, P),
-          s.Differ(U, P) && s.Differ(R, P) && s.Close(L, P) && s.Close(D, P)};
+  const Samples<T>& in = s.in;
+  int32_t U;
+  const bool lastColumn = x >= s.x1 - 1, lastRow = y >= s.y1 - 1;
+  // Away from the buffer's edges no read needs clamping: the four neighbours lie a pixel and a row
+  // from the centre.
+  const bool inside = x > in.left && x < in.right && y > in.top && y < in.bottom;
+  const uint8_t* centre = reinterpret_cast<const uint8_t*>(in.At(x, y) + p);
+  const auto near = [centre](ptrdiff_t bytes) {
+    T v;
+    std::memcpy(&v, centre + bytes, sizeof v);
+    return int32_t(v);
+  };
+  const ptrdiff_t pixel = ptrdiff_t(in.perPixel) * ptrdiff_t(sizeof(T));
+  P = near(0);
+  if (inside) {
+    U = near(-in.rowBytes);
+    D = lastRow ? P : near(in.rowBytes);
+  } else {
+    U = in.Read(x, y - 1, p);
+    D = lastRow ? P : in.Read(x, y + 1, p);
+  }
+  // Every corner needs a step above or below: most samples of a photo end here.
+  const bool up = s.Differ(U, P), down = s.Differ(D, P);
+  L = R = P;
+  if (!up && !down) return {};
+  if (inside) {
+    L = near(-pixel);
+    R = lastColumn ? P : near(pixel);
+  } else {
+    L = in.Read(x - 1, y, p);
+    R = lastColumn ? P : in.Read(x + 1, y, p);
+  }
+  return {down && s.Differ(R, P) && s.Close(U, L) && s.Close(U, P),
+          down && s.Differ(L, P) && s.Close(U, P) && s.Close(R, P),
+          up && s.Differ(L, P) && s.Close(R, P) && s.Close(D, P),
+          up && s.Differ(R, P) && s.Close(L, P) && s.Close(D, P)};
 }
 
 // Whether the trail's sample at (qx, qy) lies inside the band; `upFloor` is the first row an upward
