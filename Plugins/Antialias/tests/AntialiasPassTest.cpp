@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "Host/Document.h"
@@ -275,6 +276,28 @@ TEST_F(AntialiasPass, PlanesAreSmoothedEachOnItsOwnAndTheSecondPassGoesOn) {
   EXPECT_EQ(twice.Get(5, 3, 1), 151);
   for (int32_t y = 0; y < 8; ++y)
     for (int32_t x = 0; x < 12; ++x) EXPECT_LE(twice.Get(x, y, 1), once.Get(x, y, 1)) << x << "," << y;
+}
+
+// The keyless fields follow the filter case and the image mode the host reports: cases 6 and above
+// count as a flat image's, yet with transparency.
+TEST_F(AntialiasPass, TheHostFieldsFollowTheFilterCaseAndTheMode) {
+  struct Case {
+    int mode, filterCase;
+    int32_t hostFilterCase;
+    Boolean singleChannel, hasTransparency;
+  };
+  const Case cases[] = {{plugInModeRGBColor, 1, 1, 0, 0}, {plugInModeGrayScale, 4, 4, 1, 1},
+                        {plugInModeRGBColor, 7, 1, 0, 1}, {plugInModeDuotone16, 2, 2, 1, 0},
+                        {plugInModeLab48, 5, 5, 0, 1}};
+  for (const Case& c : cases) {
+    Bind(c.mode, 1);
+    session_.Record().filterCase = int16_t(c.filterCase);
+    Parameters p{};
+    InitParameters(&p);
+    EXPECT_EQ(std::tuple(p.hostFilterCase, p.singleChannel, p.hasTransparency),
+              std::tuple(c.hostFilterCase, c.singleChannel, c.hasTransparency))
+        << "mode " << c.mode << ", filter case " << c.filterCase;
+  }
 }
 
 // Host tiles 256 x 256 of an 8-bit RGB image: (256 + 2 x margin)^2 x 3 bytes. The margin is the
