@@ -609,6 +609,24 @@ const std::vector<FilterContract>& Filters() {
                       {{{"DtTp", 2}, {"Z2Ft", 1}},
                        {"Samp", "DtTp", "AtWt", "Dist", "BarV", "PinV", "UpDn", "BarH", "PinH", "LfRt", "NrWd",
                         "HSqz", "ASqz", "PBrV", "PUpD"}}}},
+      {.bundle = "Antialias",
+       .registryKey = "Quorvellandis-Anti-aliasing QL-010700",
+       .magichead = "ANTIALIAPRST",
+       .pluginID = "ANTIALIA",
+       .pluginVersion = 1,
+       .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
+                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
+       .neutralDefaults = false,
+       .keepsTransparency = false, // a layer's transparency is feathered where opaque meets transparent
+       .everyKeyChangesTheImage = false, // the display and transparency switches act only in the preview or on layers
+       .busySettings = {{"AmtP", 100}, {"Maxx", 9}, {"Edge", 95}, {"Jags", 80}},
+       .regressions = {{"chelsea.png", {{"AmtP", 90}, {"Maxx", 8}, {"Edge", 90}, {"Jags", 60}}, 0, 4274282659005244327ull}},
+       .commandSettings = {{"AmtP", 70}, {"Edge", 85}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
+       .sliderTag = 1001,
+       .sliderFrom = 80,
+       .statePage = -1},
   };
   return filters;
 }
