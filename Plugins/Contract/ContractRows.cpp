@@ -531,6 +531,26 @@ const std::vector<FilterContract>& Filters() {
        .statePage = -1,
        .hasDialog = false,
        .layoutDependent = true}, // each slice's blur starts from its own first and last rows
+      {.bundle = "Quietpix",
+       .registryKey = "Quorvellandis-Quietpix QL-050000",
+       .magichead = "QUIETPIXPRST",
+       .pluginID = "QUIETPIX",
+       .pluginVersion = 1,
+       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeRGB48, plugInModeCMYK64},
+       .neutralDefaults = false,
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false, // the range, detail and clean-up keys act only with their switch on
+       // The clean-up's raster walk restarts at every seam: its bound is QuietpixPluginTest's.
+       .busySettings = {{"Meth", 4}, {"FltW", 2}, {"Effc", 80}, {"PrsD", 1}, {"Sprd", 4}, {"Lite", 60}},
+       .regressions = {{"chelsea.png", {{"Meth", 1}, {"FltW", 2}, {"Dark", 70}}, 0, 15102357128938627464ull}},
+       .commandSettings = {{"FltW", 2}, {"Effc", 80}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 0,
+       .sliderTag = 1000,
+       .sliderFrom = 100,
+       .statePage = 1,
+       .hasDialog = false,
+       .recordedWhen = {{"Redd", {"Meth", 3}}, {"Grnn", {"Meth", 3}}, {"Blue", {"Meth", 3}}}},
   };
   return filters;
 }
