@@ -545,12 +545,17 @@ const std::vector<FilterContract>& Filters() {
        .regressions = {{"chelsea.png", {{"Meth", 1}, {"FltW", 2}, {"Dark", 70}}, 0, 15102357128938627464ull}},
        .commandSettings = {{"FltW", 2}, {"Effc", 80}},
        .commandPhotos = {"chelsea.png"},
-       .page = 0,
-       .sliderTag = 1000,
-       .sliderFrom = 100,
-       .statePage = 1,
-       .hasDialog = false,
-       .recordedWhen = {{"Redd", {"Meth", 3}}, {"Grnn", {"Meth", 3}}, {"Blue", {"Meth", 3}}}},
+       .page = 1,
+       .sliderTag = 1003,
+       .sliderFrom = 1,
+       .statePage = 2,
+       // the method decides whether the focus or the channels are recorded
+       .ownRecords = {{{}, {"CUSP", "Meth", "DkIm", "Focs", "FltW", "Effc", "PrsD", "UTrg", "Lite", "MidT", "Dark"}},
+                      {{{"Meth", 3}, {"CUSP", 1}, {"PrsD", 1}, {"UTrg", 1}},
+                       {"CUSP", "Clen", "Meth", "DkIm", "Redd", "Grnn", "Blue", "FltW", "Effc", "PrsD", "Degr",
+                        "SelL", "Sprd", "UTrg", "DkLm", "LtLm", "Targ", "Soft", "Lite", "MidT", "Dark"}},
+                      {{{"Meth", 1}, {"DkIm", 1}, {"CUSP", 0}, {"PrsD", 0}, {"UTrg", 0}},
+                       {"CUSP", "Meth", "DkIm", "FltW", "Effc", "PrsD", "UTrg", "Lite", "MidT", "Dark"}}}},
   };
   return filters;
 }
