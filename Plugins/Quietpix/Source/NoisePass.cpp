@@ -238,6 +238,13 @@ private:
   ptrdiff_t Col(int32_t u) const { return cols_[size_t(u - (c_.left - margin_))]; }
   ptrdiff_t Row(int32_t v) const { return rows_[size_t(v - (c_.top - margin_))]; }
 
+  // A sample divided by s: s is 1 at 8 bits and 128 at 16 (the truncated depth scale), and
+  // samples are never negative, so a shift gives the quotient without a division per sample.
+  static int32_t ToEightBit(int32_t v) {
+    if constexpr (sizeof(T) == 1) return v;
+    else return v >> 7;
+  }
+
   bool Progress(int32_t row, int32_t total) const { return ctx_.progress && ctx_.progress(row, total); }
 
   void StoreChroma(uint8_t* t2, int32_t r, int32_t b, int32_t y) const {
@@ -306,28 +313,33 @@ private:
   void Estimate(int32_t x, int32_t y, const int32_t o[3], int32_t out[3]) {
     const int32_t size = k_.size, n = k_.n;
     switch (k_.method) {
-      case EdgeAwareMean:
-        for (int c = 0; c < 3; ++c) {
-          int32_t lo = INT32_MAX, hi = INT32_MIN;
-          int64_t sum = 0;
-          for (int32_t dv = -size; dv <= size; ++dv) {
-            const uint8_t* row = c_.t1 + Row(y + dv);
-            for (int32_t du = -size; du <= size; ++du) {
-              const int32_t v = Get<T>(row + Col(x + du), c);
-              const int32_t scaled = v / k_.s;
-              lo = std::min(lo, scaled);
-              hi = std::max(hi, scaled);
-              sum += v;
+      case EdgeAwareMean: {
+        // The three channels' windows in one walk; each channel's figures stay its own.
+        int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+        int64_t sum[3] = {0, 0, 0};
+        for (int32_t dv = -size; dv <= size; ++dv) {
+          const uint8_t* row = c_.t1 + Row(y + dv);
+          for (int32_t du = -size; du <= size; ++du) {
+            const uint8_t* q = row + Col(x + du);
+            for (int c = 0; c < 3; ++c) {
+              const int32_t v = Get<T>(q, c);
+              const int32_t scaled = ToEightBit(v);
+              lo[c] = std::min(lo[c], scaled);
+              hi[c] = std::max(hi[c], scaled);
+              sum[c] += v;
             }
           }
-          const int32_t a = int32_t(ArcSines()[size_t(std::clamp(hi - lo, 0, 256))] * k_.focusGain);
+        }
+        for (int c = 0; c < 3; ++c) {
+          const int32_t a = int32_t(ArcSines()[size_t(std::clamp(hi[c] - lo[c], 0, 256))] * k_.focusGain);
           int64_t weight, rest;
           if (a >= 255) weight = 255, rest = 0;
-          else if (a <= 0) weight = 0, rest = sum * 255;
-          else weight = a, rest = sum * (255 - a);
+          else if (a <= 0) weight = 0, rest = sum[c] * 255;
+          else weight = a, rest = sum[c] * (255 - a);
           out[c] = int32_t((o[c] * weight + rest / n) / 255);
         }
         return;
+      }
       case ChromaMean: {
         int32_t cb = 0, cr = 0;
         for (int32_t dv = -size; dv <= size; ++dv) {
@@ -345,7 +357,7 @@ private:
         int32_t i = 0;
         for (int32_t dv = -size; dv <= size; ++dv) {
           const uint8_t* row = c_.t2 + Row(y + dv);
-          for (int32_t du = -size; du <= size; ++du) values_[size_t(i++)] = Get<T>(row + Col(x + du), 0) / k_.s;
+          for (int32_t du = -size; du <= size; ++du) values_[size_t(i++)] = ToEightBit(Get<T>(row + Col(x + du), 0));
         }
         const uint8_t* own = c_.t2 + TOffset(x, y);
         FromLumaChroma(RankValue(values_.data(), n, k_.rank, k_.s), Get<T>(own, 1) - k_.half,
@@ -361,7 +373,7 @@ private:
           int32_t i = 0;
           for (int32_t dv = -size; dv <= size; ++dv) {
             const uint8_t* row = c_.t1 + Row(y + dv);
-            for (int32_t du = -size; du <= size; ++du) values_[size_t(i++)] = Get<T>(row + Col(x + du), c) / k_.s;
+            for (int32_t du = -size; du <= size; ++du) values_[size_t(i++)] = ToEightBit(Get<T>(row + Col(x + du), c));
           }
           out[c] = RankValue(values_.data(), n, k_.rank, k_.s);
         }
