@@ -627,6 +627,31 @@ const std::vector<FilterContract>& Filters() {
        .sliderTag = 1001,
        .sliderFrom = 80,
        .statePage = -1},
+      {.bundle = "Quietpix",
+       .registryKey = "Quorvellandis-Quietpix QL-050000",
+       .magichead = "QUIETPIXPRST",
+       .pluginID = "QUIETPIX",
+       .pluginVersion = 1,
+       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeRGB48, plugInModeCMYK64},
+       .neutralDefaults = false,
+       .keepsTransparency = true,
+       .everyKeyChangesTheImage = false, // the range, detail and clean-up keys act only with their switch on
+       // The clean-up's raster walk restarts at every seam: its bound is QuietpixPluginTest's.
+       .busySettings = {{"Meth", 4}, {"FltW", 2}, {"Effc", 80}, {"PrsD", 1}, {"Sprd", 4}, {"Lite", 60}},
+       .regressions = {{"chelsea.png", {{"Meth", 1}, {"FltW", 2}, {"Dark", 70}}, 0, 15102357128938627464ull}},
+       .commandSettings = {{"FltW", 2}, {"Effc", 80}},
+       .commandPhotos = {"chelsea.png"},
+       .page = 1,
+       .sliderTag = 1003,
+       .sliderFrom = 1,
+       .statePage = 2,
+       // the method decides whether the focus or the channels are recorded
+       .ownRecords = {{{}, {"CUSP", "Meth", "DkIm", "Focs", "FltW", "Effc", "PrsD", "UTrg", "Lite", "MidT", "Dark"}},
+                      {{{"Meth", 3}, {"CUSP", 1}, {"PrsD", 1}, {"UTrg", 1}},
+                       {"CUSP", "Clen", "Meth", "DkIm", "Redd", "Grnn", "Blue", "FltW", "Effc", "PrsD", "Degr",
+                        "SelL", "Sprd", "UTrg", "DkLm", "LtLm", "Targ", "Soft", "Lite", "MidT", "Dark"}},
+                      {{{"Meth", 1}, {"DkIm", 1}, {"CUSP", 0}, {"PrsD", 0}, {"UTrg", 0}},
+                       {"CUSP", "Meth", "DkIm", "FltW", "Effc", "PrsD", "UTrg", "Lite", "MidT", "Dark"}}}},
   };
   return filters;
 }

@@ -1,0 +1,71 @@
+// The Quietpix pixel work on one rectangle of a tile: the two work planes (colour samples, then luma
+// and colour differences), the speck clean-up, the five neighbourhood estimates tempered by detail
+// preservation, the range and the effect, the tone weights and the split preview's separator.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+struct Parameters;
+struct ImageStatistics;
+
+namespace quietpix {
+
+// The per-pass record every transformer reads (PQuietpix::sData).
+struct TileData {
+  int32_t bytesPerPixel = 3;
+  float depthScale = 1;
+  int32_t rangeLow = 0;
+  int32_t rangeHigh = 0;
+  int32_t softHigh = 0;
+  int32_t softLow = 0;
+  int32_t rangeKind = 0; // 3: brightness range, 1: night mode
+  int32_t maxValue = 255;
+  bool rangeOn = false;
+  bool is8bit = true;
+};
+
+inline constexpr int32_t kBrightnessRange = 3, kNightRange = 1;
+
+// The record for a pass over `planes` planes of an image in `imageMode`; night mode takes the
+// scanned range from `stats`.
+TileData MakeTileData(int imageMode, const Parameters& p, int planes, const ImageStatistics& stats);
+
+// A host colour as the three 8-bit bytes of one control slot, red first in memory.
+int32_t PackColour(const uint16_t red, const uint16_t green, const uint16_t blue);
+
+// One call: the rectangle [left, right) x [top, bottom) with src, dst, t1 and t2 at its top-left
+// pixel. The two work buffers must hold the rectangle; dst starts as a copy of src.
+struct Call {
+  int32_t planes = 3;
+  int32_t left = 0, right = 0, top = 0, bottom = 0;
+  const uint8_t* src = nullptr;
+  uint8_t* dst = nullptr;
+  uint8_t* t1 = nullptr;
+  uint8_t* t2 = nullptr;
+  ptrdiff_t srcRowBytes = 0, dstRowBytes = 0, tRowBytes = 0;
+};
+
+struct Context {
+  bool preview = false;
+  int32_t filterCase = 1;
+  // Asked after rows; true ends the call (the transformer throws its abort from here).
+  std::function<bool(int32_t row, int32_t total)> progress;
+};
+
+// The luminance scan of night mode: the range cleared, widened over blocks of `planes` samples a
+// pixel (the first three weighed, as they stand in CMYK too), and its middle taken. Modes without
+// a three-sample layout leave the range empty.
+void ClearStatistics(ImageStatistics& s);
+void ScanLuminance(int32_t width, int32_t height, int32_t planes, const uint8_t* pixels, ptrdiff_t rowBytes,
+                   int imageMode, ImageStatistics& s);
+void FinishStatistics(ImageStatistics& s);
+
+void Transform(const TileData& data, const int32_t* slots, const Call& call, const Context& context);
+
+// The arc-sine weight of method 0 for a window whose samples span `range` 8-bit levels: the
+// pixel's own share out of 255. A range beyond 255 (0 and 32768 in one 16-bit window) counts as 255.
+int32_t FocusWeight(int32_t range, int32_t focusGain);
+
+} // namespace quietpix

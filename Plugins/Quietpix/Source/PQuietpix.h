@@ -1,0 +1,30 @@
+// The Quietpix transformer: the luminance scan for night mode, the per-pass record and the
+// two-buffer pixel work of NoisePass.h.
+#pragma once
+
+#include <cstdint>
+
+#include "Plugins/Quietpix/Source/NoisePass.h"
+#include "PluginsCommon/MScanSupport.h"
+
+class PQuietpix final : public MScanTileTransformer {
+public:
+  explicit PQuietpix(bool isPreview) : MScanTileTransformer(isPreview, 0, 0), data(&sData) {}
+
+  void SetupTileData(int imageMode, const Parameters* params, int planes) override;
+  void SetupControlArray(const Parameters* params) override;
+  using MTileTransformer::TransformTile;
+  void TransformTile(int width, int height, int planes, int left, int right, int top, int bottom, uint8_t* src,
+                     uint8_t* dst, uint8_t* tbuf1, uint8_t* tbuf2, int srcRowBytes, int dstRowBytes,
+                     int tRowBytes) override;
+
+  void InitImageStats(ImageStatistics* statistics) override;
+  void ScanImage(int width, int height, int planes, void* data, int rowBytes, int imageMode,
+                 ImageStatistics* statistics) override;
+  void ScanDone(ImageStatistics* statistics) override;
+
+  static quietpix::TileData sData;
+
+private:
+  quietpix::TileData* data;
+};

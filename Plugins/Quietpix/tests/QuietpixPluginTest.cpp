@@ -1,0 +1,142 @@
+// The Quietpix bundle run by the real host library: the slices' bound, the clamps, the replayed
+// focus. What every filter shows is the contract suites' part.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "Host/Document.h"
+#include "Plugins/Quietpix/Source/QuietpixParameters.h"
+#include "Plugins/TestKit/PluginRun.h"
+
+namespace {
+
+using qlhost::Document;
+using testkit::Key;
+using testkit::Pattern;
+
+// Integers, and the switches as booleans.
+qlhost::Descriptor Settings(std::initializer_list<std::pair<const char*, int32_t>> items) {
+  qlhost::Descriptor d;
+  for (const auto& [key, value] : items) {
+    const std::string k = key;
+    if (k == "CUSP" || k == "PrsD" || k == "UTrg" || k == "DkIm" || k == "Redd" || k == "Grnn" || k == "Blue")
+      d.PutBoolean(Key(key), value != 0);
+    else if (std::strcmp(key, "Meth") == 0) {
+      const char name[5] = {'S', 'h', 'M', char('1' + value), 0};
+      d.PutEnumerated(Key(key), Key("ShMt"), Key(name));
+    } else d.PutInteger(Key(key), value);
+  }
+  return d;
+}
+
+class QuietpixPlugin : public testkit::PluginFixture {
+ protected:
+  QuietpixPlugin() : PluginFixture("Quietpix") {}
+
+  Document RunWith(Document doc, const qlhost::Descriptor& d, int threads, int tile) {
+    qlhost::RunOptions options = Options(d);
+    options.threads = threads;
+    options.tileWidth = options.tileHeight = tile;
+    EXPECT_EQ(Run(doc, options), noErr);
+    return doc;
+  }
+
+  // Grain of +-`amplitude` levels over a slow gradient, with one speck in about fifty pixels.
+  static Document Noise(int16_t mode, int32_t width, int32_t height, int32_t amplitude = 24) {
+    Document doc = Pattern(mode, width, height, false);
+    uint32_t state = 12345;
+    const int32_t scale = mode == plugInModeRGB48 ? 128 : 1;
+    for (auto& channel : doc.channels)
+      channel.plane.Generate([&](int32_t x, int32_t y) {
+        state = state * 1664525u + 1013904223u;
+        const int32_t grain = int32_t(state >> 24) % (2 * amplitude + 1) - amplitude;
+        const int32_t speck = (state >> 8) % 50 == 0 ? 120 : 0;
+        return uint16_t(std::clamp(60 + (x + y) % 120 + grain + speck, 0, 255) * scale);
+      });
+    return doc;
+  }
+
+  static Document Bars(int32_t width, int32_t height) {
+    Document doc = Pattern(plugInModeRGBColor, width, height, false);
+    for (auto& channel : doc.channels)
+      channel.plane.Generate([](int32_t x, int32_t y) { return uint16_t((x / 7 + y / 5) % 2 ? 255 : 0); });
+    return doc;
+  }
+};
+
+struct LayoutCase {
+  const char* name;
+  std::initializer_list<std::pair<const char*, int32_t>> settings;
+  int32_t bound = 0;
+};
+
+// Tiles and slices are padded by what the windows reach (the estimate's and the detail window's),
+// so every layout gives the same result. The clean-up walks in raster order from each slice's
+// first context row: near a seam a speck's fate can differ, by at most two levels here.
+TEST_F(QuietpixPlugin, EveryLayoutGivesTheSameResult) {
+  const Document noise = Noise(plugInModeRGBColor, 300, 420);
+  const Document deep = Noise(plugInModeRGB48, 200, 260);
+  const Document bars = Bars(300, 420);
+  const LayoutCase cases[] = {
+      {"defaults", {}},
+      {"mean of colour differences", {{"Meth", 1}, {"FltW", 2}}},
+      {"luma rank", {{"Meth", 2}, {"FltW", 3}}},
+      {"channel rank", {{"Meth", 3}, {"Redd", 1}}},
+      {"plain mean", {{"Meth", 4}, {"Effc", 70}, {"Lite", 40}}},
+      {"preserve", {{"PrsD", 1}, {"Sprd", 9}, {"FltW", 2}}},
+      {"range", {{"UTrg", 1}, {"DkLm", 30}, {"LtLm", 200}, {"Meth", 4}}},
+      {"night", {{"DkIm", 1}, {"Meth", 2}}},
+      {"clean-up", {{"CUSP", 1}, {"Clen", 80}}, 2},
+      {"strong clean-up", {{"CUSP", 1}, {"Clen", 100}, {"Meth", 4}}, 2},
+  };
+  for (const LayoutCase& c : cases)
+    for (const Document* doc : {&noise, &deep, &bars}) {
+      const qlhost::Descriptor d = Settings(c.settings);
+      const Document reference = RunWith(*doc, d, 1, 256);
+      if (doc != &bars) {
+        EXPECT_NE(reference, *doc) << c.name;
+      }
+      // 16-bit levels are 128 times finer.
+      const int32_t bound = doc == &deep ? 128 * c.bound : c.bound;
+      for (auto [threads, tile] : {std::pair{16, 256}, std::pair{1, 1000}, std::pair{3, 100}, std::pair{16, 1000},
+                                   std::pair{8, 37}, std::pair{2, 1000}})
+        EXPECT_LE(testkit::LargestDifference(RunWith(*doc, d, threads, tile), reference), bound)
+            << c.name << ", " << threads << " threads, tile " << tile;
+    }
+}
+
+TEST_F(QuietpixPlugin, OutOfRangeValuesAreClamped) {
+  Document doc = Pattern(plugInModeRGBColor, 30, 40, false);
+  ASSERT_EQ(Run(doc, Options(Settings({{"FltW", 500}, {"Sprd", -7}, {"Lite", 1000}, {"Effc", -4}}))), noErr);
+  Parameters p = Kept<Parameters>();
+  EXPECT_EQ(p.size, kLargestSize);
+  EXPECT_EQ(p.spread, 0);
+  EXPECT_EQ(p.lights, 100);
+  EXPECT_EQ(p.effect, 0);
+  ASSERT_EQ(Run(doc, Options(Settings({{"FltW", -3}, {"Sprd", 1 << 30}, {"Clen", 900}}))), noErr);
+  p = Kept<Parameters>();
+  EXPECT_EQ(p.size, 0);
+  EXPECT_EQ(p.spread, kLargestSpread);
+  EXPECT_EQ(p.level, 100);
+}
+
+// The focus is recorded while the method is 0, and a replay reads it back.
+TEST_F(QuietpixPlugin, ARecordedFocusReplays) {
+  Document doc = Pattern(plugInModeRGBColor, 20, 20, false);
+  ASSERT_EQ(Run(doc, Options(Settings({{"Focs", 17}}))), noErr);
+  EXPECT_EQ(Kept<Parameters>().focus, 17);
+}
+
+// A large size on a short image: the slices are cut back to the padded tile.
+TEST_F(QuietpixPlugin, ShortTilesWithLargeWindowsStayInTheirBuffers) {
+  const Document doc = Noise(plugInModeRGBColor, 90, 23);
+  const qlhost::Descriptor d = Settings({{"FltW", kLargestSize}, {"PrsD", 1}, {"Sprd", kLargestSpread}, {"Meth", 2}});
+  const Document reference = RunWith(doc, d, 1, 1000);
+  for (auto [threads, tile] : {std::pair{16, 1000}, std::pair{5, 40}, std::pair{16, 45}})
+    EXPECT_EQ(testkit::LargestDifference(RunWith(doc, d, threads, tile), reference), 0) << threads << " " << tile;
+}
+
+} // namespace
