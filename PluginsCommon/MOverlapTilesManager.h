@@ -16,13 +16,6 @@ public:
 
   void DoTransformImage(const Parameters* p) override { RunApplyPass(p, TileFrame::filterRelative); }
 
-  // The rows [first, last) band k of n reads and computes, m own rows each (the last band to the
-  // end), with `overlap` rows of context, never leaving [top, bottom).
-  struct Slice {
-    int32_t first, last;
-  };
-  static Slice SliceOf(int32_t k, int32_t n, int32_t top, int32_t bottom, int32_t overlap);
-
 protected:
   void TransformPaddedTile(int width, int height, int planes, int left, int right, int top, int bottom, uint8_t* src,
                            uint8_t* dst, int srcRowBytes, int dstRowBytes, int overlap) override;

@@ -616,13 +616,59 @@ void MTilesManager::TransformTileForApply(int width, int height, int planes, int
       });
 }
 
-void MTilesManager::GatherOwnRows(int32_t n, int32_t rows, uint8_t* dst, int32_t dstRowBytes) {
-  const int32_t m = rows / n;
+MTilesManager::Slice MTilesManager::SliceOf(int32_t k, int32_t n, int32_t top, int32_t bottom, int32_t overlap) {
+  const int32_t m = (bottom - top) / std::max(n, 1);
+  const int32_t own = top + k * m;
+  const int32_t end = k == n - 1 ? bottom : top + (k + 1) * m;
+  return {std::max(own - overlap, top), std::min(end + overlap, bottom)};
+}
+
+void MTilesManager::TransformOverlappingSlices(int width, int height, int planes, int left, int right, int top,
+                                               int bottom, uint8_t* src, uint8_t* dst, int srcRowBytes,
+                                               int dstRowBytes, int overlap, bool withTBuffers) {
+  const int32_t n = workerCount == 1 ? 1 : int32_t(threads.size()) + 1;
+  const int32_t margin = std::max(overlap, 0);
+  // Slice k on transformer k: the single-transformer pass computes the whole tile straight into dst.
+  auto run = [&](int32_t k, auto&& go) {
+    MTileTransformer& t = *transformers[size_t(n == 1 ? transformers.size() - 1 : size_t(k))];
+    const Slice s = n == 1 ? Slice{top, bottom} : SliceOf(k, n, top, bottom, margin);
+    const ptrdiff_t row = s.first - top;
+    char *first = nullptr, *second = nullptr;
+    int tRowBytes = 0;
+    if (withTBuffers && t.buf1_image && t.buf2_image) t.GetTBuffersXY(left, s.first, first, second, tRowBytes);
+    go(s, src + row * srcRowBytes, (n == 1 ? dst : t.dest_image) + row * dstRowBytes,
+       reinterpret_cast<uint8_t*>(first), reinterpret_cast<uint8_t*>(second), tRowBytes);
+  };
+  RunBandsOnWorkers(
+      n - 1,
+      [&](int32_t k) {
+        run(k, [&](const Slice& s, uint8_t* from, uint8_t* to, uint8_t* first, uint8_t* second, int tRowBytes) {
+          MTileThread& thread = *threads[size_t(k)];
+          if (withTBuffers)
+            thread.DoWorkTBuffers(width, height, planes, left, right, s.first, s.last, from, to, first, second,
+                                  srcRowBytes, dstRowBytes, tRowBytes);
+          else
+            thread.DoWork(width, height, planes, left, right, s.first, s.last, from, to, srcRowBytes, dstRowBytes);
+        });
+      },
+      [&] {
+        run(n - 1, [&](const Slice& s, uint8_t* from, uint8_t* to, uint8_t* first, uint8_t* second, int tRowBytes) {
+          MTileTransformer& last = *transformers.back();
+          if (withTBuffers)
+            last.TransformTile(width, height, planes, left, right, s.first, s.last, from, to, first, second,
+                               srcRowBytes, dstRowBytes, tRowBytes);
+          else
+            last.TransformTile(width, height, planes, left, right, s.first, s.last, from, to, srcRowBytes,
+                               dstRowBytes);
+        });
+      });
+  // The overlap rows were computed twice; each row comes from the slice it belongs to.
+  const int32_t m = (bottom - top) / n;
   for (int32_t k = 1; k < n; ++k) {
     uint8_t* own = transformers[size_t(k)]->dest_image;
     if (own == dst) continue;
     const ptrdiff_t from = ptrdiff_t(k) * m;
-    const ptrdiff_t count = (k == n - 1 ? rows : (k + 1) * m) - from;
+    const ptrdiff_t count = (k == n - 1 ? bottom - top : (k + 1) * m) - from;
     if (count > 0) std::memcpy(dst + from * dstRowBytes, own + from * dstRowBytes, size_t(count) * size_t(dstRowBytes));
   }
 }

@@ -65,6 +65,13 @@ public:
 
   static MTilesManager* sInstance;
 
+  // The rows [first, last) band k of n reads and computes, m own rows each (the last band to the
+  // end), with `overlap` rows of context, never leaving [top, bottom).
+  struct Slice {
+    int32_t first, last;
+  };
+  static Slice SliceOf(int32_t k, int32_t n, int32_t top, int32_t bottom, int32_t overlap);
+
 protected:
   // Where the apply pass's transformers see each tile: at its place in the document, or measured
   // from the filter rectangle's top-left corner (for effects laid out across the filter rectangle,
@@ -85,9 +92,12 @@ protected:
   // after all of them may the buffers be touched.
   template <class Dispatch, class Last>
   void RunBandsOnWorkers(int32_t workers, Dispatch&& dispatch, Last&& last);
-  // Bands 1..n-1 of `rows` rows (rows / n each, the last to the end) computed into their own
-  // transformers' destinations: their own rows are copied into `dst`, where band 0 computed.
-  void GatherOwnRows(int32_t n, int32_t rows, uint8_t* dst, int32_t dstRowBytes);
+  // One padded tile over every transformer in overlapping slices (SliceOf, `overlap` rows of
+  // context), each computed into its own transformer's destination and, with `withTBuffers`, its
+  // two temporary buffers at the slice's first row; only the slices' own rows reach `dst`.
+  void TransformOverlappingSlices(int width, int height, int planes, int left, int right, int top, int bottom,
+                                  uint8_t* src, uint8_t* dst, int srcRowBytes, int dstRowBytes, int overlap,
+                                  bool withTBuffers);
   // Steps 1, 2 and 4 of the preview pass, then OnCtl; `inside` false passes -1 coordinates.
   void PointerEvent(bool inside);
   void StopWorkers();

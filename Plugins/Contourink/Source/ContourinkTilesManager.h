@@ -22,11 +22,6 @@ public:
   explicit MContourinkTilesManager(bool isPreview) : MTBufferTilesManager(isPreview) {}
   int32_t TilePaddingSize(const Parameters* p) override;
 
-  // Rows [top, bottom) and columns [left, right) of the current grown tile on every transformer,
-  // the result in the first one's destination; `overlap` rows of context around each band.
-  void TransformTileForApply(int width, int height, int planes, int left, int right, int top, int bottom,
-                             uint8_t* src, uint8_t* dst, int srcRowBytes, int dstRowBytes, int overlap);
-
 protected:
   void TransformPaddedTile(int width, int height, int planes, int left, int right, int top, int bottom, uint8_t* src,
                            uint8_t* dst, int srcRowBytes, int dstRowBytes, int margin) override;
