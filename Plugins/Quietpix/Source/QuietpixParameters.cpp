@@ -2,8 +2,6 @@
 // by row in QuietpixParameters.h.
 #include "Plugins/Quietpix/Source/QuietpixParameters.h"
 
-#include <cstring>
-
 #include "Plugins/Quietpix/Source/MQuietpixTilesManager.h"
 #include "Plugins/Quietpix/Source/PQuietpix.h"
 #include "PluginsCommon/ParameterRowsHooks.h"
@@ -11,15 +9,6 @@
 #include "PluginsCommon/Tonal/RowEnumerations.h"
 
 ImageStatistics gStats{INT32_MAX, 0, 0, false};
-
-namespace {
-
-constexpr FourCC Code(const char* c) {
-  return (FourCC(uint8_t(c[0])) << 24) | (FourCC(uint8_t(c[1])) << 16) | (FourCC(uint8_t(c[2])) << 8) |
-         FourCC(uint8_t(c[3]));
-}
-
-} // namespace
 
 const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
     .FORMAT_VERSION = 1,
@@ -35,11 +24,11 @@ namespace {
 // The plug-in has one enumeration, so the type a caller names is not looked at. A method outside
 // the five (a record written around the clamp) is written as the nearest one.
 uint32_t MethodEnumValue(uint32_t, uint32_t method, const Parameters* params) {
-  return tonal::RowEnumValue<kParameterRows, tonal::FieldOutsideList::Nearest>(Code("ShMt"), method, params);
+  return tonal::RowEnumValue<kParameterRows, tonal::FieldOutsideList::Nearest>(MakeFourCC("ShMt"), method, params);
 }
 
 int16_t MethodForEnum(uint32_t, uint32_t enumerator, Parameters* params, int32_t& method) {
-  return tonal::RowValueForEnum<kParameterRows>(Code("ShMt"), enumerator, params, method);
+  return tonal::RowValueForEnum<kParameterRows>(MakeFourCC("ShMt"), enumerator, params, method);
 }
 
 } // namespace
@@ -62,8 +51,8 @@ void InitParameters(Parameters* params) {
 }
 
 bool IgnoreScriptParameter(uint32_t key, const Parameters* params) {
-  if (key == Code("Redd") || key == Code("Grnn") || key == Code("Blue")) return params->method != quietpix::ChannelRank;
-  if (key == Code("Focs")) return params->method != quietpix::EdgeAwareMean;
+  if (key == MakeFourCC("Redd") || key == MakeFourCC("Grnn") || key == MakeFourCC("Blue")) return params->method != quietpix::ChannelRank;
+  if (key == MakeFourCC("Focs")) return params->method != quietpix::EdgeAwareMean;
   return RowKeyIgnored(kParameterRows, key, params);
 }
 

@@ -8,15 +8,6 @@
 #include "PluginsCommon/ParameterRowsHooks.h"
 #include "PluginsCommon/Tonal/RowEnumerations.h"
 
-namespace {
-
-constexpr FourCC Code(const char* c) {
-  return (FourCC(uint8_t(c[0])) << 24) | (FourCC(uint8_t(c[1])) << 16) | (FourCC(uint8_t(c[2])) << 8) |
-         FourCC(uint8_t(c[3]));
-}
-
-} // namespace
-
 const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
     .FORMAT_VERSION = 1,
     .PLUGIN_VERSION = 6,
@@ -43,8 +34,8 @@ void InitParameters(Parameters* params) {
 }
 
 bool IgnoreScriptParameter(uint32_t key, const Parameters* params) {
-  if (key == Code("Anti")) return params->method == sharpness::BlurOnly;
-  if (key == Code("MOOR")) return !params->useBrightness && !params->useColorRange;
+  if (key == MakeFourCC("Anti")) return params->method == sharpness::BlurOnly;
+  if (key == MakeFourCC("MOOR")) return !params->useBrightness && !params->useColorRange;
   return RowKeyIgnored(kParameterRows, key, params);
 }
 
