@@ -73,9 +73,21 @@ bool MTileTransformer::updateProgress(int row, int total) {
   return CheckAbort();
 }
 
-int MTileTransformer::Rand_Internal() {
-  randomSeed = randomSeed * 1103515245u + 12345u;
-  return int((randomSeed >> 16) & 0x7FFF);
+int MTileTransformer::Rand_Internal() { return NextRandom(randomSeed); }
+
+uint32_t MTileTransformer::AdvancedState(uint32_t state, uint64_t draws) {
+  // n steps of s -> a s + c are one step of s -> A s + C; square the step for each bit of n.
+  uint32_t a = 1103515245u, c = 12345u;
+  uint32_t A = 1, C = 0;
+  for (; draws; draws >>= 1) {
+    if (draws & 1) {
+      A *= a;
+      C = C * a + c;
+    }
+    c *= a + 1;
+    a *= a;
+  }
+  return A * state + C;
 }
 
 void MTileTransformer::rst(unsigned seed) {

@@ -84,6 +84,14 @@ public:
   virtual bool updateProgress(int row, int total);
 
   int Rand_Internal(); // 0..32767
+  // The generator's step on a state of the caller's, for work that draws away from the transformer.
+  static int NextRandom(uint32_t& state) {
+    state = state * 1103515245u + 12345u;
+    return int((state >> 16) & 0x7FFF);
+  }
+  // The state `draws` steps after `state`, without taking them, so that independent runs of draws
+  // can start where the one sequence would have reached.
+  static uint32_t AdvancedState(uint32_t state, uint64_t draws);
   void ResetRandomSeed(unsigned seed) { randomSeed = seed; }
   // Reseeds every transformer of the live tiles manager.
   static void rst(unsigned seed);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process comparison: `qlhost apply Silvermote` with both grains at their defaults against
 # `qlhost apply Brightness`, on the same 6000 x 4000 RGB 8-bit uncompressed TIFF as the Brightness
-# benchmark. The grain runs on one thread, strip after strip.
+# benchmark. The strips run one after another; within a strip each grain field is synthesised on
+# a thread of its own and the pixels are moved in bands of rows, one per processor.
 #
 #   bench/silvermote/run.sh [BUILD_DIR]     (a Release build holding Host/qlhost and plug-ins/)
 #

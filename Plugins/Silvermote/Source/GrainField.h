@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "PluginsCommon/PaddedArray.h"
 
@@ -41,36 +42,47 @@ inline int32_t SizeTerm(int32_t size, int32_t scale) { return 100 - size / std::
 inline int32_t PullFactor(int32_t size, int32_t contrast) { return (100 - contrast) - size / 12; }
 
 // The contrast pull of a raw grain value towards mid (away from it for a negative c), clamped to
-// 0..max. The square is formed in 64 bits.
-inline int32_t PulledGrain(int32_t g, int32_t c, const Depth& d) {
+// 0..max. The square is formed in 64 bits; the depth is a constant, so the quotient by K is a
+// multiplication.
+template <bool EightBit>
+int32_t PulledGrainAt(int32_t g, int32_t c) {
+  constexpr Depth d = EightBit ? kDepth8 : kDepth16;
   const int64_t distance = int64_t(g) - d.mid;
   const int64_t pull = distance * distance * c / d.K;
   const int64_t pulled = g < d.mid ? g + pull : g - pull;
   return int32_t(std::clamp<int64_t>(pulled, 0, d.max));
 }
+inline int32_t PulledGrain(int32_t g, int32_t c, const Depth& d) {
+  return d.max == kDepth8.max ? PulledGrainAt<true>(g, c) : PulledGrainAt<false>(g, c);
+}
 
 // One element's value from its base b, drawing t, u and j in that order.
-template <class Rand>
-int32_t GrainFromBase(int32_t b, int32_t k, int32_t c, const Depth& d, Rand& rand) {
+template <bool EightBit, class Rand>
+int32_t GrainFromBaseAt(int32_t b, int32_t k, int32_t c, Rand& rand) {
+  constexpr Depth d = EightBit ? kDepth8 : kDepth16;
   const int32_t lo = b - (k * b) / 100;
   const int32_t hi = b + ((d.max - b) * k) / 100;
   const int32_t t = std::min(lo, hi) + rand() % (std::abs(hi - lo) + 1);
   const int32_t u = rand() % (d.max + 1);
   const int32_t j = rand() % (2 * d.J + 1);
-  return PulledGrain(t + (u - t) / 10 - d.J + j, c, d);
+  return PulledGrainAt<EightBit>(t + (u - t) / 10 - d.J + j, c);
+}
+template <class Rand>
+int32_t GrainFromBase(int32_t b, int32_t k, int32_t c, const Depth& d, Rand& rand) {
+  return d.max == kDepth8.max ? GrainFromBaseAt<true>(b, k, c, rand) : GrainFromBaseAt<false>(b, k, c, rand);
 }
 
 // Generates rows 0..R of one plane in place, then softens them unless the softness is 100. Row 0
 // continues from row R of the previous call, which is how strips join; `scale` is the preview's
 // reduction (1 in the apply pass). The depth's constants are compile-time here, so that its
-// remainders and the pull's 64-bit quotient need no division.
-template <bool EightBit, class T, class Rand>
-void SynthesizeAtDepth(const PaddedPlane<T>& F, const GrainSettings& grain, int32_t scale, const FieldExtent& e,
-                       Rand& rand) {
-  constexpr Depth d = EightBit ? kDepth8 : kDepth16;
+// remainders and the pull's 64-bit quotient need no division. `Plane` reads and writes as
+// PaddedPlane does.
+template <bool EightBit, class Plane, class Rand>
+void SynthesizeAtDepth(const Plane& F, const GrainSettings& grain, int32_t scale, const FieldExtent& e, Rand& rand) {
   const int32_t k = SizeTerm(grain.size, scale);
   const int32_t c = PullFactor(grain.size, grain.contrast);
   for (int32_t y = 0; y <= e.R; ++y) {
+    int32_t left = 0; // the element just written, read back as stored
     for (int32_t x = 0; x <= e.X; ++x) {
       int32_t b;
       if (x == 0) {
@@ -78,14 +90,13 @@ void SynthesizeAtDepth(const PaddedPlane<T>& F, const GrainSettings& grain, int3
       } else if (y == 0) {
         b = F.Get(x, e.R);
       } else {
-        switch (rand() % 4) {
-        case 0: b = (F.Get(x - 1, y) + F.Get(x + 1, y - 1)) / 2; break;
-        case 1: b = (F.Get(x - 1, y - 1) + F.Get(x + 1, y - 1)) / 2; break;
-        case 2: b = F.Get(x - 1, y); break;
-        default: b = F.Get(x + 1, y - 1); break;
-        }
+        // Picked from a table rather than by a branch: the draw is as good as unpredictable.
+        const int32_t upperLeft = F.Get(x - 1, y - 1), upperRight = F.Get(x + 1, y - 1);
+        const int32_t bases[4] = {(left + upperRight) / 2, (upperLeft + upperRight) / 2, left, upperRight};
+        b = bases[rand() % 4];
       }
-      F.Put(x, y, GrainFromBase(b, k, c, d, rand));
+      F.Put(x, y, GrainFromBaseAt<EightBit>(b, k, c, rand));
+      left = F.Get(x, y);
     }
   }
   const int32_t Q = grain.softness;
@@ -97,14 +108,70 @@ void SynthesizeAtDepth(const PaddedPlane<T>& F, const GrainSettings& grain, int3
     }
 }
 
-template <class T, class Rand>
-void SynthesizePlane(const PaddedPlane<T>& F, const GrainSettings& grain, int32_t scale, const FieldExtent& e,
-                     const Depth& d, Rand& rand) {
+template <class Plane, class Rand>
+void SynthesizePlane(const Plane& F, const GrainSettings& grain, int32_t scale, const FieldExtent& e, const Depth& d,
+                     Rand& rand) {
   if (d.max == kDepth8.max)
     SynthesizeAtDepth<true>(F, grain, scale, e, rand);
   else
     SynthesizeAtDepth<false>(F, grain, scale, e, rand);
 }
+
+// How many values one synthesis of extent e draws: three per element, one more for each chosen base.
+inline uint64_t DrawsOf(const FieldExtent& e) {
+  if (e.R < 0 || e.X < 0) return 0;
+  return 3 * (uint64_t(e.R) + 1) * (uint64_t(e.X) + 1) + uint64_t(e.R) * uint64_t(e.X);
+}
+
+// One plane of a bordered array copied into a block of its own: its accesses need no checks, and
+// a thread that synthesises it shares no cache line with the writers of the other planes. Cells
+// the checked view refuses read 0 here as well and are never copied back.
+template <class T>
+class PlaneCopy {
+public:
+  // Makes room for the copy. False when the array has no such plane of T-sized elements, or when
+  // the synthesis of e would step outside the stored cells: the caller keeps to the checked view.
+  bool Allocate(const arrayInfoT& a, int plane, const FieldExtent& e) {
+    if (!a.data || sizeof(T) != size_t(a.elementSize) || plane < 0 || plane >= (a.depth ? a.depth : 1) || !a.height)
+      return false;
+    // Reads reach one cell beyond the extent on every side, column Xw of row -1 included; writes
+    // stay inside the cells the checked view serves.
+    if (a.border < 2 || e.X > a.width || e.R > a.height || e.Xw < -1 || e.Xw > a.width + 1) return false;
+    a_ = &a;
+    plane_ = plane;
+    stride_ = int64_t(a.width) + 2 * a.border;
+    cells_.assign(size_t(stride_ * (int64_t(a.height) + 2 * a.border)), T(0));
+    origin_ = cells_.data() + a.border * stride_ + a.border;
+    return true;
+  }
+  void Load() const { Copy(true); }
+  void StoreBack() const { Copy(false); }
+
+  int32_t Get(int x, int y) const { return origin_[y * stride_ + x]; }
+  void Put(int x, int y, int32_t value) const { origin_[y * stride_ + x] = T(value); }
+
+private:
+  // The cells the checked view serves, between the array and the copy.
+  void Copy(bool in) const {
+    const arrayInfoT& a = *a_;
+    const int64_t step = a.depth ? a.depth : 1;
+    const int64_t cells = int64_t(a.width) + a.border + a.farBorder;
+    for (int64_t y = -a.border; y < int64_t(a.height) + a.farBorder; ++y) {
+      T* stored = static_cast<T*>(a.data) + PaddedIndex(a, -a.border, int(y), plane_);
+      T* copy = origin_ + y * stride_ - a.border;
+      for (int64_t i = 0; i < cells; ++i) {
+        if (in) copy[i] = stored[i * step];
+        else stored[i * step] = copy[i];
+      }
+    }
+  }
+
+  const arrayInfoT* a_ = nullptr;
+  int plane_ = 0;
+  int64_t stride_ = 0;
+  std::vector<T> cells_;
+  T* origin_ = nullptr;
+};
 
 // How one grain moves a sample: its tone weights (percent), amount and photo response.
 struct GrainMove {

@@ -1,8 +1,12 @@
 #include "Plugins/Silvermote/Source/MSilvermote.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include "Plugins/Silvermote/Source/SilvermoteParameters.h"
+#include "PluginsCommon/MThread.h"
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/ParameterRows.h"
 #include "PluginsCommon/PluginGlobals.h"
@@ -114,6 +118,19 @@ struct CallPlan {
 };
 
 
+// Runs job(0) .. job(count - 1) on up to `threads` threads, the calling one among them, and
+// returns once all have ended.
+template <class Job>
+void RunJobs(int32_t count, int32_t threads, const Job& job) {
+  std::atomic<int32_t> next{0};
+  const auto work = [&] {
+    for (int32_t i = next++; i < count; i = next++) job(i);
+  };
+  std::vector<std::jthread> helpers;
+  for (int32_t k = 1; k < std::min(count, threads); ++k) helpers.emplace_back(work);
+  work();
+}
+
 template <class Sample, class Element>
 class GrainPass {
   static constexpr bool kEightBit = sizeof(Sample) == 1;
@@ -128,10 +145,17 @@ public:
   }
 
   void Run() {
+    if (t_.isPreview) RunInTurn();
+    else RunOnThreads(MThread::ProcessorCount());
+  }
+
+private:
+  // The preview: on the dialog's thread, each field followed by its moves, with progress and cancel.
+  void RunInTurn() {
     auto rand = [this] { return t_.Rand_Internal(); };
     if (p_.colourStage) {
       for (int32_t p = 0; p < p_.colourPlanes; ++p) {
-        const PaddedPlane<Element> F(t_.arrays[MSilvermote::kColorField], p);
+        const PaddedPlane<Element> F(ColourField(), p);
         silvermote::SynthesizeAtDepth<kEightBit>(F, p_.colGrain, p_.scale, p_.colExtent, rand);
         for (int32_t i = 0; i < rows_; ++i) {
           ColourRow(F, p, i);
@@ -140,7 +164,7 @@ public:
       }
     }
     if (p_.lumStage) {
-      const PaddedPlane<Element> L(t_.arrays[MSilvermote::kLumField], 0);
+      const PaddedPlane<Element> L(LumField(), 0);
       silvermote::SynthesizeAtDepth<kEightBit>(L, p_.lumGrain, p_.scale, p_.lumExtent, rand);
       for (int32_t i = 0; i < rows_; ++i) {
         LumRow(L, i);
@@ -149,7 +173,66 @@ public:
     }
   }
 
-private:
+  // The apply pass: every field at once, each from the generator's state where the one sequence
+  // of draws would reach it (the colour planes in order, then the luminance), then the moves in
+  // bands of rows. A pixel's moves keep their order, so the result is the sequential one.
+  void RunOnThreads(int32_t threads) {
+    std::vector<FieldJob> jobs;
+    uint32_t state = t_.randomSeed;
+    if (p_.colourStage)
+      for (int32_t p = 0; p < p_.colourPlanes; ++p) {
+        jobs.push_back({true, p, state});
+        state = MTileTransformer::AdvancedState(state, silvermote::DrawsOf(p_.colExtent));
+      }
+    if (p_.lumStage) {
+      jobs.push_back({false, 0, state});
+      state = MTileTransformer::AdvancedState(state, silvermote::DrawsOf(p_.lumExtent));
+    }
+    t_.randomSeed = state;
+    // The copies' memory is had here, where a failure can end the pass.
+    std::vector<silvermote::PlaneCopy<Element>> copies(jobs.size());
+    std::vector<bool> copied(jobs.size());
+    for (size_t j = 0; j < jobs.size(); ++j)
+      copied[j] = copies[j].Allocate(Field(jobs[j]), jobs[j].plane, Extent(jobs[j]));
+    RunJobs(int32_t(jobs.size()), threads, [&](int32_t j) {
+      FieldJob job = jobs[size_t(j)];
+      auto rand = [&job] { return MTileTransformer::NextRandom(job.state); };
+      const GrainSettings& grain = job.colour ? p_.colGrain : p_.lumGrain;
+      if (copied[size_t(j)]) {
+        const silvermote::PlaneCopy<Element>& copy = copies[size_t(j)];
+        copy.Load();
+        silvermote::SynthesizeAtDepth<kEightBit>(copy, grain, p_.scale, Extent(job), rand);
+        copy.StoreBack();
+      } else {
+        const PaddedPlane<Element> F(Field(job), job.plane);
+        silvermote::SynthesizeAtDepth<kEightBit>(F, grain, p_.scale, Extent(job), rand);
+      }
+    });
+    const int32_t bands = std::min(rows_, threads);
+    RunJobs(bands, threads, [&](int32_t band) {
+      const int32_t first = rows_ * band / bands, last = rows_ * (band + 1) / bands;
+      if (p_.colourStage)
+        for (int32_t p = 0; p < p_.colourPlanes; ++p) {
+          const PaddedPlane<Element> F(ColourField(), p);
+          for (int32_t i = first; i < last; ++i) ColourRow(F, p, i);
+        }
+      if (p_.lumStage) {
+        const PaddedPlane<Element> L(LumField(), 0);
+        for (int32_t i = first; i < last; ++i) LumRow(L, i);
+      }
+    });
+  }
+
+  struct FieldJob {
+    bool colour;
+    int32_t plane;
+    uint32_t state;
+  };
+  const arrayInfoT& Field(const FieldJob& job) const { return job.colour ? ColourField() : LumField(); }
+  const FieldExtent& Extent(const FieldJob& job) const { return job.colour ? p_.colExtent : p_.lumExtent; }
+  const arrayInfoT& ColourField() const { return t_.arrays[MSilvermote::kColorField]; }
+  const arrayInfoT& LumField() const { return t_.arrays[MSilvermote::kLumField]; }
+
   const uint8_t* Source(int32_t column, int32_t i) const {
     return src_ + ptrdiff_t(i) * srcRowBytes_ + ptrdiff_t(column - left_) * bpp_;
   }

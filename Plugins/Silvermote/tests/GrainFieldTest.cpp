@@ -1,6 +1,6 @@
 // The grain arithmetic on its own: the size term and pull factor, the contrast pull without
 // wrap-around, the move of a sample, the field view against the bordered accessors, and how a field
-// is generated, continued and softened.
+// is generated, continued and softened, how many values it draws, and its walk on a plane's copy.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 #include "Plugins/Silvermote/Source/GrainField.h"
 #include "PluginsCommon/MArraySupport.h"
+#include "PluginsCommon/MTileTransformer.h"
 #include "PluginsCommon/PluginGlobals.h"
 
 namespace {
@@ -220,6 +221,70 @@ TEST_F(Fields, ReproducibleForOneSeedAndSoftenedInPlace) {
   const std::vector<int32_t> soft = field(5, 7, 0);
   EXPECT_EQ(soft[0], (2 * kDepth16.mid + a[1] + a[20]) / 4);
   EXPECT_NE(soft, a);
+}
+
+TEST_F(Fields, DrawsOfCountsEveryDrawOfASynthesis) {
+  ASSERT_EQ(arrays->allocArrayPad(2, 9, 7, 0, 1, 2), 1);
+  const PaddedPlane<uint8_t> F(arrays->arrays[2], 0);
+  for (const FieldExtent& e : {FieldExtent{6, 8, 8}, FieldExtent{0, 8, 8}, FieldExtent{6, 0, 0}, FieldExtent{6, 9, 8},
+                               FieldExtent{-1, 8, 8}, FieldExtent{3, -1, 0}}) {
+    ZeroRand rand;
+    SynthesizePlane(F, GrainSettings{50, 50, 30}, 1, e, kDepth8, rand);
+    EXPECT_EQ(uint64_t(rand.draws), DrawsOf(e)) << e.R << " x " << e.X;
+  }
+}
+
+TEST_F(Fields, APlaneCopyWalksAsTheCheckedView) {
+  // Column X = width reads the refused cell beyond the far border as 0; two calls join as strips.
+  auto lcg = [](uint32_t seed) {
+    return [seed]() mutable { return MTileTransformer::NextRandom(seed); };
+  };
+  struct Case {
+    int32_t planes, elementSize;
+    bool eightBit;
+    FieldExtent e;
+  } cases[] = {
+      {3, 1, true, {5, 12, 11}}, {3, 2, false, {5, 12, 11}}, {1, 1, true, {5, 11, 11}},
+      {2, 2, true, {5, 11, 11}}, // 16-bit elements holding 8-bit grain
+  };
+  for (const Case& c : cases) {
+    const Depth& d = DepthOf(c.eightBit);
+    for (int slot : {2, 3}) {
+      ASSERT_EQ(arrays->allocArrayPad(slot, 12, 6, c.planes, c.elementSize, 2), 1);
+      arrays->fillArray(slot, d.mid);
+    }
+    arrayInfoT* table = arrays->arrays;
+    for (int32_t z = 0; z < c.planes; ++z) {
+      auto checked = lcg(11 + z), copied = lcg(11 + z);
+      for (int call = 0; call < 2; ++call) {
+        const GrainSettings grain{call ? 120 : 40, 60, call ? 100 : 20};
+        auto walk = [&](auto element) {
+          using T = decltype(element);
+          SynthesizePlane(PaddedPlane<T>(table[2], z), grain, 1, c.e, d, checked);
+          PlaneCopy<T> copy;
+          ASSERT_TRUE(copy.Allocate(table[3], z, c.e));
+          copy.Load();
+          SynthesizePlane(copy, grain, 1, c.e, d, copied);
+          copy.StoreBack();
+        };
+        if (c.elementSize == 1) walk(uint8_t{});
+        else walk(uint16_t{});
+        for (int32_t y = -3; y < 9; ++y)
+          for (int32_t x = -3; x < 16; ++x)
+            for (int32_t p = 0; p < c.planes; ++p)
+              ASSERT_EQ(table[3].get(3, x, y, p, table), table[2].get(2, x, y, p, table))
+                  << x << "," << y << "," << p << " plane " << z << " call " << call;
+      }
+    }
+  }
+  // What the copy cannot hold stays with the checked view.
+  ASSERT_EQ(arrays->allocArrayPad(4, 12, 6, 3, 1, 2), 1);
+  PlaneCopy<uint8_t> copy;
+  EXPECT_TRUE(copy.Allocate(arrays->arrays[4], 2, FieldExtent{6, 12, 13}));
+  EXPECT_FALSE(copy.Allocate(arrays->arrays[4], 0, FieldExtent{5, 13, 11}));
+  EXPECT_FALSE(copy.Allocate(arrays->arrays[4], 0, FieldExtent{7, 12, 11}));
+  EXPECT_FALSE(copy.Allocate(arrays->arrays[4], 3, FieldExtent{5, 12, 11}));
+  EXPECT_FALSE(PlaneCopy<uint16_t>().Allocate(arrays->arrays[4], 0, FieldExtent{5, 12, 11}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The Silvermote transformer on in-memory tiles, as the framework calls it: the round trip of the
 // luminance model, the split preview, the grain-only views, the planes each grain moves, the
-// preview's fields against its size, and the failure mark.
+// preview's fields against its size, the failure mark, and the preview's grain pinned by fingerprint.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -329,6 +329,30 @@ TEST_F(Transformer, AFailedFieldEndsThePassUntilTheNextStart) {
   MallocHost::failAfter = -1;
   EXPECT_NE(Run(src, plugInModeRGBColor, false).bytes, src.bytes) << "the next start clears the mark";
   EXPECT_FALSE(MSilvermote::sFailed);
+}
+
+TEST_F(Transformer, PreviewGrainIsPinnedByFingerprint) {
+  // The preview synthesises its fields like the apply pass, at the preview's scale.
+  params.lumSoftness = 30;
+  params.colorSoftness = 60;
+  struct Case {
+    int mode, planes;
+    bool eightBit;
+    int scale;
+    uint64_t fingerprint;
+  } cases[] = {
+      {plugInModeRGBColor, 3, true, 1, 14137783183286240191ull}, {plugInModeRGB48, 3, false, 2, 11540341345092440633ull},
+      {plugInModeCMYKColor, 4, true, 3, 7644772355960952715ull}, {plugInModeLab48, 3, false, 1, 6513052030406796450ull},
+      {plugInModeGrayScale, 1, true, 1, 6106833332254448594ull},
+  };
+  for (const Case& c : cases) {
+    Tile src(37, 23, c.planes, c.eightBit);
+    src.FillPattern(src.MaxValue());
+    const Tile dst = Run(src, c.mode, true, filterCaseFlatImageNoSelection, c.scale);
+    uint64_t fingerprint = 14695981039346656037ull;
+    for (uint8_t b : dst.bytes) fingerprint = (fingerprint ^ b) * 1099511628211ull;
+    EXPECT_EQ(fingerprint, c.fingerprint) << "mode " << c.mode;
+  }
 }
 
 } // namespace

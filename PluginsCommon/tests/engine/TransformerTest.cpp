@@ -22,6 +22,20 @@ TEST(RandInternal, FollowsTheLinearCongruentialSequence) {
   }
 }
 
+TEST(RandInternal, AdvancedStateEqualsTakingTheDraws) {
+  for (uint32_t seed : {0u, 1u, 7u, 0xFFFFFFFFu, 2463534242u}) {
+    uint32_t state = seed;
+    uint64_t taken = 0;
+    for (uint64_t n : {0ull, 1ull, 2ull, 3ull, 64ull, 1000ull, 12345ull, 262144ull}) {
+      for (; taken < n; ++taken) MTileTransformer::NextRandom(state);
+      EXPECT_EQ(MTileTransformer::AdvancedState(seed, n), state) << seed << " + " << n;
+    }
+  }
+  // The period is 2^32: past it the state comes back.
+  EXPECT_EQ(MTileTransformer::AdvancedState(99u, 1ull << 32), 99u);
+  EXPECT_EQ(MTileTransformer::AdvancedState(99u, (1ull << 32) + 5), MTileTransformer::AdvancedState(99u, 5));
+}
+
 TEST(UpdateProgress, OnlyEveryTwentiethPreviewRowReportsAndPolls) {
   TestHost host(8, 8, 8, plugInModeRGBColor, 3, false);
   glue.Clear();
