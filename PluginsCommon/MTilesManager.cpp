@@ -616,6 +616,68 @@ void MTilesManager::TransformTileForApply(int width, int height, int planes, int
       });
 }
 
+MTilesManager::FullWidthBand MTilesManager::FullWidthBandOf(int32_t i, int32_t top, int32_t bottom, int32_t bandRows,
+                                                            int32_t padding) {
+  FullWidthBand band;
+  band.top = top + bandRows * i;
+  band.bottom = std::min(band.top + bandRows, bottom);
+  band.paddedTop = std::max(band.top - padding, top);
+  band.paddedBottom = std::min(band.bottom + padding, bottom);
+  return band;
+}
+
+void MTilesManager::WalkFullWidthBands(
+    int32_t bandRows, int32_t padding,
+    const std::function<void(const FullWidthBand& band, uint8_t* src, uint8_t* dst, int32_t rowBytes)>& transform) {
+  const FilterRecord& record = *gFilterRecord;
+  const Rect filter = record.filterRect;
+  const int32_t width = filter.right - filter.left;
+  if (width <= 0) {
+    *gResult = -30100;
+    return;
+  }
+  const int32_t bands = FullWidthBandCount(filter.bottom - filter.top, bandRows);
+  const int32_t planes = Planes();
+  const int32_t bitsPerPixel = planes * record.depth;
+  const int32_t rowBytes = bitsPerPixel / 8 * width;
+  const int32_t bytesPerChannel = record.depth / 8;
+  uint8_t* src = MBufferSupport::sSharedsrc_image;
+  uint8_t* dst = MBufferSupport::sShareddest_image;
+  const ReadChannelDesc* transparency = TargetedTransparency();
+  for (int32_t i = 0; i < bands; ++i) {
+    const FullWidthBand band = FullWidthBandOf(i, filter.top, filter.bottom, bandRows, padding);
+    const Rect padded{band.paddedTop, filter.left, band.paddedBottom, filter.right};
+    if (const int16_t result = FillTileBuffer(padded, src, rowBytes * 8, bitsPerPixel, bytesPerChannel)) {
+      *gResult = result;
+      return;
+    }
+    for (auto& transformer : transformers) {
+      transformer->UpdateBuffers(padded.top, padded.left, padded.bottom, padded.right, rowBytes, rowBytes,
+                                 record.depth);
+      transformer->CopySourceToDest();
+      transformer->ResetConvolution();
+    }
+    try {
+      transform(band, src, dst, rowBytes);
+    } catch (...) {
+      const int32_t code = CurrentExceptionCode();
+      *gResult = int16_t(code != 0 ? code : -108);
+      return;
+    }
+    const Rect own{band.top, filter.left, band.bottom, filter.right};
+    uint8_t* ownRows = dst + ptrdiff_t(band.top - band.paddedTop) * rowBytes;
+    WriteTileBuffer(own, ownRows, rowBytes * 8, bitsPerPixel, bytesPerChannel);
+    if (transparency && *gResult == noErr)
+      WriteLayerData(transparency, ownRows + ptrdiff_t(planes - 1) * bytesPerChannel, own, rowBytes * 8, bitsPerPixel);
+    if (*gResult != noErr) return;
+    if (record.progressProc) record.progressProc(i + 1, bands);
+    if (record.abortProc && record.abortProc()) {
+      *gResult = userCanceledErr;
+      return;
+    }
+  }
+}
+
 MTilesManager::Slice MTilesManager::SliceOf(int32_t k, int32_t n, int32_t top, int32_t bottom, int32_t overlap) {
   const int32_t m = (bottom - top) / std::max(n, 1);
   const int32_t own = top + k * m;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,23 @@ protected:
   // The through form needs workers, bands that keep to their own rows (no trait asking for whole
   // tiles, no temporary buffers) and tiles without padding around them.
   bool BandsRunThrough(const Parameters* p);
+  // A full-width band of the apply pass: its own rows, and the rows read for it, `padding` more
+  // above and below where the filter rectangle has them.
+  struct FullWidthBand {
+    int32_t top, bottom;             // the band's own rows
+    int32_t paddedTop, paddedBottom; // the rows read
+  };
+  static int32_t FullWidthBandCount(int32_t height, int32_t bandRows) {
+    return height > 0 ? (height + bandRows - 1) / bandRows : 0;
+  }
+  static FullWidthBand FullWidthBandOf(int32_t i, int32_t top, int32_t bottom, int32_t bandRows, int32_t padding);
+  // The apply pass over the filter rectangle in full-width bands of `bandRows` rows from its top,
+  // whatever the host's tile size: each band is read with its padding, handed to every
+  // transformer, run by `transform` (src and dst hold the rows read) and written back without its
+  // padding; progress after each band, cancel between bands.
+  void WalkFullWidthBands(int32_t bandRows, int32_t padding,
+                          const std::function<void(const FullWidthBand& band, uint8_t* src, uint8_t* dst,
+                                                   int32_t rowBytes)>& transform);
   // Hands band k to worker k for k < workers (`dispatch(k)`), runs the calling thread's band
   // (`last()`), then waits for every worker, failed or not, and throws the first failure: only
   // after all of them may the buffers be touched.

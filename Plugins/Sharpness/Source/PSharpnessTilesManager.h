@@ -18,13 +18,11 @@ public:
 
   static constexpr int32_t kBandRows = 100;
 
-  struct Band {
-    int32_t top, bottom;             // the band's own rows
-    int32_t paddedTop, paddedBottom; // the rows read
-  };
   // Band i of a filter rectangle's rows top..bottom-1 with `padding` rows read on either side.
-  static Band BandOf(int32_t i, int32_t top, int32_t bottom, int32_t padding);
-  static int32_t BandCount(int32_t height) { return height > 0 ? (height + kBandRows - 1) / kBandRows : 0; }
+  static FullWidthBand BandOf(int32_t i, int32_t top, int32_t bottom, int32_t padding) {
+    return FullWidthBandOf(i, top, bottom, kBandRows, padding);
+  }
+  static int32_t BandCount(int32_t height) { return FullWidthBandCount(height, kBandRows); }
 
 private:
   // Every transformer gets the same band; the calling thread runs the last.

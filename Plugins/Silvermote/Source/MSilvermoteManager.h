@@ -17,7 +17,7 @@ public:
   void DoTransformImage(const Parameters* p) override;
 
   static constexpr int32_t kStripRows = 100;
-  static int32_t StripCount(int32_t height) { return height > 0 ? (height + kStripRows - 1) / kStripRows : 0; }
+  static int32_t StripCount(int32_t height) { return FullWidthBandCount(height, kStripRows); }
   // Rows top + 100 k up to the next strip or the bottom.
   static Rect StripOf(int32_t k, const Rect& filter);
 };
