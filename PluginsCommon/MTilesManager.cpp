@@ -9,6 +9,7 @@
 
 #include "PluginsCommon/Data.h"
 #include "PluginsCommon/DialogGlue.h"
+#include "PluginsCommon/EdgePadSourceBuffer.h"
 #include "PluginsCommon/HostPixelTransfer.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
@@ -771,6 +772,40 @@ void MTilesManager::TransformProxyBuffer(const Parameters* p) {
 }
 
 void MTilesManager::TransformProxyBuffer(const Parameters*, const ImageStatistics*) {}
+
+void MTilesManager::TransformProxyWithTBuffers(const Parameters* p, int32_t edgePadding, bool needsTBuffers) {
+  const int32_t rows = gData->proxyHeight;
+  const int32_t rowBytes = gData->proxyRowBytes;
+  try {
+    uint8_t *src = nullptr, *dst = nullptr;
+    int32_t width = 0, height = 0, planes = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    GetProxySrcDestMag(src, dst, width, height, planes, x0, x1, y0, y1);
+    MTileTransformer& proxy = *ProxyTileTransformer();
+    const bool hasTBuffers = proxy.buf1_image && proxy.buf2_image;
+    char *first = nullptr, *second = nullptr;
+    int tRowBytes = 0;
+    if (hasTBuffers) proxy.GetTBuffersXY(x0, y0, first, second, tRowBytes);
+    SetGlobals(GetScaleFactor(), FilterCase(), gData->proxyPlanes);
+    if (!src || (needsTBuffers && !hasTBuffers)) return;
+    const bool estimating = EstimatingProcessingTime();
+    StartingProxyTransform();
+    SetupTileData(gData->proxyMode, p, planes);
+    const uint64_t start = estimating ? Microseconds() : 0;
+    EdgePadSourceBuffer(edgePadding);
+    CopyProxySrcToDest();
+    proxy.TransformTile(width, height, planes, x0, x1, y0, y1, src, dst, reinterpret_cast<uint8_t*>(first),
+                        reinterpret_cast<uint8_t*>(second), rowBytes, rowBytes, tRowBytes);
+    // An empty visible area gives no estimate rather than a division by zero.
+    const int32_t seconds = estimating ? EstimatedSeconds(Microseconds() - start, x0, x1, y0, y1) : 0;
+    ReportProgress(rows, rows);
+    ReportProgress(0, rows);
+    EndingProxyTransform(seconds);
+  } catch (...) {
+    ReportProgress(rows, rows);
+    ReportProgress(0, rows);
+    EndingProxyTransform(0);
+  }
+}
 
 void MTilesManager::PointerEvent(bool inside) {
   try {

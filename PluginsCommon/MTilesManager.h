@@ -105,6 +105,10 @@ protected:
   void WalkFullWidthBands(int32_t bandRows, int32_t padding,
                           const std::function<void(const FullWidthBand& band, uint8_t* src, uint8_t* dst,
                                                    int32_t rowBytes)>& transform);
+  // The preview pass of a transformer that works with two temporary buffers (the 14-argument
+  // TransformTile), after repeating the image's edge pixels `edgePadding` pixels outward; with
+  // `needsTBuffers`, a preview without them (none could be had at this size) is left as it is.
+  void TransformProxyWithTBuffers(const Parameters* p, int32_t edgePadding, bool needsTBuffers);
   // Hands band k to worker k for k < workers (`dispatch(k)`), runs the calling thread's band
   // (`last()`), then waits for every worker, failed or not, and throws the first failure: only
   // after all of them may the buffers be touched.

@@ -3,11 +3,6 @@
 #include <algorithm>
 
 #include "Plugins/Contourink/Source/ContourinkParameters.h"
-#include "PluginsCommon/Data.h"
-#include "PluginsCommon/DialogGlue.h"
-#include "PluginsCommon/PluginGlobals.h"
-#include "PluginsCommon/ProxyBuffer.h"
-#include "PluginsCommon/ProxyZoom.h"
 
 int32_t ContourinkPadding(const Parameters& p) {
   const int32_t width = std::clamp(p.Widt, 1, contourink::kMaxWidth);
@@ -24,34 +19,5 @@ void MContourinkTilesManager::TransformPaddedTile(int width, int height, int pla
                              margin, true);
 }
 
-void MTBufferTilesManager::TransformProxyBuffer(const Parameters* p) {
-  uint8_t *src = nullptr, *dst = nullptr;
-  int32_t width = 0, height = 0, planes = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  GetProxySrcDestMag(src, dst, width, height, planes, x0, x1, y0, y1);
-  MTileTransformer& first = *ProxyTileTransformer();
-  char *w1 = nullptr, *w2 = nullptr;
-  int32_t wRowBytes = 0;
-  if (first.buf1_image && first.buf2_image) first.GetTBuffersXY(x0, y0, w1, w2, wRowBytes);
-  SetGlobals(GetScaleFactor(), FilterCase(), gData->proxyPlanes);
-  if (!src) return;
-  const int32_t rows = gData->proxyHeight;
-  const int32_t rowBytes = gData->proxyRowBytes;
-  try {
-    const bool estimating = EstimatingProcessingTime();
-    StartingProxyTransform();
-    SetupTileData(gData->proxyMode, p, planes);
-    const uint64_t start = estimating ? Microseconds() : 0;
-    CopyProxySrcToDest();
-    first.TransformTile(width, height, planes, x0, x1, y0, y1, src, dst, reinterpret_cast<uint8_t*>(w1),
-                        reinterpret_cast<uint8_t*>(w2), rowBytes, rowBytes, wRowBytes);
-    // An empty visible area gives no estimate rather than a division by zero.
-    const int32_t seconds = estimating ? EstimatedSeconds(Microseconds() - start, x0, x1, y0, y1) : 0;
-    ReportProgress(rows, rows);
-    ReportProgress(0, rows);
-    EndingProxyTransform(seconds);
-  } catch (...) {
-    ReportProgress(rows, rows);
-    ReportProgress(0, rows);
-    EndingProxyTransform(0);
-  }
-}
+// Without work buffers the transformer skips the clean-ups; the preview still shows the edges.
+void MTBufferTilesManager::TransformProxyBuffer(const Parameters* p) { TransformProxyWithTBuffers(p, 0, false); }
