@@ -79,10 +79,13 @@ class TransparencyPlugin : public testkit::PluginFixture {
 };
 
 TEST_F(TransparencyPlugin, FlatImagesAreRefused) {
-  Document doc = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
-  const Document original = doc;
-  EXPECT_EQ(Run(doc, Options()), userCanceledErr);
-  EXPECT_EQ(doc, original);
+  for (const bool selected : {false, true}) { // filter cases 1 and 2
+    Document doc = qlhost::MakeDocument(plugInModeRGBColor, 8, 8, 100);
+    if (selected) doc.AddSelection(255);
+    const Document original = doc;
+    EXPECT_EQ(Run(doc, Options()), userCanceledErr) << selected;
+    EXPECT_EQ(doc, original) << selected;
+  }
 }
 
 TEST_F(TransparencyPlugin, EveryLayoutItAcceptsKeepsItsColoursAndSetsItsTransparency) {
