@@ -3,17 +3,18 @@
 // is generated, continued and softened, how many values it draws, and its walk on a plane's copy.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <vector>
 
 #include "Plugins/Silvermote/Source/GrainField.h"
+#include "Plugins/Silvermote/tests/MallocHost.h"
 #include "PluginsCommon/MArraySupport.h"
 #include "PluginsCommon/MTileTransformer.h"
 #include "PluginsCommon/PluginGlobals.h"
 
 namespace {
+
+using silvermote_test::MallocHost;
 
 using namespace silvermote;
 
@@ -95,26 +96,10 @@ TEST(GrainArithmetic, MovedValueFollowsToneWeightsAndPhotoMode) {
   EXPECT_EQ(PhotoMax(200, kDepth16), 32768 + 100 * 128);
 }
 
-// A buffer suite over malloc for the bordered arrays.
-struct MallocHost {
-  static void* New(size_t*, size_t size) { return std::calloc(1, size); }
-  static void Dispose(void** block) {
-    std::free(*block);
-    *block = nullptr;
-  }
-  static size_t GetSize(void*) { return 0; }
-  static SPErr Acquire(const char* name, int32_t, const void** suite) {
-    if (std::strcmp(name, kPSBufferSuite) != 0) return -1;
-    static const PSBufferSuite1 buffers{New, Dispose, GetSize};
-    *suite = &buffers;
-    return 0;
-  }
-  static SPErr Release(const char*, int32_t) { return 0; }
-};
-
 class Fields : public ::testing::Test {
 protected:
   void SetUp() override {
+    MallocHost::failAfter = -1;
     record.sSPBasic = &basic;
     gFilterRecord = &record;
     arrays = std::make_unique<MArraySupport>(true, 0);

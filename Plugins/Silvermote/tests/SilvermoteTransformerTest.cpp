@@ -3,43 +3,21 @@
 // preview's fields against its size, the failure mark, and the preview's grain pinned by fingerprint.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <set>
 #include <string>
 
 #include "Plugins/Silvermote/Source/MSilvermote.h"
 #include "Plugins/Silvermote/Source/SilvermoteParameters.h"
+#include "Plugins/Silvermote/tests/MallocHost.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
 #include "PluginsCommon/Tonal/tests/TileFixture.h"
 
 namespace {
 
-using testkit::Tile;
+using silvermote_test::MallocHost;
 
-// A buffer suite over malloc that can run dry.
-struct MallocHost {
-  static inline int failAfter = -1; // allocations after this many answer null
-  static inline int allocations = 0;
-  static void* New(size_t*, size_t size) {
-    if (failAfter >= 0 && allocations >= failAfter) return nullptr;
-    ++allocations;
-    return std::calloc(1, size);
-  }
-  static void Dispose(void** block) {
-    std::free(*block);
-    *block = nullptr;
-  }
-  static size_t GetSize(void*) { return 0; }
-  static SPErr Acquire(const char* name, int32_t, const void** suite) {
-    if (std::strcmp(name, kPSBufferSuite) != 0) return -1;
-    static const PSBufferSuite1 buffers{New, Dispose, GetSize};
-    *suite = &buffers;
-    return 0;
-  }
-  static SPErr Release(const char*, int32_t) { return 0; }
-};
+using testkit::Tile;
 
 class Transformer : public ::testing::Test {
 protected:
