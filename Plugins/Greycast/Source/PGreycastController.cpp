@@ -225,19 +225,11 @@ void PGreycastController::doMaskOutOfRange() {
 }
 
 void PGreycastController::setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target) {
-  const brightness_range::Sliders shown = brightness_range::Shown(dark, light, target);
-  setSliderAndText(kDarkLimitSlider, shown.dark);
-  setSliderAndText(kLightLimitSlider, shown.light);
-  setSliderAndText(kTargetSlider, shown.target);
+  tonal_dialog::ShowBrightnessRange(*this, {kDarkLimitSlider, kLightLimitSlider, kTargetSlider}, dark, light, target);
 }
 
 void PGreycastController::moveBrightnessRange(brightness_range::Sliders (*rule)(brightness_range::Sliders)) {
-  const brightness_range::Sliders read{getControlValue(kDarkLimitSlider), getControlValue(kLightLimitSlider),
-                                       getControlValue(kTargetSlider)};
-  const brightness_range::Sliders moved = rule(read);
-  if (moved.dark != read.dark) setSliderAndText(kDarkLimitSlider, moved.dark);
-  if (moved.light != read.light) setSliderAndText(kLightLimitSlider, moved.light);
-  if (moved.target != read.target) setSliderAndText(kTargetSlider, moved.target);
+  tonal_dialog::MoveBrightnessRange(*this, {kDarkLimitSlider, kLightLimitSlider, kTargetSlider}, rule);
 }
 
 void PGreycastController::doBrightnessDarkLimit() { moveBrightnessRange(brightness_range::AfterDarkLimitMoved); }

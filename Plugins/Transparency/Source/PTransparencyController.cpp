@@ -66,19 +66,11 @@ void PTransparencyController::doReset() {
 }
 
 void PTransparencyController::setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target) {
-  const brightness_range::Sliders shown = brightness_range::Shown(dark, light, target);
-  setSliderAndText(kDarkLimitSlider, shown.dark);
-  setSliderAndText(kLightLimitSlider, shown.light);
-  setSliderAndText(kTargetSlider, shown.target);
+  tonal_dialog::ShowBrightnessRange(*this, {kDarkLimitSlider, kLightLimitSlider, kTargetSlider}, dark, light, target);
 }
 
 void PTransparencyController::moveBrightnessRange(brightness_range::Sliders (*rule)(brightness_range::Sliders)) {
-  const brightness_range::Sliders read{getControlValue(kDarkLimitSlider), getControlValue(kLightLimitSlider),
-                                       getControlValue(kTargetSlider)};
-  const brightness_range::Sliders shown = rule(read);
-  if (shown.dark != read.dark) setSliderAndText(kDarkLimitSlider, shown.dark);
-  if (shown.light != read.light) setSliderAndText(kLightLimitSlider, shown.light);
-  if (shown.target != read.target) setSliderAndText(kTargetSlider, shown.target);
+  tonal_dialog::MoveBrightnessRange(*this, {kDarkLimitSlider, kLightLimitSlider, kTargetSlider}, rule);
 }
 
 void PTransparencyController::doBrightnessDarkLimit() { moveBrightnessRange(brightness_range::AfterDarkLimitMoved); }

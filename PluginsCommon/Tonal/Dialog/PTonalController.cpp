@@ -217,22 +217,30 @@ void PTonalController::updateColorSwatch(int32_t value, int32_t swatchTag) {
 
 // ---- Brightness range
 
-void PTonalController::setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target) {
-  const BrightnessRangeSliders tags = brightnessRange();
+void tonal_dialog::ShowBrightnessRange(PGUIControllerC& dialog, const BrightnessRangeSliders& tags, int32_t dark,
+                                       int32_t light, int32_t target) {
   const brightness_range::Sliders shown = brightness_range::Shown(dark, light, target);
-  setSliderAndText(tags.dark, shown.dark);
-  setSliderAndText(tags.light, shown.light);
-  setSliderAndText(tags.target, shown.target);
+  dialog.setSliderAndText(tags.dark, shown.dark);
+  dialog.setSliderAndText(tags.light, shown.light);
+  dialog.setSliderAndText(tags.target, shown.target);
+}
+
+void tonal_dialog::MoveBrightnessRange(PGUIControllerC& dialog, const BrightnessRangeSliders& tags,
+                                       brightness_range::Sliders (*rule)(brightness_range::Sliders)) {
+  const brightness_range::Sliders read{dialog.getControlValue(tags.dark), dialog.getControlValue(tags.light),
+                                       dialog.getControlValue(tags.target)};
+  const brightness_range::Sliders shown = rule(read);
+  if (shown.dark != read.dark) dialog.setSliderAndText(tags.dark, shown.dark);
+  if (shown.light != read.light) dialog.setSliderAndText(tags.light, shown.light);
+  if (shown.target != read.target) dialog.setSliderAndText(tags.target, shown.target);
+}
+
+void PTonalController::setupBrightnessRangeSliders(int32_t dark, int32_t light, int32_t target) {
+  ShowBrightnessRange(*this, brightnessRange(), dark, light, target);
 }
 
 void PTonalController::moveBrightnessRange(brightness_range::Sliders (*rule)(brightness_range::Sliders)) {
-  const BrightnessRangeSliders tags = brightnessRange();
-  const brightness_range::Sliders read{getControlValue(tags.dark), getControlValue(tags.light),
-                                       getControlValue(tags.target)};
-  const brightness_range::Sliders shown = rule(read);
-  if (shown.dark != read.dark) setSliderAndText(tags.dark, shown.dark);
-  if (shown.light != read.light) setSliderAndText(tags.light, shown.light);
-  if (shown.target != read.target) setSliderAndText(tags.target, shown.target);
+  MoveBrightnessRange(*this, brightnessRange(), rule);
 }
 
 void PTonalController::doUseBrightnessRange(QObject* sender) {

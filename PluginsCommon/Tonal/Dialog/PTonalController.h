@@ -85,6 +85,13 @@ struct BrightnessRangeSliders {
   int32_t target;
 };
 
+// A stored range on its three sliders as they show it (the target kept between the limits).
+void ShowBrightnessRange(PGUIControllerC& dialog, const BrightnessRangeSliders& tags, int32_t dark, int32_t light,
+                         int32_t target);
+// After one of the three sliders moved, the others follow `rule`; only those that change are set.
+void MoveBrightnessRange(PGUIControllerC& dialog, const BrightnessRangeSliders& tags,
+                         brightness_range::Sliders (*rule)(brightness_range::Sliders));
+
 // The clipping alerts' check boxes: dialogs list the two in either order.
 struct AlertCheckBoxes {
   int32_t blacks;
