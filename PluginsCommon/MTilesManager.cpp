@@ -755,12 +755,10 @@ void MTilesManager::TransformProxyBuffer(const Parameters* p) {
     CopyProxySrcToDest();
     for (auto& transformer : transformers) transformer->ResetConvolution();
     MTileTransformer& first = *transformers.front();
-    first.TransformTilePreFlight(a.width, a.height, a.planes, a.left, a.right, a.top, a.bottom, a.src,
-                                 a.dst, rowBytes, rowBytes);
-    first.TransformTile(a.width, a.height, a.planes, a.left, a.right, a.top, a.bottom, a.src, a.dst,
-                        rowBytes, rowBytes);
+    const Rect done = TransformProxyArea(first, a.width, a.height, a.planes, a.left, a.right, a.top, a.bottom,
+                                         a.src, a.dst, rowBytes);
     const int32_t seconds =
-        estimating ? EstimatedSeconds(Microseconds() - start, a.left, a.right, a.top, a.bottom) : 0;
+        estimating ? EstimatedSeconds(Microseconds() - start, done.left, done.right, done.top, done.bottom) : 0;
     ReportProgress(rows, rows);
     ReportProgress(0, rows);
     EndingProxyTransform(seconds);
@@ -769,6 +767,13 @@ void MTilesManager::TransformProxyBuffer(const Parameters* p) {
     ReportProgress(0, rows);
     EndingProxyTransform(0);
   }
+}
+
+Rect MTilesManager::TransformProxyArea(MTileTransformer& t, int width, int height, int planes, int left, int right,
+                                      int top, int bottom, uint8_t* src, uint8_t* dst, int rowBytes) {
+  t.TransformTilePreFlight(width, height, planes, left, right, top, bottom, src, dst, rowBytes, rowBytes);
+  t.TransformTile(width, height, planes, left, right, top, bottom, src, dst, rowBytes, rowBytes);
+  return Rect{top, left, bottom, right};
 }
 
 void MTilesManager::TransformProxyBuffer(const Parameters*, const ImageStatistics*) {}

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/HostAPI/HostAPI.h"
 #include "PluginsCommon/MSemaphore.h"
 #include "PluginsCommon/MThread.h"
 #include "PluginsCommon/MTileTransformer.h"
@@ -120,6 +121,11 @@ protected:
   void TransformOverlappingSlices(int width, int height, int planes, int left, int right, int top, int bottom,
                                   uint8_t* src, uint8_t* dst, int srcRowBytes, int dstRowBytes, int overlap,
                                   bool withTBuffers);
+  // The preview pass's transform of the area [left, right) x [top, bottom) of the width x height
+  // filter rectangle (src and dst at its first pixel); answers the area transformed, from which
+  // the time estimate scales. A manager whose transform needs more than that area overrides it.
+  virtual Rect TransformProxyArea(MTileTransformer& t, int width, int height, int planes, int left, int right,
+                                  int top, int bottom, uint8_t* src, uint8_t* dst, int rowBytes);
   // Steps 1, 2 and 4 of the preview pass, then OnCtl; `inside` false passes -1 coordinates.
   void PointerEvent(bool inside);
   void StopWorkers();

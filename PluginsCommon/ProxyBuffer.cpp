@@ -182,12 +182,12 @@ bool ClipToChannel(const VRect& bounds, VRect& src, VRect& dst) {
 }
 
 // One channel into one plane of an interleaved buffer laid out like the preview buffers.
-void ReadScaled(const ReadChannelDesc& channel, VRect src, VRect dst, uint8_t* planeData) {
+void ReadScaled(const ReadChannelDesc& channel, VRect src, VRect dst, uint8_t* planeData, int32_t rowBytes) {
   if (!ClipToChannel(channel.bounds, src, dst)) return;
   const Data& d = *gData;
   PixelMemoryDesc memory;
   memory.data = planeData;
-  memory.rowBits = static_cast<int32_t>(int64_t(d.proxyRowBytes) * 8);
+  memory.rowBits = static_cast<int32_t>(int64_t(rowBytes) * 8);
   memory.colBits = d.bytesPerChannel * 8 * d.proxyPlanes;
   memory.bitOffset = static_cast<int32_t>(int64_t(dst.top) * memory.rowBits + int64_t(dst.left) * memory.colBits);
   memory.depth = d.bytesPerChannel * 8;
@@ -364,7 +364,9 @@ void DeleteProxyBuffer() {
   Drop(sHeld.colorSpace, ReleaseColorSpaceProcs);
 }
 
-void FillProxyBuffer(Rect src, Rect dst, uint8_t* buffer) {
+void FillProxyBuffer(Rect src, Rect dst, uint8_t* buffer) { FillProxyBuffer(src, dst, buffer, gData->proxyRowBytes); }
+
+void FillProxyBuffer(Rect src, Rect dst, uint8_t* buffer, int32_t rowBytes) {
   const Data& d = *gData;
   const DocumentInfo* doc = gFilterRecord->documentInfo;
   if (!buffer || !doc || !channelPortsProcs || !channelPortsProcs->ReadScaledPixels) return;
@@ -375,9 +377,10 @@ void FillProxyBuffer(Rect src, Rect dst, uint8_t* buffer) {
   int32_t plane = 0;
   for (const ReadChannelDesc* c = PreviewChannels(doc); c && plane < colourPlanes && HostResult() == 0;
        c = c->next, ++plane)
-    ReadScaled(*c, source, destination, buffer + ptrdiff_t(plane) * d.bytesPerChannel);
+    ReadScaled(*c, source, destination, buffer + ptrdiff_t(plane) * d.bytesPerChannel, rowBytes);
   if (d.hasTransparency && d.proxyPlanes > 0 && doc->targetTransparency)
-    ReadScaled(*doc->targetTransparency, source, destination, buffer + ptrdiff_t(d.proxyPlanes - 1) * d.bytesPerChannel);
+    ReadScaled(*doc->targetTransparency, source, destination, buffer + ptrdiff_t(d.proxyPlanes - 1) * d.bytesPerChannel,
+               rowBytes);
 }
 
 void UpdateProxyBuffer(const Parameters* params) {

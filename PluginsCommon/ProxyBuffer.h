@@ -27,6 +27,8 @@ int32_t CreateProxyBuffer();
 
 // Reads the document rectangle `src` scaled into the buffer rectangle `dst` of `buffer`.
 void FillProxyBuffer(Rect src, Rect dst, uint8_t* buffer);
+// The same into a buffer of its own row pitch, laid out like the preview buffers otherwise.
+void FillProxyBuffer(Rect src, Rect dst, uint8_t* buffer, int32_t rowBytes);
 
 // Refill the source buffer, run the preview transform, enlarge for display.
 void UpdateProxyBuffer(const Parameters* params);

@@ -1,8 +1,16 @@
 #include "Plugins/Glasswarp/Source/PGlasswarp.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "PluginsCommon/Data.h"
 #include "PluginsCommon/DialogGlue.h"
 #include "PluginsCommon/HostPixelTransfer.h"
+#include "PluginsCommon/MBufferSupport.h"
 #include "PluginsCommon/PluginGlobals.h"
+#include "PluginsCommon/ProxyBuffer.h"
+#include "PluginsCommon/ProxyZoom.h"
 
 PGlasswarp::TileData PGlasswarp::sData{};
 
@@ -137,4 +145,28 @@ void MFullTilesManager::DoTransformImage(const Parameters* p) {
                        pixelBits) != noErr)
       return;
   if (record.progressProc) record.progressProc(1, 1);
+}
+
+Rect MFullTilesManager::TransformProxyArea(MTileTransformer& t, int width, int height, int planes, int left,
+                                          int right, int top, int bottom, uint8_t*, uint8_t* dst, int rowBytes) {
+  const Rect whole{0, 0, height, width};
+  const size_t pixelBytes = size_t(std::max(gData->bytesPerPixel, 0));
+  if (!dst || width <= 0 || height <= 0 || pixelBytes == 0) return whole;
+  const size_t wholeRowBytes = MBufferSupport::AlignedRowBytes(pixelBytes, size_t(width));
+  if (wholeRowBytes > size_t(INT32_MAX)) return whole;
+  // Whole reduced pixels only, read from the filter rectangle's corner into the buffers' first pixel.
+  const Rect& f = gFilterRecord->filterRect;
+  const int32_t r = GetScaleFactor();
+  const Rect read{f.top, f.left, f.top + height * r, f.left + width * r};
+  wholeSource.assign(wholeRowBytes * size_t(height), 0);
+  FillProxyBuffer(read, whole, wholeSource.data(), int32_t(wholeRowBytes));
+  wholeResult = wholeSource;
+  t.TransformTile(width, height, planes, 0, width, 0, height, wholeSource.data(), wholeResult.data(),
+                  int(wholeRowBytes), int(wholeRowBytes));
+  const int32_t x0 = std::clamp(left, 0, width), x1 = std::clamp(right, x0, width);
+  for (int32_t y = std::clamp(top, 0, height); y < std::clamp(bottom, 0, height); ++y)
+    std::memcpy(dst + ptrdiff_t(y - top) * rowBytes + ptrdiff_t(x0 - left) * ptrdiff_t(pixelBytes),
+                wholeResult.data() + size_t(y) * wholeRowBytes + size_t(x0) * pixelBytes,
+                size_t(x1 - x0) * pixelBytes);
+  return whole;
 }

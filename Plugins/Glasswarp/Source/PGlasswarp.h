@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Plugins/Glasswarp/Source/GlasswarpParameters.h"
 #include "Plugins/Glasswarp/Source/GlasswarpStages.h"
@@ -34,7 +35,9 @@ public:
 };
 
 // The apply pass asks the host once for the whole filter rectangle with all planes and corrects
-// it in that one buffer; the preview corrects the whole preview buffer.
+// it in that one buffer. The preview corrects the whole filter rectangle at the preview scale in
+// buffers of its own and shows the visible area of that result: pixels that move into the view
+// come from outside it, not from the view's edge.
 class MFullTilesManager final : public MTilesManager {
 public:
   explicit MFullTilesManager(bool isPreview) : MTilesManager(isPreview) {}
@@ -42,4 +45,13 @@ public:
   // The pass works in the host's own buffer of the rectangle: nothing to set up.
   int32_t SetupForApply() override { return 0; }
   void DoTransformImage(const Parameters* p) override;
+
+protected:
+  Rect TransformProxyArea(MTileTransformer& t, int width, int height, int planes, int left, int right, int top,
+                          int bottom, uint8_t* src, uint8_t* dst, int rowBytes) override;
+
+private:
+  // Sized for each pass from the rectangle it covers, so no magnification, resize or selection
+  // offset can address past them.
+  std::vector<uint8_t> wholeSource, wholeResult;
 };

@@ -1,9 +1,14 @@
 // The Glasswarp dialog in-process, through the host's session: the start selector opens the real
 // layout, and each test drives the controller from inside its modal loop.
+#include <QApplication>
 #include <QLabel>
 #include <QSlider>
 #include <QTabWidget>
 #include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +16,9 @@
 #include "Platform/Toolkit/Tags.h"
 #include "Plugins/Glasswarp/Source/PGlasswarpController.h"
 #include "Plugins/TestKit/ControllerDialog.h"
+#include "PluginsCommon/Data.h"
 #include "PluginsCommon/PluginGlobals.h"
+#include "PluginsCommon/ProxyBuffer.h"
 #include "PluginsCommon/ProxyZoom.h"
 
 namespace {
@@ -169,6 +176,115 @@ TEST_F(GlasswarpDialog, PreviewOfAPartOfALargeImage) {
       }
     Cancel(c);
   });
+}
+
+// A patterned image with edges everywhere, so that any pixel taken from the wrong place shows.
+qlhost::Document Pattern(int16_t mode, int32_t width, int32_t height) {
+  qlhost::Document d = qlhost::MakeDocument(mode, width, height);
+  for (size_t ch = 0; ch < d.channels.size(); ++ch)
+    d.channels[ch].plane.Generate(
+        [ch](int32_t x, int32_t y) { return uint16_t((x * 7 + y * 13 + int32_t(ch) * 50 + (x / 9 + y / 5) * 40) % 256); });
+  return d;
+}
+
+// The host's reduction: each pixel the rounded mean of its r x r block from the top-left corner.
+qlhost::Document Reduced(const qlhost::Document& full, int32_t r) {
+  qlhost::Document d = qlhost::MakeDocument(full.imageMode, full.width / r, full.height / r);
+  for (size_t ch = 0; ch < d.channels.size(); ++ch)
+    d.channels[ch].plane.Generate([&, ch](int32_t x, int32_t y) {
+      uint32_t sum = 0;
+      for (int32_t v = 0; v < r; ++v)
+        for (int32_t h = 0; h < r; ++h) sum += full.Get(ch, x * r + h, y * r + v);
+      return uint16_t((sum + uint32_t(r * r) / 2) / uint32_t(r * r));
+    });
+  return d;
+}
+
+// The visible area of the preview result, at the preview scale and relative to the filter rectangle.
+struct PreviewWindow {
+  int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0, planes = 0, pixelBytes = 0;
+  std::vector<uint8_t> pixels;
+
+  uint16_t Sample(size_t i) const {
+    if (pixelBytes == planes) return pixels[i];
+    uint16_t v;
+    std::memcpy(&v, pixels.data() + 2 * i, sizeof v);
+    return v;
+  }
+
+  void Capture() {
+    uint8_t *src = nullptr, *dst = nullptr;
+    int32_t width, height;
+    GetProxySrcDestMag(src, dst, width, height, planes, x0, x1, y0, y1);
+    ASSERT_NE(dst, nullptr);
+    // Below 1:1 the area may be one column wider than a buffer row holds: that column is never shown.
+    pixelBytes = gData->bytesPerPixel;
+    x1 = std::min(x1, x0 + gData->proxyRowBytes / pixelBytes);
+    pixels.clear();
+    for (int32_t y = y0; y < y1; ++y)
+      pixels.insert(pixels.end(), dst + ptrdiff_t(y - y0) * gData->proxyRowBytes,
+                    dst + ptrdiff_t(y - y0) * gData->proxyRowBytes + ptrdiff_t(x1 - x0) * pixelBytes);
+  }
+};
+
+// Pixels pulled in from outside the view come from the image beyond it: at every magnification,
+// scrolled or not, and after a resize, the preview shows exactly the apply pass's result of the
+// image at the preview scale.
+TEST_F(GlasswarpDialog, PreviewShowsTheWholeImageResult) {
+  enum class Scroll { centre, corner, resized };
+  struct Case {
+    int32_t magIndex;
+    Scroll scroll;
+    int16_t mode = plugInModeRGBColor;
+  };
+  const Case cases[] = {{2, Scroll::centre}, {3, Scroll::corner},  {4, Scroll::centre},
+                        {4, Scroll::corner}, {4, Scroll::resized}, {6, Scroll::corner},
+                        {3, Scroll::corner, plugInModeRGB48}, {5, Scroll::corner, plugInModeRGB48}};
+  Parameters settings{};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "magnification " << k.magIndex << " scroll " << int(k.scroll) << " mode "
+                                    << k.mode);
+    const qlhost::Document image = Pattern(k.mode, 1100, 820);
+    document = image;
+    PreviewWindow shown;
+    int32_t scale = 1;
+    Run([&](PGlasswarpController& c) {
+      Parameters p = *gParams;
+      p.verticalBarrel = 60, p.horizontalBarrel = 45, p.upDown = 20, p.previewGrid = 0, p.liveUpdate = 1;
+      settings = p;
+      if (k.scroll == Scroll::resized) {
+        const int32_t viewWidth = gData->viewRect.right;
+        c.window()->resize(c.window()->size() + QSize(120, 80));
+        QApplication::sendPostedEvents();
+        ASSERT_GT(gData->viewRect.right, viewWidth) << "the buffers follow the view";
+      }
+      c.setParameters(&p);
+      SetMagnification(k.magIndex);
+      MagnificationChanged();
+      if (k.scroll == Scroll::corner) {
+        gData->hOffset = gData->hOffsetMax;
+        gData->vOffset = gData->vOffsetMin;
+      }
+      c.updateProxyItem();
+      scale = GetScaleFactor();
+      shown.Capture();
+      Cancel(c);
+    });
+    ASSERT_GT(shown.x1, shown.x0);
+    ASSERT_GT(shown.y1, shown.y0);
+    document = scale > 1 ? Reduced(image, scale) : image;
+    EXPECT_EQ(Run([&](PGlasswarpController& c) {
+      c.setParameters(&settings);
+      c.getParameters(gParams);
+      c.ok(nullptr);
+    }), noErr);
+    int32_t wrong = 0;
+    size_t i = 0;
+    for (int32_t y = shown.y0; y < shown.y1; ++y)
+      for (int32_t x = shown.x0; x < shown.x1; ++x)
+        for (int32_t ch = 0; ch < shown.planes; ++ch, ++i) wrong += shown.Sample(i) != document.Get(size_t(ch), x, y);
+    EXPECT_EQ(wrong, 0) << "of the window " << shown.x0 << ".." << shown.x1 << " x " << shown.y0 << ".." << shown.y1;
+  }
 }
 
 } // namespace
