@@ -293,7 +293,7 @@ void PSharpness::RunPixelStages(const Frame& f) {
         }
       }
     }
-    // Horizontal pass, kLines rows side by side, the rest one by one.
+    // Horizontal pass, kLines rows side by side, then pairs, the last odd row alone.
     rg::LineStart start;
     start.fromEdges = f.fromEdges;
     start.backward = &backwardStart;
@@ -301,16 +301,18 @@ void PSharpness::RunPixelStages(const Frame& f) {
       return lumOnly ? rg::History{double(line[25]), double(line[26]), double(line[27])}
                      : rg::History{double(line[26]), double(line[27]), double(line[28])};
     };
+    auto rowsTogether = [&]<int K>(int32_t r) {
+      rg::History warmUps[K];
+      if (!f.fromEdges)
+        for (int32_t i = 0; i < K; ++i) warmUps[i] = rowWarmUp(rg::Line<Element>{&at(0, r + i, p), D, NW});
+      rg::RunLinesTogether<K>(rg::Lines<Element>{&at(0, r, p), ptrdiff_t(AW) * D, D, NW}, k, f.fromEdges, warmUps,
+                              &backwardStart);
+    };
     InLanes(lanes, NH, kLines, [&](int32_t begin, int32_t end) {
       rg::LineStart rowStart = start;
       int32_t r = begin;
-      for (; r + kLines <= end; r += kLines) {
-        rg::History warmUps[kLines];
-        if (!f.fromEdges)
-          for (int32_t i = 0; i < kLines; ++i) warmUps[i] = rowWarmUp(rg::Line<Element>{&at(0, r + i, p), D, NW});
-        rg::RunLinesTogether<kLines>(rg::Lines<Element>{&at(0, r, p), ptrdiff_t(AW) * D, D, NW}, k, f.fromEdges,
-                                     warmUps, &backwardStart);
-      }
+      for (; r + kLines <= end; r += kLines) rowsTogether.template operator()<kLines>(r);
+      for (; r + 2 <= end; r += 2) rowsTogether.template operator()<2>(r);
       for (; r < end; ++r) {
         const rg::Line<Element> line{&at(0, r, p), D, NW};
         if (!f.fromEdges) rowStart.warmUp = rowWarmUp(line);
