@@ -211,10 +211,30 @@ void PSharpness::RunPixelStages(const Frame& f) {
   // Row by row: each element is written once, whatever the order.
   const int32_t fillRows = f.lastBand ? H : H + 25;
   const bool columnsInside = x0 >= src.left && x1 - 1 <= src.right;
+  const bool copiesPlanes = f.channels >= 3 && !needLuminance; // fillPixel's first case
   InLanes(lanes, fillRows, 1, [&](int32_t begin, int32_t end) {
     for (int32_t y = y0 + begin; y < y0 + end; ++y) {
       if (!columnsInside) {
         for (int32_t x = x0; x < x1; ++x) fillPixel(x - x0 + 25, y - y0 + 25, pixelAt(x, y));
+        continue;
+      }
+      if (copiesPlanes) {
+        // Plane by plane, with locals the stores cannot be taken to change.
+        const uint8_t* const row = pixelAt(x0, y);
+        const ptrdiff_t inStep = src.bytesPerPixel, outStep = D;
+        const int32_t n = x1 - x0;
+        for (const int32_t p : ownedPlanes) {
+          Element* const out = &at(25, y - y0 + 25, p);
+          if (src.is8Bit) {
+            for (int32_t i = 0; i < n; ++i) out[i * outStep] = Element(row[i * inStep + p]);
+          } else {
+            for (int32_t i = 0; i < n; ++i) {
+              uint16_t v;
+              std::memcpy(&v, row + i * inStep + 2 * p, sizeof v);
+              out[i * outStep] = Element(v);
+            }
+          }
+        }
         continue;
       }
       const uint8_t* pixel = pixelAt(x0, y);
@@ -264,8 +284,8 @@ void PSharpness::RunPixelStages(const Frame& f) {
         for (int32_t c = 0; c < NW; ++c)
           for (int32_t r = 0; r < 25; ++r) at(c, r, p) = at(c, 25, p);
       } else {
-        for (int32_t x = x0; x < x1; ++x)
-          for (int32_t r = 0; r < 25; ++r) at(x - x0 + 25, r, p) = Element(src.Read(x, y0 + r - 25, p));
+        for (int32_t r = 0; r < 25; ++r)
+          for (int32_t x = x0; x < x1; ++x) at(x - x0 + 25, r, p) = Element(src.Read(x, y0 + r - 25, p));
         const Element corner = Element(src.Read(x0, y0, p));
         for (int32_t r = 0; r < 25; ++r) {
           for (int32_t c = 0; c < 25; ++c) at(c, r, p) = corner;
@@ -273,7 +293,7 @@ void PSharpness::RunPixelStages(const Frame& f) {
         }
       }
     }
-    // Horizontal pass, kLines rows side by side, the rest one by one.
+    // Horizontal pass, kLines rows side by side, then pairs, the last odd row alone.
     rg::LineStart start;
     start.fromEdges = f.fromEdges;
     start.backward = &backwardStart;
@@ -281,16 +301,18 @@ void PSharpness::RunPixelStages(const Frame& f) {
       return lumOnly ? rg::History{double(line[25]), double(line[26]), double(line[27])}
                      : rg::History{double(line[26]), double(line[27]), double(line[28])};
     };
+    auto rowsTogether = [&]<int K>(int32_t r) {
+      rg::History warmUps[K];
+      if (!f.fromEdges)
+        for (int32_t i = 0; i < K; ++i) warmUps[i] = rowWarmUp(rg::Line<Element>{&at(0, r + i, p), D, NW});
+      rg::RunLinesTogether<K>(rg::Lines<Element>{&at(0, r, p), ptrdiff_t(AW) * D, D, NW}, k, f.fromEdges, warmUps,
+                              &backwardStart);
+    };
     InLanes(lanes, NH, kLines, [&](int32_t begin, int32_t end) {
       rg::LineStart rowStart = start;
       int32_t r = begin;
-      for (; r + kLines <= end; r += kLines) {
-        rg::History warmUps[kLines];
-        if (!f.fromEdges)
-          for (int32_t i = 0; i < kLines; ++i) warmUps[i] = rowWarmUp(rg::Line<Element>{&at(0, r + i, p), D, NW});
-        rg::RunLinesTogether<kLines>(rg::Lines<Element>{&at(0, r, p), ptrdiff_t(AW) * D, D, NW}, k, f.fromEdges,
-                                     warmUps, &backwardStart);
-      }
+      for (; r + kLines <= end; r += kLines) rowsTogether.template operator()<kLines>(r);
+      for (; r + 2 <= end; r += 2) rowsTogether.template operator()<2>(r);
       for (; r < end; ++r) {
         const rg::Line<Element> line{&at(0, r, p), D, NW};
         if (!f.fromEdges) rowStart.warmUp = rowWarmUp(line);
@@ -361,15 +383,17 @@ void PSharpness::RunPixelStages(const Frame& f) {
           continue;
         }
         // The whole row lies in the buffer: the stored values (never negative) capped at the maximum.
-        uint8_t* out = dst.Pixel(firstX, y);
-        const Element* in = &at(firstOut, row, p);
-        const int32_t n = lastOut - firstOut;
+        // Locals, so that the byte stores are not taken to change them.
+        uint8_t* const out = dst.Pixel(firstX, y) + (dst.is8Bit ? p : 2 * p);
+        const Element* const in = &at(firstOut, row, p);
+        const int32_t n = lastOut - firstOut, maxValue = M;
+        const ptrdiff_t inStep = D, outStep = dst.bytesPerPixel;
         if (dst.is8Bit) {
-          for (int32_t i = 0; i < n; ++i) out[ptrdiff_t(i) * dst.bytesPerPixel + p] = uint8_t(std::clamp<int32_t>(in[ptrdiff_t(i) * D], 0, M));
+          for (int32_t i = 0; i < n; ++i) out[i * outStep] = uint8_t(std::clamp<int32_t>(in[i * inStep], 0, maxValue));
         } else {
           for (int32_t i = 0; i < n; ++i) {
-            const uint16_t v = uint16_t(std::clamp<int32_t>(in[ptrdiff_t(i) * D], 0, M));
-            std::memcpy(out + ptrdiff_t(i) * dst.bytesPerPixel + 2 * p, &v, sizeof v);
+            const uint16_t v = uint16_t(std::clamp<int32_t>(in[i * inStep], 0, maxValue));
+            std::memcpy(out + i * outStep, &v, sizeof v);
           }
         }
       }

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -190,20 +189,21 @@ struct TruncatingPairs {
     return ((b1 * h1 + b2 * h2) + b3 * h3) + B * in;
   }
   template <class T>
-  static DoublePair StoredValue(DoublePair value) {
+  static IntPair Stored(DoublePair value) {
     static_assert(sizeof(T) <= sizeof(int32_t), "the truncation goes through int32");
     const DoublePair lo = Pair(double(std::numeric_limits<T>::min()));
     const DoublePair hi = Pair(double(std::numeric_limits<T>::max()));
     const DoublePair capped = value >= hi ? hi : value;
     const DoublePair inRange = value > lo ? capped : lo;
-    return __builtin_convertvector(__builtin_convertvector(inRange, IntPair), DoublePair);
+    return __builtin_convertvector(inRange, IntPair);
   }
 };
 
 // RunLine with TruncatingStep on K lines at once (K even), each with its own start (`warmUps[k]`,
 // read only without fromEdges): every line goes through exactly the operations RunLine gives it,
-// in the same order, on a copy of the lines held side by side in doubles (the stored values,
-// exactly), two lines to a pair, so that independent recursions overlap. `backwardResult` (k, n, z).
+// in the same order, two lines to a pair of doubles, so that independent recursions overlap. Like
+// RunLine, the backward run reads the forward run's stored values back from the lines, which hold
+// them exactly. `backwardResult` (k, n, z).
 template <int K, class T, class Observer = NoObserver>
 void RunLinesTogether(const Lines<T>& x, const Coefficients& c, bool fromEdges, const History* warmUps,
                       const BackwardStart* backward, Observer&& backwardResult = {}) {
@@ -211,17 +211,13 @@ void RunLinesTogether(const Lines<T>& x, const Coefficients& c, bool fromEdges, 
   constexpr int L = K / 2;
   const int32_t N = x.length;
   if (N <= 0) return;
-  thread_local std::vector<double> buffer;
-  if (buffer.size() < size_t(N) * K) buffer.resize(size_t(N) * K);
-  double* const v = buffer.data();
-  for (int32_t n = 0; n < N; ++n)
-    for (int k = 0; k < K; ++k) v[ptrdiff_t(n) * K + k] = double(x.at(k, n));
-  const auto load = [](const double* from) {
-    DoublePair p;
-    std::memcpy(&p, from, sizeof p);
-    return p;
+  const auto load = [&](int32_t n, int j) {
+    return DoublePair{double(x.at(2 * j, n)), double(x.at(2 * j + 1, n))};
   };
-  const auto store = [](double* to, DoublePair p) { std::memcpy(to, &p, sizeof p); };
+  const auto store = [&](int32_t n, int j, IntPair v) {
+    x.at(2 * j, n) = T(v[0]);
+    x.at(2 * j + 1, n) = T(v[1]);
+  };
   const TruncatingPairs pairs(c);
   DoublePair h1[L], h2[L], h3[L];
   const auto step = [&](int j, DoublePair in) {
@@ -233,6 +229,7 @@ void RunLinesTogether(const Lines<T>& x, const Coefficients& c, bool fromEdges, 
   };
   if (!fromEdges) {
     DoublePair w1[L], w2[L], w3[L];
+#pragma GCC unroll 16
     for (int j = 0; j < L; ++j) {
       const History& a = warmUps[2 * j];
       const History& b = warmUps[2 * j + 1];
@@ -240,26 +237,30 @@ void RunLinesTogether(const Lines<T>& x, const Coefficients& c, bool fromEdges, 
       w1[j] = w2[j] = w3[j] = Pair(0); // a line shorter than three samples keeps zeros, as RunLine does
     }
     for (int32_t n = std::min(kWarmUpFirst, N - 1); n >= 0; --n) {
-      const double* in = v + ptrdiff_t(n) * K;
+#pragma GCC unroll 16
       for (int j = 0; j < L; ++j) {
-        const DoublePair y = step(j, load(in + 2 * j));
+        const DoublePair y = step(j, load(n, j));
         if (n == 0) w1[j] = y;
         if (n == 1) w2[j] = y;
         if (n == 2) w3[j] = y;
       }
     }
+#pragma GCC unroll 16
     for (int j = 0; j < L; ++j) h1[j] = w1[j], h2[j] = w2[j], h3[j] = w3[j];
   } else {
-    for (int j = 0; j < L; ++j) h1[j] = h2[j] = h3[j] = load(v + 2 * j);
+#pragma GCC unroll 16
+    for (int j = 0; j < L; ++j) h1[j] = h2[j] = h3[j] = load(0, j);
   }
   DoublePair lastIn[L];
-  for (int j = 0; j < L; ++j) lastIn[j] = load(v + ptrdiff_t(N - 1) * K + 2 * j);
+#pragma GCC unroll 16
+  for (int j = 0; j < L; ++j) lastIn[j] = load(N - 1, j);
   for (int32_t n = 0; n < N; ++n) {
-    double* line = v + ptrdiff_t(n) * K;
-    for (int j = 0; j < L; ++j) store(line + 2 * j, TruncatingPairs::StoredValue<T>(step(j, load(line + 2 * j))));
+#pragma GCC unroll 16
+    for (int j = 0; j < L; ++j) store(n, j, TruncatingPairs::Stored<T>(step(j, load(n, j))));
   }
   if (fromEdges && backward) {
     const BackwardStart& m = *backward;
+#pragma GCC unroll 16
     for (int j = 0; j < L; ++j) {
       const DoublePair d[3] = {h1[j] - lastIn[j], h2[j] - lastIn[j], h3[j] - lastIn[j]};
       DoublePair s[3];
@@ -269,18 +270,16 @@ void RunLinesTogether(const Lines<T>& x, const Coefficients& c, bool fromEdges, 
     }
   }
   for (int32_t n = N - 1; n >= 0; --n) {
-    double* line = v + ptrdiff_t(n) * K;
+#pragma GCC unroll 16
     for (int j = 0; j < L; ++j) {
-      const DoublePair z = step(j, load(line + 2 * j));
-      store(line + 2 * j, TruncatingPairs::StoredValue<T>(z));
+      const DoublePair z = step(j, load(n, j));
+      store(n, j, TruncatingPairs::Stored<T>(z));
       if constexpr (!std::is_same_v<std::decay_t<Observer>, NoObserver>) {
         backwardResult(2 * j, n, z[0]);
         backwardResult(2 * j + 1, n, z[1]);
       }
     }
   }
-  for (int32_t n = 0; n < N; ++n)
-    for (int k = 0; k < K; ++k) x.at(k, n) = T(v[ptrdiff_t(n) * K + k]);
 }
 
 } // namespace recursive_gaussian

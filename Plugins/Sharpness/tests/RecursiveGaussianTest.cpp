@@ -136,14 +136,13 @@ TEST(RecursiveGaussian, BackwardRunSeesEveryUnroundedResult) {
 
 // Lines run side by side store exactly what each stores run alone, and the backward results they
 // report are its own, at every start, element type and length (a line shorter than the warm-up too).
-template <class T>
+template <int K, class T>
 void ExpectLockstepMatchesLineByLine(int32_t r, int32_t length, std::mt19937& rng) {
-  constexpr int K = 8;
   const rg::Coefficients c = rg::SharpnessCoefficients(rg::QOfRadius(r));
   const rg::BackwardStart m = rg::BackwardStartFor<rg::TruncatingStep>(c);
   const bool fromEdges = rg::StartsFromEdges(r);
   // K interleaved lines (line k at element k, samples K apart), as the blur array holds columns.
-  std::vector<T> together(size_t(K) * size_t(length));
+  std::vector<T> together(K * size_t(length));
   for (T& v : together) v = T(rng() % 2 ? rng() % 256 : (rng() % 2) * 255);
   std::vector<T> alone = together;
   rg::History warmUps[K];
@@ -164,16 +163,18 @@ void ExpectLockstepMatchesLineByLine(int32_t r, int32_t length, std::mt19937& rn
     rg::RunLine<rg::TruncatingStep>(rg::Line<T>{alone.data() + k, K, length}, c, start,
                                     [&](int32_t n, double z) { seenAlone[size_t(n) * K + size_t(k)] = z; });
   }
-  EXPECT_EQ(together, alone) << "radius " << r << ", length " << length;
-  EXPECT_EQ(seenTogether, seenAlone) << "radius " << r << ", length " << length;
+  EXPECT_EQ(together, alone) << K << " lines, radius " << r << ", length " << length;
+  EXPECT_EQ(seenTogether, seenAlone) << K << " lines, radius " << r << ", length " << length;
 }
 
 TEST(RecursiveGaussian, LinesRunSideBySideGiveEachLinesOwnResult) {
   std::mt19937 rng(11);
   for (int32_t r : {0, 3, 19, 70, 71, 150, 999})
     for (int32_t length : {1, 2, 20, 150}) {
-      ExpectLockstepMatchesLineByLine<uint16_t>(r, length, rng);
-      ExpectLockstepMatchesLineByLine<int32_t>(r, length, rng);
+      ExpectLockstepMatchesLineByLine<8, uint16_t>(r, length, rng);
+      ExpectLockstepMatchesLineByLine<8, int32_t>(r, length, rng);
+      ExpectLockstepMatchesLineByLine<2, uint16_t>(r, length, rng);
+      ExpectLockstepMatchesLineByLine<2, int32_t>(r, length, rng);
     }
 }
 
