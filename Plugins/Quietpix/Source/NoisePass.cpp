@@ -314,29 +314,25 @@ private:
     const int32_t size = k_.size, n = k_.n;
     switch (k_.method) {
       case EdgeAwareMean: {
-        // The three channels' windows in one walk; each channel's figures stay its own.
-        int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
-        int64_t sum[3] = {0, 0, 0};
-        for (int32_t dv = -size; dv <= size; ++dv) {
-          const uint8_t* row = c_.t1 + Row(y + dv);
-          for (int32_t du = -size; du <= size; ++du) {
-            const uint8_t* q = row + Col(x + du);
-            for (int c = 0; c < 3; ++c) {
-              const int32_t v = Get<T>(q, c);
-              const int32_t scaled = ToEightBit(v);
-              lo[c] = std::min(lo[c], scaled);
-              hi[c] = std::max(hi[c], scaled);
-              sum[c] += v;
-            }
+        // The window's columns, already reduced down their rows; each channel's figures stay its own.
+        const ColumnFigures* f = &columns_[size_t(x - size - columnBase_)];
+        int32_t lo[3], hi[3], sum[3];
+        for (int c = 0; c < 3; ++c) lo[c] = f->lo[c], hi[c] = f->hi[c], sum[c] = f->sum[c];
+        for (int32_t du = 1; du <= 2 * size; ++du) {
+          const ColumnFigures& g = f[du];
+          for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], g.lo[c]);
+            hi[c] = std::max(hi[c], g.hi[c]);
+            sum[c] += g.sum[c];
           }
         }
         for (int c = 0; c < 3; ++c) {
-          const int32_t a = int32_t(ArcSines()[size_t(std::clamp(hi[c] - lo[c], 0, 256))] * k_.focusGain);
-          int64_t weight, rest;
+          const int32_t a = focus_[size_t(std::clamp(hi[c] - lo[c], 0, 256))];
+          uint64_t weight, rest;
           if (a >= 255) weight = 255, rest = 0;
-          else if (a <= 0) weight = 0, rest = sum[c] * 255;
-          else weight = a, rest = sum[c] * (255 - a);
-          out[c] = int32_t((o[c] * weight + rest / n) / 255);
+          else if (a <= 0) weight = 0, rest = uint64_t(sum[c]) * 255;
+          else weight = uint64_t(a), rest = uint64_t(sum[c]) * uint64_t(255 - a);
+          out[c] = int32_t((uint64_t(o[c]) * weight + DivideByN(rest)) / 255);
         }
         return;
       }
@@ -423,9 +419,49 @@ private:
     return w;
   }
 
+  // Per column of the edge-aware mean's window: its samples' 8-bit extremes and their sum.
+  struct ColumnFigures {
+    int32_t lo[3], hi[3], sum[3];
+  };
+
+  void ReduceColumns(int32_t y, int32_t c0, int32_t c1) {
+    // Locals throughout: the byte stores of the other passes would make every member a reload.
+    const int32_t size = k_.size, rows = 2 * size + 1;
+    columnBase_ = c0 - size;
+    columns_.resize(size_t(c1 - c0 + 2 * size));
+    ColumnFigures* out = columns_.data();
+    const ptrdiff_t* col = &cols_[size_t(columnBase_ - (c_.left - margin_))];
+    const ptrdiff_t* row = &rows_[size_t(y - size - (c_.top - margin_))];
+    const uint8_t* t1 = c_.t1;
+    for (int32_t i = 0, end = c1 - c0 + 2 * size; i < end; ++i) {
+      const uint8_t* q = t1 + col[i];
+      ColumnFigures f{{INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN}, {0, 0, 0}};
+      for (int32_t dv = 0; dv < rows; ++dv) {
+        const uint8_t* px = q + row[dv];
+        for (int c = 0; c < 3; ++c) {
+          const int32_t v = Get<T>(px, c);
+          const int32_t scaled = ToEightBit(v);
+          f.lo[c] = std::min(f.lo[c], scaled);
+          f.hi[c] = std::max(f.hi[c], scaled);
+          f.sum[c] += v;
+        }
+      }
+      out[i] = f;
+    }
+  }
+
+  // rest / n by a multiply: rest stays below 2^64 / n, where the rounded-up reciprocal is exact.
+  uint64_t DivideByN(uint64_t rest) const { return uint64_t((unsigned __int128)rest * reciprocal_ >> 64); }
+
   void Filter(int32_t c0, int32_t c1, int32_t shift) {
     const bool fourth = c_.planes == 4;
+    const bool edgeMean = k_.method == EdgeAwareMean && k_.size >= 1;
+    if (edgeMean) {
+      for (int32_t r = 0; r <= 256; ++r) focus_[size_t(r)] = int32_t(ArcSines()[size_t(r)] * k_.focusGain);
+      reciprocal_ = UINT64_MAX / uint64_t(k_.n) + 1;
+    }
     for (int32_t y = c_.top; y < c_.bottom; ++y) {
+      if (edgeMean && c0 < c1) ReduceColumns(y, c0, c1);
       for (int32_t x = c0; x < c1; ++x) {
         const uint8_t* t1 = c_.t1 + TOffset(x, y);
         const int32_t o[3] = {Get<T>(t1, 0), Get<T>(t1, 1), Get<T>(t1, 2)};
@@ -486,6 +522,10 @@ private:
   int32_t margin_ = 1;
   std::vector<ptrdiff_t> cols_, rows_;
   std::vector<int32_t> values_;
+  std::vector<ColumnFigures> columns_;
+  int32_t columnBase_ = 0;
+  std::array<int32_t, 257> focus_{};
+  uint64_t reciprocal_ = 0;
 };
 
 } // namespace
