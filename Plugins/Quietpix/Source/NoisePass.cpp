@@ -252,22 +252,32 @@ private:
     Put<T>(t2, 2, ((r - y) * 713) / 1000 + k_.half);
   }
 
+  // Whether anything reads the luma and colour-difference plane (the clean-up only writes it).
+  bool LumaPlaneRead() const {
+    return k_.method == ChromaMean || k_.method == LumaRank || k_.preserve || d_.rangeOn;
+  }
+
   void Convert() {
-    const bool fourth = c_.planes == 4;
+    const bool fourth = c_.planes == 4, lumaPlane = LumaPlaneRead();
+    // Without the second plane, and with pixels packed, the first is a plain copy of each row.
+    const bool rowCopy = !lumaPlane && bpp_ == ptrdiff_t(c_.planes) * ptrdiff_t(sizeof(T));
     for (int32_t y = c_.top; y < c_.bottom; ++y) {
-      for (int32_t x = c_.left; x < c_.right; ++x) {
-        const uint8_t* s = Src(x, y);
-        uint8_t* t1 = c_.t1 + TOffset(x, y);
-        uint8_t* t2 = c_.t2 + TOffset(x, y);
-        const int32_t r = Get<T>(s, 0), g = Get<T>(s, 1), b = Get<T>(s, 2);
-        Put<T>(t1, 0, r);
-        Put<T>(t1, 1, g);
-        Put<T>(t1, 2, b);
-        if (fourth) Put<T>(t1, 3, Get<T>(s, 3));
-        const int32_t luma = Luma(r, g, b);
-        Put<T>(t2, 0, luma);
-        StoreChroma(t2, r, b, luma);
-      }
+      if (rowCopy) std::memcpy(c_.t1 + TOffset(c_.left, y), Src(c_.left, y), size_t(c_.right - c_.left) * size_t(bpp_));
+      else
+        for (int32_t x = c_.left; x < c_.right; ++x) {
+          const uint8_t* s = Src(x, y);
+          uint8_t* t1 = c_.t1 + TOffset(x, y);
+          const int32_t r = Get<T>(s, 0), g = Get<T>(s, 1), b = Get<T>(s, 2);
+          Put<T>(t1, 0, r);
+          Put<T>(t1, 1, g);
+          Put<T>(t1, 2, b);
+          if (fourth) Put<T>(t1, 3, Get<T>(s, 3));
+          if (!lumaPlane) continue;
+          uint8_t* t2 = c_.t2 + TOffset(x, y);
+          const int32_t luma = Luma(r, g, b);
+          Put<T>(t2, 0, luma);
+          StoreChroma(t2, r, b, luma);
+        }
       if (Progress(y - c_.top, 8 * h_)) MTileTransformer::abort();
     }
   }
@@ -465,7 +475,7 @@ private:
       for (int32_t x = c0; x < c1; ++x) {
         const uint8_t* t1 = c_.t1 + TOffset(x, y);
         const int32_t o[3] = {Get<T>(t1, 0), Get<T>(t1, 1), Get<T>(t1, 2)};
-        const int32_t Y = Get<T>(c_.t2 + TOffset(x, y), 0);
+        const int32_t Y = d_.rangeOn ? Get<T>(c_.t2 + TOffset(x, y), 0) : 0;
         int32_t result[3] = {o[0], o[1], o[2]};
         if (k_.size >= 1) {
           if (d_.rangeOn && (Y < d_.rangeLow || Y > d_.rangeHigh)) {
