@@ -326,16 +326,15 @@ private:
       case EdgeAwareMean: {
         // The window's columns, already reduced down their rows; each channel's figures stay its own.
         const ColumnFigures* f = &columns_[size_t(x - size - columnBase_)];
-        int32_t lo[3], hi[3], sum[3];
-        for (int c = 0; c < 3; ++c) lo[c] = f->lo[c], hi[c] = f->hi[c], sum[c] = f->sum[c];
+        int32_t lo0 = f->lo[0], lo1 = f->lo[1], lo2 = f->lo[2], hi0 = f->hi[0], hi1 = f->hi[1], hi2 = f->hi[2];
+        int32_t sum0 = f->sum[0], sum1 = f->sum[1], sum2 = f->sum[2];
         for (int32_t du = 1; du <= 2 * size; ++du) {
           const ColumnFigures& g = f[du];
-          for (int c = 0; c < 3; ++c) {
-            lo[c] = std::min(lo[c], g.lo[c]);
-            hi[c] = std::max(hi[c], g.hi[c]);
-            sum[c] += g.sum[c];
-          }
+          lo0 = std::min(lo0, g.lo[0]), hi0 = std::max(hi0, g.hi[0]), sum0 += g.sum[0];
+          lo1 = std::min(lo1, g.lo[1]), hi1 = std::max(hi1, g.hi[1]), sum1 += g.sum[1];
+          lo2 = std::min(lo2, g.lo[2]), hi2 = std::max(hi2, g.hi[2]), sum2 += g.sum[2];
         }
+        const int32_t lo[3] = {lo0, lo1, lo2}, hi[3] = {hi0, hi1, hi2}, sum[3] = {sum0, sum1, sum2};
         for (int c = 0; c < 3; ++c) {
           const int32_t a = focus_[size_t(std::clamp(hi[c] - lo[c], 0, 256))];
           uint64_t weight, rest;
@@ -445,18 +444,17 @@ private:
     const uint8_t* t1 = c_.t1;
     for (int32_t i = 0, end = c1 - c0 + 2 * size; i < end; ++i) {
       const uint8_t* q = t1 + col[i];
-      ColumnFigures f{{INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN}, {0, 0, 0}};
+      // Named scalars, not arrays: they stay in registers.
+      int32_t lo0 = INT32_MAX, lo1 = INT32_MAX, lo2 = INT32_MAX, hi0 = INT32_MIN, hi1 = INT32_MIN, hi2 = INT32_MIN;
+      int32_t sum0 = 0, sum1 = 0, sum2 = 0;
       for (int32_t dv = 0; dv < rows; ++dv) {
         const uint8_t* px = q + row[dv];
-        for (int c = 0; c < 3; ++c) {
-          const int32_t v = Get<T>(px, c);
-          const int32_t scaled = ToEightBit(v);
-          f.lo[c] = std::min(f.lo[c], scaled);
-          f.hi[c] = std::max(f.hi[c], scaled);
-          f.sum[c] += v;
-        }
+        const int32_t v0 = Get<T>(px, 0), v1 = Get<T>(px, 1), v2 = Get<T>(px, 2);
+        lo0 = std::min(lo0, ToEightBit(v0)), hi0 = std::max(hi0, ToEightBit(v0)), sum0 += v0;
+        lo1 = std::min(lo1, ToEightBit(v1)), hi1 = std::max(hi1, ToEightBit(v1)), sum1 += v1;
+        lo2 = std::min(lo2, ToEightBit(v2)), hi2 = std::max(hi2, ToEightBit(v2)), sum2 += v2;
       }
-      out[i] = f;
+      out[i] = {{lo0, lo1, lo2}, {hi0, hi1, hi2}, {sum0, sum1, sum2}};
     }
   }
 
