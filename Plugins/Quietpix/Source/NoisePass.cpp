@@ -464,6 +464,8 @@ private:
   void Filter(int32_t c0, int32_t c1, int32_t shift) {
     const bool fourth = c_.planes == 4;
     const bool edgeMean = k_.method == EdgeAwareMean && k_.size >= 1;
+    // Copies: the byte stores below would otherwise reload them for every sample.
+    const int32_t effect = k_.effect, maxValue = d_.maxValue;
     if (edgeMean) {
       for (int32_t r = 0; r <= 256; ++r) focus_[size_t(r)] = int32_t(ArcSines()[size_t(r)] * k_.focusGain);
       reciprocal_ = UINT64_MAX / uint64_t(k_.n) + 1;
@@ -495,8 +497,8 @@ private:
         }
         uint8_t* out = Dst(x + shift, y);
         for (int c = 0; c < 3; ++c) {
-          const int32_t v = (result[c] * k_.effect) / 100 + (o[c] * (100 - k_.effect)) / 100;
-          Put<T>(out, c, std::clamp(v, 0, d_.maxValue));
+          const int32_t v = (result[c] * effect) / 100 + (o[c] * (100 - effect)) / 100;
+          Put<T>(out, c, std::clamp(v, 0, maxValue));
         }
         if (fourth) Put<T>(out, 3, Get<T>(Src(x, y), 3));
       }
