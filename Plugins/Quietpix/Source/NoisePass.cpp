@@ -434,7 +434,7 @@ private:
   };
 
   void ReduceColumns(int32_t y, int32_t c0, int32_t c1) {
-    // Locals throughout: the byte stores of the other passes would make every member a reload.
+    // Locals throughout: stores through the buffers would otherwise make every member a reload.
     const int32_t size = k_.size, rows = 2 * size + 1;
     columnBase_ = c0 - size;
     columns_.resize(size_t(c1 - c0 + 2 * size));
