@@ -252,22 +252,32 @@ private:
     Put<T>(t2, 2, ((r - y) * 713) / 1000 + k_.half);
   }
 
+  // Whether anything reads the luma and colour-difference plane (the clean-up only writes it).
+  bool LumaPlaneRead() const {
+    return k_.method == ChromaMean || k_.method == LumaRank || k_.preserve || d_.rangeOn;
+  }
+
   void Convert() {
-    const bool fourth = c_.planes == 4;
+    const bool fourth = c_.planes == 4, lumaPlane = LumaPlaneRead();
+    // Without the second plane, and with pixels packed, the first is a plain copy of each row.
+    const bool rowCopy = !lumaPlane && bpp_ == ptrdiff_t(c_.planes) * ptrdiff_t(sizeof(T));
     for (int32_t y = c_.top; y < c_.bottom; ++y) {
-      for (int32_t x = c_.left; x < c_.right; ++x) {
-        const uint8_t* s = Src(x, y);
-        uint8_t* t1 = c_.t1 + TOffset(x, y);
-        uint8_t* t2 = c_.t2 + TOffset(x, y);
-        const int32_t r = Get<T>(s, 0), g = Get<T>(s, 1), b = Get<T>(s, 2);
-        Put<T>(t1, 0, r);
-        Put<T>(t1, 1, g);
-        Put<T>(t1, 2, b);
-        if (fourth) Put<T>(t1, 3, Get<T>(s, 3));
-        const int32_t luma = Luma(r, g, b);
-        Put<T>(t2, 0, luma);
-        StoreChroma(t2, r, b, luma);
-      }
+      if (rowCopy) std::memcpy(c_.t1 + TOffset(c_.left, y), Src(c_.left, y), size_t(c_.right - c_.left) * size_t(bpp_));
+      else
+        for (int32_t x = c_.left; x < c_.right; ++x) {
+          const uint8_t* s = Src(x, y);
+          uint8_t* t1 = c_.t1 + TOffset(x, y);
+          const int32_t r = Get<T>(s, 0), g = Get<T>(s, 1), b = Get<T>(s, 2);
+          Put<T>(t1, 0, r);
+          Put<T>(t1, 1, g);
+          Put<T>(t1, 2, b);
+          if (fourth) Put<T>(t1, 3, Get<T>(s, 3));
+          if (!lumaPlane) continue;
+          uint8_t* t2 = c_.t2 + TOffset(x, y);
+          const int32_t luma = Luma(r, g, b);
+          Put<T>(t2, 0, luma);
+          StoreChroma(t2, r, b, luma);
+        }
       if (Progress(y - c_.top, 8 * h_)) MTileTransformer::abort();
     }
   }
@@ -314,29 +324,24 @@ private:
     const int32_t size = k_.size, n = k_.n;
     switch (k_.method) {
       case EdgeAwareMean: {
-        // The three channels' windows in one walk; each channel's figures stay its own.
-        int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
-        int64_t sum[3] = {0, 0, 0};
-        for (int32_t dv = -size; dv <= size; ++dv) {
-          const uint8_t* row = c_.t1 + Row(y + dv);
-          for (int32_t du = -size; du <= size; ++du) {
-            const uint8_t* q = row + Col(x + du);
-            for (int c = 0; c < 3; ++c) {
-              const int32_t v = Get<T>(q, c);
-              const int32_t scaled = ToEightBit(v);
-              lo[c] = std::min(lo[c], scaled);
-              hi[c] = std::max(hi[c], scaled);
-              sum[c] += v;
-            }
-          }
+        // The window's columns, already reduced down their rows; each channel's figures stay its own.
+        const ColumnFigures* f = &columns_[size_t(x - size - columnBase_)];
+        int32_t lo0 = f->lo[0], lo1 = f->lo[1], lo2 = f->lo[2], hi0 = f->hi[0], hi1 = f->hi[1], hi2 = f->hi[2];
+        int32_t sum0 = f->sum[0], sum1 = f->sum[1], sum2 = f->sum[2];
+        for (int32_t du = 1; du <= 2 * size; ++du) {
+          const ColumnFigures& g = f[du];
+          lo0 = std::min(lo0, g.lo[0]), hi0 = std::max(hi0, g.hi[0]), sum0 += g.sum[0];
+          lo1 = std::min(lo1, g.lo[1]), hi1 = std::max(hi1, g.hi[1]), sum1 += g.sum[1];
+          lo2 = std::min(lo2, g.lo[2]), hi2 = std::max(hi2, g.hi[2]), sum2 += g.sum[2];
         }
+        const int32_t lo[3] = {lo0, lo1, lo2}, hi[3] = {hi0, hi1, hi2}, sum[3] = {sum0, sum1, sum2};
         for (int c = 0; c < 3; ++c) {
-          const int32_t a = int32_t(ArcSines()[size_t(std::clamp(hi[c] - lo[c], 0, 256))] * k_.focusGain);
-          int64_t weight, rest;
+          const int32_t a = focus_[size_t(std::clamp(hi[c] - lo[c], 0, 256))];
+          uint64_t weight, rest;
           if (a >= 255) weight = 255, rest = 0;
-          else if (a <= 0) weight = 0, rest = sum[c] * 255;
-          else weight = a, rest = sum[c] * (255 - a);
-          out[c] = int32_t((o[c] * weight + rest / n) / 255);
+          else if (a <= 0) weight = 0, rest = uint64_t(sum[c]) * 255;
+          else weight = uint64_t(a), rest = uint64_t(sum[c]) * uint64_t(255 - a);
+          out[c] = int32_t((uint64_t(o[c]) * weight + DivideByN(rest)) / 255);
         }
         return;
       }
@@ -423,13 +428,54 @@ private:
     return w;
   }
 
+  // Per column of the edge-aware mean's window: its samples' 8-bit extremes and their sum.
+  struct ColumnFigures {
+    int32_t lo[3], hi[3], sum[3];
+  };
+
+  void ReduceColumns(int32_t y, int32_t c0, int32_t c1) {
+    // Locals throughout: stores through the buffers would otherwise make every member a reload.
+    const int32_t size = k_.size, rows = 2 * size + 1;
+    columnBase_ = c0 - size;
+    columns_.resize(size_t(c1 - c0 + 2 * size));
+    ColumnFigures* out = columns_.data();
+    const ptrdiff_t* col = &cols_[size_t(columnBase_ - (c_.left - margin_))];
+    const ptrdiff_t* row = &rows_[size_t(y - size - (c_.top - margin_))];
+    const uint8_t* t1 = c_.t1;
+    for (int32_t i = 0, end = c1 - c0 + 2 * size; i < end; ++i) {
+      const uint8_t* q = t1 + col[i];
+      // Named scalars, not arrays: they stay in registers.
+      int32_t lo0 = INT32_MAX, lo1 = INT32_MAX, lo2 = INT32_MAX, hi0 = INT32_MIN, hi1 = INT32_MIN, hi2 = INT32_MIN;
+      int32_t sum0 = 0, sum1 = 0, sum2 = 0;
+      for (int32_t dv = 0; dv < rows; ++dv) {
+        const uint8_t* px = q + row[dv];
+        const int32_t v0 = Get<T>(px, 0), v1 = Get<T>(px, 1), v2 = Get<T>(px, 2);
+        lo0 = std::min(lo0, ToEightBit(v0)), hi0 = std::max(hi0, ToEightBit(v0)), sum0 += v0;
+        lo1 = std::min(lo1, ToEightBit(v1)), hi1 = std::max(hi1, ToEightBit(v1)), sum1 += v1;
+        lo2 = std::min(lo2, ToEightBit(v2)), hi2 = std::max(hi2, ToEightBit(v2)), sum2 += v2;
+      }
+      out[i] = {{lo0, lo1, lo2}, {hi0, hi1, hi2}, {sum0, sum1, sum2}};
+    }
+  }
+
+  // rest / n by a multiply: rest stays below 2^64 / n, where the rounded-up reciprocal is exact.
+  uint64_t DivideByN(uint64_t rest) const { return uint64_t((unsigned __int128)rest * reciprocal_ >> 64); }
+
   void Filter(int32_t c0, int32_t c1, int32_t shift) {
     const bool fourth = c_.planes == 4;
+    const bool edgeMean = k_.method == EdgeAwareMean && k_.size >= 1;
+    // Copies: the byte stores below would otherwise reload them for every sample.
+    const int32_t effect = k_.effect, maxValue = d_.maxValue;
+    if (edgeMean) {
+      for (int32_t r = 0; r <= 256; ++r) focus_[size_t(r)] = int32_t(ArcSines()[size_t(r)] * k_.focusGain);
+      reciprocal_ = UINT64_MAX / uint64_t(k_.n) + 1;
+    }
     for (int32_t y = c_.top; y < c_.bottom; ++y) {
+      if (edgeMean && c0 < c1) ReduceColumns(y, c0, c1);
       for (int32_t x = c0; x < c1; ++x) {
         const uint8_t* t1 = c_.t1 + TOffset(x, y);
         const int32_t o[3] = {Get<T>(t1, 0), Get<T>(t1, 1), Get<T>(t1, 2)};
-        const int32_t Y = Get<T>(c_.t2 + TOffset(x, y), 0);
+        const int32_t Y = d_.rangeOn ? Get<T>(c_.t2 + TOffset(x, y), 0) : 0;
         int32_t result[3] = {o[0], o[1], o[2]};
         if (k_.size >= 1) {
           if (d_.rangeOn && (Y < d_.rangeLow || Y > d_.rangeHigh)) {
@@ -451,8 +497,8 @@ private:
         }
         uint8_t* out = Dst(x + shift, y);
         for (int c = 0; c < 3; ++c) {
-          const int32_t v = (result[c] * k_.effect) / 100 + (o[c] * (100 - k_.effect)) / 100;
-          Put<T>(out, c, std::clamp(v, 0, d_.maxValue));
+          const int32_t v = (result[c] * effect) / 100 + (o[c] * (100 - effect)) / 100;
+          Put<T>(out, c, std::clamp(v, 0, maxValue));
         }
         if (fourth) Put<T>(out, 3, Get<T>(Src(x, y), 3));
       }
@@ -486,6 +532,10 @@ private:
   int32_t margin_ = 1;
   std::vector<ptrdiff_t> cols_, rows_;
   std::vector<int32_t> values_;
+  std::vector<ColumnFigures> columns_;
+  int32_t columnBase_ = 0;
+  std::array<int32_t, 257> focus_{};
+  uint64_t reciprocal_ = 0;
 };
 
 } // namespace

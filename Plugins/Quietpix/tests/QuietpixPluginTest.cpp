@@ -45,8 +45,8 @@ class QuietpixPlugin : public testkit::PluginFixture {
   }
 
   // Grain of +-`amplitude` levels over a slow gradient, with one speck in about fifty pixels.
-  static Document Noise(int16_t mode, int32_t width, int32_t height, int32_t amplitude = 24) {
-    Document doc = Pattern(mode, width, height, false);
+  static Document Noise(int16_t mode, int32_t width, int32_t height, int32_t amplitude = 24, bool layer = false) {
+    Document doc = Pattern(mode, width, height, layer);
     uint32_t state = 12345;
     const int32_t scale = mode == plugInModeRGB48 ? 128 : 1;
     for (auto& channel : doc.channels)
@@ -137,6 +137,67 @@ TEST_F(QuietpixPlugin, ShortTilesWithLargeWindowsStayInTheirBuffers) {
   const Document reference = RunWith(doc, d, 1, 1000);
   for (auto [threads, tile] : {std::pair{16, 1000}, std::pair{5, 40}, std::pair{16, 45}})
     EXPECT_EQ(testkit::LargestDifference(RunWith(doc, d, threads, tile), reference), 0) << threads << " " << tile;
+}
+
+// Whole apply passes pinned by fingerprint, so that a faster walk of the windows keeps every byte:
+// each method, the detail, range, night, clean-up and tone stages, 8 and 16 bits, flat and on a
+// layer, over tilings and thread counts. The clean-up may differ near a seam, so each tiling has
+// its own print.
+TEST_F(QuietpixPlugin, ApplyPassOutputIsPinned) {
+  struct Case {
+    const char* name;
+    std::initializer_list<std::pair<const char*, int32_t>> settings;
+    int16_t mode;
+    bool layer;
+    uint64_t fingerprints[3];
+  };
+  const Case cases[] = {
+      {"defaults", {}, plugInModeRGBColor, false,
+       {4749174107443799168ull, 4749174107443799168ull, 4749174107443799168ull}},
+      {"defaults", {}, plugInModeRGB48, false,
+       {1878325341777176737ull, 1878325341777176737ull, 1878325341777176737ull}},
+      {"defaults", {}, plugInModeRGBColor, true,
+       {9083289469203947441ull, 9083289469203947441ull, 9083289469203947441ull}},
+      {"wide edge-aware mean", {{"FltW", 3}, {"Focs", 40}, {"Effc", 80}}, plugInModeRGB48, true,
+       {17421600428842128087ull, 17421600428842128087ull, 17421600428842128087ull}},
+      {"mean of colour differences", {{"Meth", 1}, {"FltW", 2}}, plugInModeRGBColor, true,
+       {14312901182875903679ull, 14312901182875903679ull, 14312901182875903679ull}},
+      {"luma rank", {{"Meth", 2}, {"FltW", 3}}, plugInModeRGB48, false,
+       {5723168699816762946ull, 5723168699816762946ull, 5723168699816762946ull}},
+      {"channel rank", {{"Meth", 3}, {"Redd", 1}, {"Blue", 0}}, plugInModeRGBColor, false,
+       {2607892888648982500ull, 2607892888648982500ull, 2607892888648982500ull}},
+      {"plain mean", {{"Meth", 4}, {"Effc", 70}, {"Lite", 40}}, plugInModeRGB48, true,
+       {8215940083705961334ull, 8215940083705961334ull, 8215940083705961334ull}},
+      {"preserve", {{"PrsD", 1}, {"Sprd", 9}, {"FltW", 2}}, plugInModeRGBColor, false,
+       {11706793037227152313ull, 11706793037227152313ull, 11706793037227152313ull}},
+      {"range", {{"UTrg", 1}, {"DkLm", 30}, {"LtLm", 200}}, plugInModeRGB48, false,
+       {12703493990584342828ull, 12703493990584342828ull, 12703493990584342828ull}},
+      {"night", {{"DkIm", 1}, {"Dark", 60}}, plugInModeRGBColor, true,
+       {7508493652215247470ull, 7508493652215247470ull, 7508493652215247470ull}},
+      {"clean-up", {{"CUSP", 1}, {"Clen", 80}}, plugInModeRGBColor, false,
+       {6608520423194121890ull, 6608520423194121890ull, 6608520423194121890ull}},
+      {"clean-up", {{"CUSP", 1}, {"Clen", 100}, {"Meth", 2}}, plugInModeRGB48, true,
+       {14328119334557487769ull, 3112540214629230093ull, 14328119334557487769ull}},
+  };
+  struct Tiling {
+    int32_t width, height;
+    int threads;
+  } tilings[] = {{256, 256, 1}, {100, 37, 3}, {1000, 1000, 16}};
+  for (const Case& c : cases) {
+    // A width and height that are no multiple of any tile.
+    const Document original = Noise(c.mode, 211, 263, 24, c.layer);
+    for (size_t t = 0; t < std::size(tilings); ++t) {
+      qlhost::RunOptions options = Options(Settings(c.settings));
+      options.tileWidth = tilings[t].width;
+      options.tileHeight = tilings[t].height;
+      options.threads = tilings[t].threads;
+      Document doc = original;
+      ASSERT_EQ(Run(doc, options), noErr) << c.name;
+      EXPECT_EQ(testkit::Fingerprint(doc), c.fingerprints[t])
+          << c.name << ", mode " << c.mode << (c.layer ? " layer" : " flat") << ", tile " << tilings[t].width << " x "
+          << tilings[t].height << ", " << tilings[t].threads << " threads";
+    }
+  }
 }
 
 } // namespace
