@@ -96,6 +96,15 @@ RunOptions PluginFixture::Options(std::optional<Descriptor> descriptor) const {
 
 int16_t PluginFixture::Run(Document& doc, const RunOptions& options) { return session_->Apply(doc, options); }
 
+Document PluginFixture::RunLaidOut(Document doc, const Descriptor& settings, int threads, int tileWidth, int tileHeight) {
+  RunOptions options = Options(settings);
+  options.threads = threads;
+  options.tileWidth = tileWidth;
+  options.tileHeight = tileHeight;
+  EXPECT_EQ(Run(doc, options), noErr);
+  return doc;
+}
+
 std::vector<uint8_t> PluginFixture::KeptBytes() const {
   const std::vector<uint8_t>* bytes = qlhost::HandleBytes(session_->ParametersHandle());
   EXPECT_NE(bytes, nullptr);

@@ -65,6 +65,9 @@ class PluginFixture : public ::testing::Test {
   // Given to every run's options: a filter that draws at any settings repeats itself only at one seed.
   std::optional<uint32_t> fixedSeed;
   int16_t Run(qlhost::Document& doc, const qlhost::RunOptions& options);
+  // A run on `doc` with `threads` processors and tiles of tileWidth x tileHeight, which must succeed.
+  qlhost::Document RunLaidOut(qlhost::Document doc, const qlhost::Descriptor& settings, int threads, int tileWidth,
+                              int tileHeight);
 
   // The Parameters record the session keeps between runs.
   template <class Params>

@@ -20,14 +20,6 @@ class AntialiasPlugin : public testkit::PluginFixture {
  protected:
   AntialiasPlugin() : PluginFixture("Antialias") {}
 
-  Document RunWith(Document doc, const qlhost::Descriptor& d, int threads, int tileWidth, int tileHeight) {
-    qlhost::RunOptions options = Options(d);
-    options.threads = threads;
-    options.tileWidth = tileWidth;
-    options.tileHeight = tileHeight;
-    EXPECT_EQ(Run(doc, options), noErr);
-    return doc;
-  }
 };
 
 // Diagonal 0/full bars: stair steps everywhere, across every tile and band seam.

@@ -41,14 +41,8 @@ constexpr double kCornerRemovalShare = 0.001;
 
 TEST_F(ContourinkPlugin, CornerRemovalDependsOnTheTilesWithinABound) {
   const Document photo = testkit::SamplePhoto("chelsea.png");
-  auto run = [&](int threads, int tile) {
-    Document doc = photo;
-    qlhost::RunOptions options = Options(Settings({{"Edge", 2}, {"Widt", 2}, {"Thrh", 215}, {"CLnM", 1}}));
-    options.threads = threads;
-    options.tileWidth = options.tileHeight = tile;
-    EXPECT_EQ(Run(doc, options), noErr);
-    return doc;
-  };
+  const qlhost::Descriptor settings = Settings({{"Edge", 2}, {"Widt", 2}, {"Thrh", 215}, {"CLnM", 1}});
+  auto run = [&](int threads, int tile) { return RunLaidOut(photo, settings, threads, tile, tile); };
   const Document reference = run(1, 1000);
   double worst = 0;
   for (int threads : {1, 16})

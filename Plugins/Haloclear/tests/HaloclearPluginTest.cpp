@@ -47,14 +47,8 @@ Apart Compare(const Document& a, const Document& b) {
 
 TEST_F(HaloclearPlugin, LayoutMovesTheResultOnlyAtBandEdgesAndWithinABound) {
   const Document photo = testkit::SamplePhoto("chelsea.png");
-  auto run = [&](int threads, int tile) {
-    Document doc = photo;
-    qlhost::RunOptions options = Options(Settings({{"DtF1", 235}, {"FrF1", 0}, {"ToF1", 60}, {"DtF2", 235}}));
-    options.threads = threads;
-    options.tileWidth = options.tileHeight = tile;
-    EXPECT_EQ(Run(doc, options), noErr);
-    return doc;
-  };
+  const qlhost::Descriptor settings = Settings({{"DtF1", 235}, {"FrF1", 0}, {"ToF1", 60}, {"DtF2", 235}});
+  auto run = [&](int threads, int tile) { return RunLaidOut(photo, settings, threads, tile, tile); };
   const Document reference = run(1, 1000);
   Apart worst;
   for (int threads : {1, 16})

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "Host/Document.h"
 #include "Plugins/Quietpix/Source/QuietpixParameters.h"
@@ -37,11 +38,7 @@ class QuietpixPlugin : public testkit::PluginFixture {
   QuietpixPlugin() : PluginFixture("Quietpix") {}
 
   Document RunWith(Document doc, const qlhost::Descriptor& d, int threads, int tile) {
-    qlhost::RunOptions options = Options(d);
-    options.threads = threads;
-    options.tileWidth = options.tileHeight = tile;
-    EXPECT_EQ(Run(doc, options), noErr);
-    return doc;
+    return RunLaidOut(std::move(doc), d, threads, tile, tile);
   }
 
   // Grain of +-`amplitude` levels over a slow gradient, with one speck in about fifty pixels.

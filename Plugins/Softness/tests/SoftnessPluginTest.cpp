@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "Host/Document.h"
 #include "Plugins/Softness/Source/SoftnessParameters.h"
@@ -23,11 +24,7 @@ class SoftnessPlugin : public testkit::PluginFixture {
   SoftnessPlugin() : PluginFixture("Softness") {}
 
   Document RunWith(Document doc, const qlhost::Descriptor& d, int threads, int tile) {
-    qlhost::RunOptions options = Options(d);
-    options.threads = threads;
-    options.tileWidth = options.tileHeight = tile;
-    EXPECT_EQ(Run(doc, options), noErr);
-    return doc;
+    return RunLaidOut(std::move(doc), d, threads, tile, tile);
   }
 };
 
