@@ -212,6 +212,37 @@ void AtomicFileWriter::LinkIntoPlace() {
   Fail(target_, "cannot find a free temporary name");
 }
 
+BackgroundFlush::BackgroundFlush(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+
+BackgroundFlush::~BackgroundFlush() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+void BackgroundFlush::Request() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    requested_ = true;
+  }
+  wake_.notify_one();
+}
+
+void BackgroundFlush::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return requested_ || stopping_; });
+    if (stopping_) return;
+    requested_ = false;
+    lock.unlock();
+    ::fdatasync(fd_);
+    lock.lock();
+  }
+}
+
 void WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
   AtomicFileWriter writer(path);
   if (!WriteAll(writer.Fd(), text)) Fail(path, "cannot write" + Reason(errno));

@@ -4,11 +4,14 @@
 
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace qlhost {
 
@@ -71,6 +74,30 @@ private:
   mode_t mode_ = 0;
   bool replacing_ = false;
   bool committed_ = false;
+};
+
+// Flushes a file to the disk on a thread of its own while it is still being written, so that
+// the fsync making it durable finds little left: on a virtual disk the flush, not the write, is
+// the slow part. Requests made during a flush come to one more flush after it. A failed flush
+// is left to the final fsync, which reports it.
+class BackgroundFlush {
+public:
+  explicit BackgroundFlush(int fd);
+  ~BackgroundFlush(); // waits for the flush under way, starts none
+  BackgroundFlush(const BackgroundFlush&) = delete;
+  BackgroundFlush& operator=(const BackgroundFlush&) = delete;
+
+  void Request();
+
+private:
+  void Run();
+
+  int fd_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool requested_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
 };
 
 // `text` as the whole of `path`, through AtomicFileWriter.

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "Host/FileAccess.h"
 #include "Host/ImageFileInternal.h"
 #include "Host/Interrupt.h"
 #include "Host/WorkerPool.h"
@@ -408,8 +409,8 @@ void SetTags(TIFF* tif, const Document& doc, TiffCompression compression) {
 }
 
 // Packs batches of whole strips on the pool while the calling thread writes the batch before, in
-// strip order. Write-back of each batch starts at once, so the fsync that makes the file durable
-// has little left to do.
+// strip order. Each batch written is flushed in the background, so the fsync that makes the
+// file durable has little left to do.
 void WriteStrips(const TiffFile& tiff, const Document& doc, int fd, const RowGate& gate) {
   TIFF* tif = tiff.get();
   const int32_t stripRows = RowsPerStrip(doc);
@@ -422,6 +423,7 @@ void WriteStrips(const TiffFile& tiff, const Document& doc, int fd, const RowGat
   std::vector<uint8_t> batches[2] = {std::vector<uint8_t>(rowBytes * size_t(batchRows)),
                                      std::vector<uint8_t>(rowBytes * size_t(batchRows))};
   std::exception_ptr failure;
+  BackgroundFlush flush(fd);
   const auto write = [&](int32_t b0, uint8_t* batch) {
     try {
       const int32_t rows = std::min(batchRows, doc.height - b0);
@@ -431,7 +433,7 @@ void WriteStrips(const TiffFile& tiff, const Document& doc, int fd, const RowGat
                                   bytes) < 0)
           tiff.Fail("cannot write the TIFF file");
       }
-      ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); // a hint: where it fails, fsync does it all
+      flush.Request();
     } catch (...) {
       failure = std::current_exception();
     }
