@@ -47,6 +47,7 @@ class SampleTables {
 public:
   template <typename Convert> SampleTables(const Document& doc, int32_t depth, Convert convert);
   const SampleTable& operator[](size_t channel) const { return byCoding_[size_t(codings_[channel])]; }
+  bool AllPlain() const;
 
 private:
   std::vector<SampleCoding> codings_;
@@ -68,6 +69,7 @@ private:
   std::vector<Channel*> channels_;
   int32_t depth_;
   SampleTables tables_; // FileToHost
+  bool wholePixels_;    // bytes that go through unchanged: one pass splits each row
 };
 
 // Interleaves a document's rows at the file's depth, a batch of rows at a time (in bands on the
@@ -89,6 +91,7 @@ private:
   std::vector<const Channel*> channels_;
   int32_t fileDepth_;
   SampleTables tables_; // HostToFile
+  bool wholePixels_;    // bytes that go through unchanged: one pass joins each row
   size_t rowBytes_;
   int32_t batchRows_;
   std::vector<uint8_t> rows_;

@@ -46,6 +46,39 @@ void ConvertRow(int32_t inDepth, int32_t outDepth, const uint8_t* in, size_t inS
     ConvertSamples<uint16_t, uint16_t>(in, inStep, out, outStep, count, table);
 }
 
+// Whole pixels of three or four one-byte samples split into their planes, or joined from them, in
+// one pass over the row: the common RGB and RGBA rows, about twice as fast as a pass per channel.
+template <size_t N> void SplitPixels(const uint8_t* __restrict in, uint8_t* const* planes, int32_t count) {
+  uint8_t* __restrict a = planes[0];
+  uint8_t* __restrict b = planes[1];
+  uint8_t* __restrict c = planes[2];
+  uint8_t* __restrict d = planes[N - 1];
+  for (size_t i = 0; i < size_t(count); ++i) {
+    a[i] = in[i * N];
+    b[i] = in[i * N + 1];
+    c[i] = in[i * N + 2];
+    if constexpr (N == 4) d[i] = in[i * N + 3];
+  }
+}
+
+template <size_t N> void JoinPixels(const uint8_t* const* planes, uint8_t* __restrict out, int32_t count) {
+  const uint8_t* __restrict a = planes[0];
+  const uint8_t* __restrict b = planes[1];
+  const uint8_t* __restrict c = planes[2];
+  const uint8_t* __restrict d = planes[N - 1];
+  for (size_t i = 0; i < size_t(count); ++i) {
+    out[i * N] = a[i];
+    out[i * N + 1] = b[i];
+    out[i * N + 2] = c[i];
+    if constexpr (N == 4) out[i * N + 3] = d[i];
+  }
+}
+
+// True when rows of `channels` at 8 bits, file and host alike, can be split and joined whole.
+bool TakesWholePixels(size_t channels, int32_t hostDepth, int32_t fileDepth, const SampleTables& tables) {
+  return hostDepth == 8 && fileDepth == 8 && (channels == 3 || channels == 4) && tables.AllPlain();
+}
+
 // One entry for every value a `depth`-bit sample can hold.
 template <typename Convert> SampleTable TableOf(int32_t depth, Convert convert) {
   SampleTable table(size_t(1) << depth);
@@ -112,11 +145,25 @@ SampleTables::SampleTables(const Document& doc, int32_t depth, Convert convert) 
   }
 }
 
+bool SampleTables::AllPlain() const {
+  return std::all_of(codings_.begin(), codings_.end(), [](SampleCoding c) { return c == SampleCoding::Plain; });
+}
+
 RowUnpacker::RowUnpacker(Document& doc)
     : channels_(doc.AllChannels()), depth_(doc.depth),
-      tables_(doc, depth_, [this](uint16_t v, SampleCoding coding) { return FileToHost(v, depth_, coding); }) {}
+      tables_(doc, depth_, [this](uint16_t v, SampleCoding coding) { return FileToHost(v, depth_, coding); }),
+      wholePixels_(TakesWholePixels(channels_.size(), depth_, depth_, tables_)) {}
 
 void RowUnpacker::Unpack(const uint8_t* src, int32_t x0, int32_t y, int32_t count) const {
+  if (wholePixels_) {
+    uint8_t* planes[4] = {};
+    for (size_t i = 0; i < channels_.size(); ++i) planes[i] = channels_[i]->plane.Row(y) + x0;
+    if (channels_.size() == 3)
+      SplitPixels<3>(src, planes, count);
+    else
+      SplitPixels<4>(src, planes, count);
+    return;
+  }
   for (size_t i = 0; i < channels_.size(); ++i)
     UnpackChannel(i, src + i * size_t(depth_ / 8), channels_.size(), x0, y, count);
 }
@@ -133,6 +180,7 @@ RowPacker::RowPacker(const Document& doc, int32_t fileDepth, int32_t batchRows)
     : channels_(doc.AllChannels()), fileDepth_(fileDepth),
       tables_(doc, doc.depth,
               [&](uint16_t h, SampleCoding coding) { return HostToFile(h, doc.depth, fileDepth, coding); }),
+      wholePixels_(TakesWholePixels(channels_.size(), doc.depth, fileDepth, tables_)),
       rowBytes_(size_t(doc.width) * channels_.size() * size_t(fileDepth / 8)),
       batchRows_(batchRows > 0 ? batchRows
                                : int32_t(std::clamp<size_t>(kPackBatchBytes / rowBytes_, 1, size_t(doc.height)))),
@@ -146,6 +194,15 @@ uint8_t* RowPacker::Pack(int32_t y, int32_t count) {
 }
 
 void RowPacker::PackInto(int32_t y, uint8_t* row) const {
+  if (wholePixels_) {
+    const uint8_t* planes[4] = {};
+    for (size_t i = 0; i < channels_.size(); ++i) planes[i] = channels_[i]->plane.Row(y);
+    if (channels_.size() == 3)
+      JoinPixels<3>(planes, row, channels_.front()->plane.width);
+    else
+      JoinPixels<4>(planes, row, channels_.front()->plane.width);
+    return;
+  }
   const size_t sampleBytes = size_t(fileDepth_ / 8);
   const size_t stride = channels_.size() * sampleBytes;
   for (size_t i = 0; i < channels_.size(); ++i) {

@@ -81,25 +81,29 @@ TEST(RowConversion, EverySampleValueConvertsAsSampleBySample) {
     for (int k = 0; k < extraPlanes; ++k) k == 0 ? (void)doc.AddTransparency(0) : (void)doc.AddAlphaChannel(0);
     const std::vector<SampleCoding> codings = FileCodingsOf(doc);
     const size_t channels = codings.size();
-    for (Channel* c : doc.AllChannels()) c->plane.Generate([](int32_t x, int32_t) { return uint16_t(x); });
+    // Each channel starts elsewhere in the values, so a channel in the wrong place shows.
+    const auto value = [&](int32_t x, size_t c) { return uint16_t((x + int32_t(c) * 37) % values); };
+    const std::vector<Channel*> planes = doc.AllChannels();
+    for (size_t c = 0; c < channels; ++c)
+      planes[c]->plane.Generate([&](int32_t x, int32_t) { return value(x, c); });
     for (int32_t fileDepth : {depth, 8}) {
       RowPacker packer(doc, fileDepth);
       const uint8_t* row = packer.Pack(0);
       for (int32_t x = 0; x < values; ++x)
         for (size_t c = 0; c < channels; ++c)
-          ASSERT_EQ(SampleIn(row, size_t(x) * channels + c, fileDepth), HostToFile(uint16_t(x), depth, fileDepth, codings[c]))
-              << "mode " << mode << " file depth " << fileDepth << " channel " << c << " value " << x;
+          ASSERT_EQ(SampleIn(row, size_t(x) * channels + c, fileDepth), HostToFile(value(x, c), depth, fileDepth, codings[c]))
+              << "mode " << mode << " file depth " << fileDepth << " channel " << c << " value " << value(x, c);
     }
     std::vector<uint8_t> fileRow(size_t(values) * channels * size_t(depth / 8));
     for (size_t i = 0; i < size_t(values) * channels; ++i) {
-      const uint16_t v = uint16_t(i / channels);
+      const uint16_t v = value(int32_t(i / channels), i % channels);
       std::memcpy(fileRow.data() + i * size_t(depth / 8), &v, size_t(depth / 8)); // little-endian host
     }
     RowUnpacker(doc).Unpack(fileRow.data(), 0, 0, values);
     for (size_t c = 0; c < channels; ++c)
       for (int32_t x = 0; x < values; ++x)
-        ASSERT_EQ(doc.AllChannels()[c]->plane.Get(x, 0), FileToHost(uint16_t(x), depth, codings[c]))
-            << "mode " << mode << " channel " << c << " value " << x;
+        ASSERT_EQ(planes[c]->plane.Get(x, 0), FileToHost(value(x, c), depth, codings[c]))
+            << "mode " << mode << " channel " << c << " value " << value(x, c);
   }
 }
 
