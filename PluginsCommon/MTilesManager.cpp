@@ -1,6 +1,7 @@
 #include "PluginsCommon/MTilesManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 #include <climits>
 #include <condition_variable>
@@ -337,8 +338,9 @@ public:
       }
       std::lock_guard lock(mutex_);
       polled_ = t + 1;
-      pending_ = 0;
-      for (const Band& band : bands_) pending_ += band.ended ? 0 : 1;
+      int64_t pending = 0;
+      for (const Band& band : bands_) pending += band.ended ? 0 : 1;
+      pending_ = pending;
       gate_.notify_all();
     }
     StopAt(polled_); // after a cancel or a failure, no band goes past the last reported tile
@@ -365,7 +367,32 @@ public:
   }
 
 private:
+  // Waits awake for a condition that comes within microseconds, as when every band's share of a
+  // tile is small, which spares a sleep and a wake-up per tile; where the waits turn out longer
+  // than the spin, it shortens, so a thread that will sleep anyway wastes little.
+  class AdaptiveSpin {
+  public:
+    template <class Ready>
+    void Until(Ready ready) {
+      for (int round = 0; round < rounds_; ++round) {
+        if (ready()) {
+          rounds_ = std::min(rounds_ * 2, kMostRounds);
+          return;
+        }
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+      }
+      rounds_ = std::max(rounds_ / 2, kFewestRounds);
+    }
+
+  private:
+    static constexpr int kFewestRounds = 16, kMostRounds = 4096;
+    int rounds_ = 256;
+  };
+
   struct Band {
+    AdaptiveSpin spin;
     int16_t result = noErr; // the band's own result word for its transfers
     int32_t failure = 0;    // what its transformer threw
     int64_t failedTile = -1;
@@ -388,7 +415,7 @@ private:
     const int32_t bandRows = rows / int32_t(bands_.size());
     const int32_t first = band * bandRows;
     const int32_t last = band == int(bands_.size()) - 1 ? rows : first + bandRows;
-    if (t > 0 && rows != walk_.Tile(t - 1).bottom - walk_.Tile(t - 1).top && !WaitForGate(t))
+    if (t > 0 && rows != walk_.Tile(t - 1).bottom - walk_.Tile(t - 1).top && !WaitForGate(band, t))
       return false;
     const Rect mine{tile.top + first, tile.left, tile.top + last, tile.right};
     const ptrdiff_t offset = ptrdiff_t(first) * walk_.stride;
@@ -412,7 +439,7 @@ private:
     transformer.TransformTile(walk_.width, walk_.height, walk_.planes, seen.left, seen.right,
                               seen.top + first, seen.top + last, src, dst, walk_.stride, walk_.stride);
     // A cancel after tile t - 1 must find nothing of tile t written.
-    if (!WaitForGate(t)) return false;
+    if (!WaitForGate(band, t)) return false;
     if (moves) {
       WriteTileBuffer(mine, dst, walk_.rowBits, walk_.pixelBits, walk_.bytesPerChannel, &result);
       if (transparency_)
@@ -430,7 +457,9 @@ private:
 
   // Waits until the calling thread has reported every tile before t, which also means every band
   // is done with its rows of them; false when the pass stops before t.
-  bool WaitForGate(int64_t t) {
+  bool WaitForGate(int band, int64_t t) {
+    bands_[size_t(band)].spin.Until(
+        [&] { return t >= stopAt_.load(std::memory_order_relaxed) || polled_.load(std::memory_order_relaxed) >= t; });
     std::unique_lock lock(mutex_);
     gate_.wait(lock, [&] { return t >= stopAt_ || polled_ >= t; });
     return t < stopAt_;
@@ -438,12 +467,13 @@ private:
 
   void StopAt(int64_t t) {
     std::lock_guard lock(mutex_);
-    stopAt_ = std::min(stopAt_, t);
+    stopAt_ = std::min(stopAt_.load(), t);
     gate_.notify_all();
   }
 
   // The calling thread's wait for a whole tile; false when a band ended without writing it.
   bool WaitUntilWritten(int64_t tiles) {
+    callerSpin_.Until([&] { return pending_.load(std::memory_order_relaxed) == 0; });
     std::unique_lock lock(mutex_);
     tileWritten_.wait(lock, [&] { return pending_ == 0; });
     for (const Band& band : bands_)
@@ -476,7 +506,7 @@ private:
     b.failedTile = t;
     MarkEnded(b);
     // The tiles before t still go through, so that the pass ends as the whole-tile form does.
-    stopAt_ = std::min(stopAt_, t);
+    stopAt_ = std::min(stopAt_.load(), t);
     gate_.notify_all();
     return false;
   }
@@ -491,9 +521,11 @@ private:
   std::condition_variable gate_;        // polled_ or stopAt_ moved
   std::condition_variable tileWritten_; // pending_ reached 0
   std::vector<Band> bands_;
-  int64_t polled_ = 0;  // tiles the calling thread reported without a cancel
-  int64_t pending_ = 0; // bands that have neither written tile polled_ nor ended
-  int64_t stopAt_ = INT64_MAX; // no band starts or writes this tile or a later one
+  // Changed under the mutex; read without it only while spinning.
+  AdaptiveSpin callerSpin_;
+  std::atomic<int64_t> polled_ = 0;  // tiles the calling thread reported without a cancel
+  std::atomic<int64_t> pending_ = 0; // bands that have neither written tile polled_ nor ended
+  std::atomic<int64_t> stopAt_ = INT64_MAX; // no band starts or writes this tile or a later one
 };
 
 void MTilesManager::DoTransformImage(const Parameters* p) { RunApplyPass(p, TileFrame::document); }
