@@ -212,9 +212,16 @@ void AtomicFileWriter::LinkIntoPlace() {
   Fail(target_, "cannot find a free temporary name");
 }
 
-BackgroundFlush::BackgroundFlush(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+BackgroundFlush::BackgroundFlush(int fd) : fd_(fd) {
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // No thread to spare: the final fsync flushes everything, as it would have anyway.
+  }
+}
 
 BackgroundFlush::~BackgroundFlush() {
+  if (!thread_.joinable()) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -224,6 +231,7 @@ BackgroundFlush::~BackgroundFlush() {
 }
 
 void BackgroundFlush::Request() {
+  if (!thread_.joinable()) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     requested_ = true;

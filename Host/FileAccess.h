@@ -79,7 +79,7 @@ private:
 // Flushes a file to the disk on a thread of its own while it is still being written, so that
 // the fsync making it durable finds little left: on a virtual disk the flush, not the write, is
 // the slow part. Requests made during a flush come to one more flush after it. A failed flush
-// is left to the final fsync, which reports it.
+// is left to the final fsync, which reports it; so is everything when no thread can be started.
 class BackgroundFlush {
 public:
   explicit BackgroundFlush(int fd);
