@@ -16,6 +16,12 @@ void ReportProgress(int32_t part, int32_t whole);
 bool EstimatingProcessingTime();
 void StartingProxyTransform();
 void EndingProxyTransform(int32_t seconds);
+// The end of a preview pass: the bar fills, then clears, and the estimate (0: none) is shown.
+inline void EndProxyPass(int32_t rows, int32_t seconds) {
+  ReportProgress(rows, rows);
+  ReportProgress(0, rows);
+  EndingProxyTransform(seconds);
+}
 void SetControlTextFM(int32_t controlID, const char* text); // UTF-8
 // The notice functions show nothing; the text goes to the log.
 void DoAbout();

@@ -100,9 +100,7 @@ void MScanTilesManager::TransformProxyBuffer(const Parameters* p, const ImageSta
                                           rowBytes, rowBytes);
     const int32_t seconds =
         estimating ? EstimatedSeconds(Microseconds() - start, left, right, top, bottom) : 0;
-    ReportProgress(gData->proxyHeight, gData->proxyHeight);
-    ReportProgress(0, gData->proxyHeight);
-    EndingProxyTransform(seconds);
+    EndProxyPass(gData->proxyHeight, seconds);
   } catch (...) {
     EndingProxyTransform(0);
   }

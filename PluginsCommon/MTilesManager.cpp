@@ -791,13 +791,9 @@ void MTilesManager::TransformProxyBuffer(const Parameters* p) {
                                          a.src, a.dst, rowBytes);
     const int32_t seconds =
         estimating ? EstimatedSeconds(Microseconds() - start, done.left, done.right, done.top, done.bottom) : 0;
-    ReportProgress(rows, rows);
-    ReportProgress(0, rows);
-    EndingProxyTransform(seconds);
+    EndProxyPass(rows, seconds);
   } catch (...) {
-    ReportProgress(rows, rows);
-    ReportProgress(0, rows);
-    EndingProxyTransform(0);
+    EndProxyPass(rows, 0);
   }
 }
 
@@ -834,13 +830,9 @@ void MTilesManager::TransformProxyWithTBuffers(const Parameters* p, int32_t edge
                         reinterpret_cast<uint8_t*>(second), rowBytes, rowBytes, tRowBytes);
     // An empty visible area gives no estimate rather than a division by zero.
     const int32_t seconds = estimating ? EstimatedSeconds(Microseconds() - start, x0, x1, y0, y1) : 0;
-    ReportProgress(rows, rows);
-    ReportProgress(0, rows);
-    EndingProxyTransform(seconds);
+    EndProxyPass(rows, seconds);
   } catch (...) {
-    ReportProgress(rows, rows);
-    ReportProgress(0, rows);
-    EndingProxyTransform(0);
+    EndProxyPass(rows, 0);
   }
 }
 
