@@ -1,29 +1,25 @@
 #include "Plugins/Exposure/Source/PExposureController.h"
 
-#include <cmath>
-
-#include "Platform/Toolkit/NumberFormatter.h"
 #include "Platform/Toolkit/Tags.h"
+#include "PluginsCommon/Cocoa/ScaledSliderField.h"
 
 using namespace exposure_dialog;
 using namespace tonal_dialog;
 
 namespace {
 
-constexpr double kHundredthsPerStop = 100;
+constexpr ScaledSliderField kExposure{kExposureSlider, kExposureField, 100, 2}; // hundredths of a stop
 
 } // namespace
 
 void PExposureController::awakeFromNib() {
   PTonalController::awakeFromNib();
-  if (auto* field = dynamic_cast<QWidget*>(viewWithTag(kExposureField))) {
-    Toolkit::SetNumberFormatter(field, Toolkit::NumberFormatter(1, 2, 2));
-  }
+  kExposure.setUpField(*this);
 }
 
 void PExposureController::setOwnParameters(const Parameters& p) {
   setupBrightnessRangeSliders(p.darkLimit, p.lightLimit, p.target);
-  setFloatText(kExposureField, p.exposure / kHundredthsPerStop);
+  kExposure.show(*this, p.exposure);
   setHueRangeControls(p);
   setColorSwatch(p.fromColor, kFromColorSwatch);
   setColorSwatch(p.toColor, kToColorSwatch);
@@ -50,23 +46,13 @@ void PExposureController::controlChanged(QObject* sender) {
     case kExposureSlider:
     case kExposureField:
       // The base pairing would copy whole stops only: pair them here and only redraw.
-      pairExposureSliderWithField(Toolkit::Tag(sender));
+      kExposure.follow(*this, Toolkit::Tag(sender));
       PGUIControllerC::controlChanged(nullptr);
       return;
     case kResetExposureButton: doResetExposure(); break;
     default: break;
   }
   PTonalController::controlChanged(sender);
-}
-
-// The field's stops, read in single precision, land on the nearest hundredth: 1.15 is 115.
-void PExposureController::pairExposureSliderWithField(int32_t senderTag) {
-  if (senderTag == kExposureSlider) {
-    setFloatText(kExposureField, getControlValue(kExposureSlider) / kHundredthsPerStop);
-  } else {
-    const double stops = getControlFloatValue(kExposureField);
-    setControlValue(kExposureSlider, int32_t(std::lround(stops * kHundredthsPerStop)));
-  }
 }
 
 void PExposureController::doResetExposure() {

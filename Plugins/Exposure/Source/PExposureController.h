@@ -40,5 +40,4 @@ public:
 private:
   void setOwnParameters(const Parameters& p) override;
   void setHueRangeControls(const Parameters& p);
-  void pairExposureSliderWithField(int32_t senderTag);
 };

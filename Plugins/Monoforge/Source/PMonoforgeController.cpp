@@ -1,14 +1,13 @@
 #include "Plugins/Monoforge/Source/PMonoforgeController.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Platform/Toolkit/Assertions.h"
 #include "Platform/Toolkit/Cursors.h"
-#include "Platform/Toolkit/NumberFormatter.h"
 #include "Platform/Toolkit/Tags.h"
 #include "Plugins/Monoforge/Source/PMonoforge.h"
 #include "PluginsCommon/Cocoa/CProxyView.h"
+#include "PluginsCommon/Cocoa/ScaledSliderField.h"
 #include "PluginsCommon/PluginHooks.h"
 #include "PluginsCommon/ProxyBuffer.h"
 
@@ -19,12 +18,8 @@ namespace {
 bool On(int32_t value) { return value != 0; }
 
 // The fractional fields: the slider holds the stored units, the field shows them as a fraction.
-struct Fractional {
-  int32_t slider, field;
-  double units; // stored units per shown unit
-};
-constexpr Fractional kExposure{kExposureSlider, kExposureField, 100.0};
-constexpr Fractional kMultigrade{kMultigradeSlider, kMultigradeField, 10.0};
+constexpr ScaledSliderField kExposure{kExposureSlider, kExposureField, 100, 2};
+constexpr ScaledSliderField kMultigrade{kMultigradeSlider, kMultigradeField, 10, 1};
 
 const ZoneControls* ZoneOfTag(int32_t tag, int32_t ZoneControls::*member) {
   for (const ZoneControls& z : kZones)
@@ -44,10 +39,7 @@ RGBColor monoforge_dialog::ZoneSwatch(int32_t v, bool eightBit) {
 
 void PMonoforgeController::awakeFromNib() {
   PTonalController::awakeFromNib();
-  if (auto* field = dynamic_cast<QWidget*>(viewWithTag(kExposureField)))
-    Toolkit::SetNumberFormatter(field, Toolkit::NumberFormatter(1, 2, 2));
-  if (auto* field = dynamic_cast<QWidget*>(viewWithTag(kMultigradeField)))
-    Toolkit::SetNumberFormatter(field, Toolkit::NumberFormatter(1, 1, 1));
+  for (const ScaledSliderField& f : {kExposure, kMultigrade}) f.setUpField(*this);
 }
 
 void PMonoforgeController::getParameters(Parameters* p) {
@@ -81,11 +73,8 @@ void PMonoforgeController::setParameters(Parameters* p) {
   SetPlainControls(*this, kParameterRows, p);
   if (previewPopup()) ControlValue::SetInt(previewPopup(), p->PrvM);
   if (updatingCB()) ControlValue::SetInt(updatingCB(), p->LiveUpdate);
-  for (const Fractional& f : {kExposure, kMultigrade}) {
-    const int32_t stored = f.slider == kExposureSlider ? p->Exposure : p->Multigrade;
-    setControlValue(f.slider, stored);
-    setFloatText(f.field, float(stored) / float(f.units));
-  }
+  kExposure.show(*this, p->Exposure);
+  kMultigrade.show(*this, p->Multigrade);
   setSwatchColorPS(kHighlightAlertSwatch, p->HighlightAlertColor);
   setSwatchColorPS(kBlackAlertSwatch, p->BlackAlertColor);
   enableControl(kHighlightAlertSwatch, p->HighlightAle != 0);
@@ -128,15 +117,8 @@ void PMonoforgeController::setParameters(Parameters* p) {
 
 void PMonoforgeController::controlChanged(QObject* sender) {
   const int32_t tag = Toolkit::Tag(sender);
-  for (const Fractional& f : {kExposure, kMultigrade}) {
-    if (tag == f.slider) {
-      setFloatText(f.field, getControlValue(f.slider) / f.units);
-      PGUIControllerC::controlChanged(nullptr);
-      return;
-    }
-    if (tag == f.field) {
-      // The nearest stored unit: "0.29" is 29, not 28.
-      setControlValue(f.slider, int32_t(std::lround(getControlFloatValue(f.field) * f.units)));
+  for (const ScaledSliderField& f : {kExposure, kMultigrade}) {
+    if (f.follow(*this, tag)) {
       PGUIControllerC::controlChanged(nullptr);
       return;
     }
@@ -235,11 +217,8 @@ void PMonoforgeController::doFilmPresets() {
 void PMonoforgeController::doPrintReset() {
   for (const int32_t tag : {1208, 1203, 1204, 1209, 1207, 1205, 1206}) setSliderAndText(tag, 0);
   setSliderAndText(1210, tonal_dialog::RowDefault(kParameterRows, "GrIn"));
-  setControlValue(kExposureSlider, 0);
-  setFloatText(kExposureField, 0.0);
-  const int32_t grade = tonal_dialog::RowDefault(kParameterRows, "MGrd");
-  setControlValue(kMultigradeSlider, grade);
-  setFloatText(kMultigradeField, grade / kMultigrade.units);
+  kExposure.show(*this, 0);
+  kMultigrade.show(*this, tonal_dialog::RowDefault(kParameterRows, "MGrd"));
 }
 
 void PMonoforgeController::doZoneReset(int32_t zone) {
