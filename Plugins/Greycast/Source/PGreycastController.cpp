@@ -1,18 +1,17 @@
 #include "Plugins/Greycast/Source/PGreycastController.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "Platform/Toolkit/Assertions.h"
 #include "Platform/Toolkit/Cursors.h"
 #include "Platform/Toolkit/EventLoop.h"
 #include "Platform/Toolkit/Layout.h"
-#include "Platform/Toolkit/NumberFormatter.h"
 #include "Platform/Toolkit/Tags.h"
 #include "PluginsCommon/Cocoa/CProxyView.h"
 #include "PluginsCommon/Cocoa/ColorConversions.h"
 #include "PluginsCommon/Cocoa/PaneStack.h"
+#include "PluginsCommon/Cocoa/ScaledSliderField.h"
 #include "PluginsCommon/MScanSupport.h"
 #include "PluginsCommon/ProxyBuffer.h"
 #include "PluginsCommon/ProxyZoom.h"
@@ -123,6 +122,7 @@ namespace {
 
 constexpr const char* kCursorFiles[] = {"EyeDropperCursor.png", "EyeWhiteUpCursor.png", "EyeGreyUpCursor.png"};
 constexpr int32_t kDropperCursor = 10;
+constexpr ScaledSliderField kExposure{kExposureSlider, kExposureField, 100, 2}; // hundredths
 
 bool IsPickButton(int32_t tag) {
   for (const PickGroup& g : kPickGroups)
@@ -146,8 +146,7 @@ std::span<const int32_t> ButtonsOf(const PickGroup& g) { return {g.buttons.data(
 void PGreycastController::awakeFromNib() {
   PTonalController::awakeFromNib();
   setupControls();
-  if (auto* field = dynamic_cast<QWidget*>(viewWithTag(kExposureField)))
-    Toolkit::SetNumberFormatter(field, Toolkit::NumberFormatter(1, 2, 2));
+  kExposure.setUpField(*this);
 }
 
 void PGreycastController::setupControls() {
@@ -241,8 +240,8 @@ void PGreycastController::doWrattenNumber() {
 }
 
 void PGreycastController::doResetExposure() {
-  for (const int32_t tag : {kExposureSlider, kOffsetSlider, kBlackpointSlider}) setSliderAndText(tag, 0);
-  setFloatText(kExposureField, 0);
+  kExposure.show(*this, 0);
+  for (const int32_t tag : {kOffsetSlider, kBlackpointSlider}) setSliderAndText(tag, 0);
 }
 
 void PGreycastController::doResetCorrection() {
@@ -425,12 +424,8 @@ void PGreycastController::controlChanged(QObject* sender) {
   switch (tag) {
     case kMethodPopup: doMethodChanged(); break;
     case kExposureSlider:
-      setFloatText(kExposureField, getControlValue(kExposureSlider) / 100.0);
-      PGUIControllerC::controlChanged(nullptr);
-      return;
     case kExposureField:
-      // The field's value lands on the nearest hundredth: 0.53 is 53, not 52.
-      setControlValue(kExposureSlider, int32_t(std::lround(getControlFloatValue(kExposureField) * 100)));
+      kExposure.follow(*this, tag);
       PGUIControllerC::controlChanged(nullptr);
       return;
     case kResetExposureButton: doResetExposure(); break;
@@ -489,8 +484,7 @@ void PGreycastController::setParameters(Parameters* p) {
   if (updatingCB()) ControlValue::SetInt(updatingCB(), p->liveUpdate);
   setControlValue(kMethodPopup, p->method);
   setControlValue(kAutoExposureCheckBox, p->autoExposure);
-  setControlValue(kExposureSlider, p->exposure);
-  setFloatText(kExposureField, p->exposure / 100.0);
+  kExposure.show(*this, p->exposure);
   setSliderAndText(kOffsetSlider, p->offset);
   setSliderAndText(kBlackpointSlider, p->blackpoint);
   setSliderAndText(kStrengthSlider, p->autoFilter);
