@@ -482,21 +482,13 @@ void PGreycastController::setParameters(Parameters* p) {
   setDrawing(false);
   if (previewPopup()) ControlValue::SetInt(previewPopup(), p->previewMode);
   if (updatingCB()) ControlValue::SetInt(updatingCB(), p->liveUpdate);
+  // The plain rows' controls; the rest below are this dialog's own.
+  SetPlainControls(*this, kParameterRows, p);
   setControlValue(kMethodPopup, p->method);
-  setControlValue(kAutoExposureCheckBox, p->autoExposure);
   kExposure.show(*this, p->exposure);
-  setSliderAndText(kOffsetSlider, p->offset);
-  setSliderAndText(kBlackpointSlider, p->blackpoint);
-  setSliderAndText(kStrengthSlider, p->autoFilter);
 
-  setControlValue(kWhitesAlertCheckBox, p->whiteAlert);
-  setControlValue(kBlacksAlertCheckBox, p->blackAlert);
   setSwatchColorPS(tonal_dialog::kWhitesAlertSwatch, p->whiteAlertColor);
   setSwatchColorPS(tonal_dialog::kBlacksAlertSwatch, p->blackAlertColor);
-
-  setSliderAndText(kLightsSlider, p->lights);
-  setSliderAndText(kMidtonesSlider, p->midtones);
-  setSliderAndText(kDarksSlider, p->darks);
 
   setSliderAndText(kWrattenOrangeCyanSlider, p->orangeCyan);
   setSliderAndText(kWrattenYellowBlueSlider, p->yellowBlue);
@@ -505,9 +497,6 @@ void PGreycastController::setParameters(Parameters* p) {
   doWrattenNumber();
 
   setupBrightnessRangeSliders(p->darkLimit, p->lightLimit, p->target);
-  setControlValue(kUseRangeCheckBox, p->brightnessRange);
-  setSliderAndText(kSoftnessSlider, p->softness);
-  setControlValue(kMaskCheckBox, p->maskOutOfRange);
   setSwatchColorPS(kMaskSwatch, p->maskColor);
 
   setSliderAndText(kOrangeCyanSlider, p->orangeCyan);
