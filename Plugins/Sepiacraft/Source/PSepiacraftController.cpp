@@ -2,25 +2,26 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <iterator>
 
 #include "Platform/Toolkit/Assertions.h"
-#include "Platform/Toolkit/NumberFormatter.h"
 #include "Platform/Toolkit/Tags.h"
 #include "PluginsCommon/Cocoa/CRainbowBar.h"
 #include "PluginsCommon/Cocoa/ColorConversions.h"
+#include "PluginsCommon/Cocoa/ScaledSliderField.h"
 
 using namespace sepiacraft_dialog;
 using namespace tonal_dialog;
 
-int32_t sepiacraft_dialog::GradeTenths(double grade) { return int32_t(std::lround(grade * 10.0)); }
+namespace {
+
+constexpr ScaledSliderField kMultigrade{kMultigradeSlider, kMultigradeField, 10, 1};
+
+} // namespace
 
 void PSepiacraftController::awakeFromNib() {
   PTonalController::awakeFromNib();
-  if (auto* field = dynamic_cast<QWidget*>(viewWithTag(kMultigradeField))) {
-    Toolkit::SetNumberFormatter(field, Toolkit::NumberFormatter(1, 1, 1));
-  }
+  kMultigrade.setUpField(*this);
   if (auto* bar = dynamic_cast<CRainbowBar*>(viewWithTag(kRainbowBar))) {
     bar->setScale(kScaleLow, kScaleHigh);
     bar->setColours([](int32_t position) {
@@ -50,11 +51,7 @@ void PSepiacraftController::controlChanged(QObject* sender) {
     case kMultigradeSlider:
     case kMultigradeField:
       // The base pairing would copy whole numbers: pair the grade here and only redraw.
-      if (tag == kMultigradeSlider) {
-        showMultigrade(getControlValue(kMultigradeSlider));
-      } else {
-        setControlValue(kMultigradeSlider, GradeTenths(getControlFloatValue(kMultigradeField)));
-      }
+      kMultigrade.follow(*this, tag);
       PTonalController::controlChanged(nullptr);
       return;
     case kAddFilterCheckBox: doAddFilter(); break;
@@ -122,8 +119,7 @@ void PSepiacraftController::doReset() {
   setControlValue(kBlackPointSlider, 0);
   setControlValue(kWhitePointSlider, 0);
   setSliderAndText(kGreyMidpointSlider, kNeutralMidpoint);
-  setControlValue(kMultigradeSlider, kNeutralGrade);
-  showMultigrade(kNeutralGrade);
+  kMultigrade.show(*this, kNeutralGrade);
 }
 
 void PSepiacraftController::doResetGrey() {
@@ -131,8 +127,6 @@ void PSepiacraftController::doResetGrey() {
 }
 
 void PSepiacraftController::doResetCorrection() { resetZoneSliders(kFirstZoneSlider, kZoneCount, 100); }
-
-void PSepiacraftController::showMultigrade(int32_t tenths) { setFloatText(kMultigradeField, float(tenths) / 10.0f); }
 
 void PSepiacraftController::getOwnParameters(Parameters* p) {
   // The slider keeps tenths, as the record does: what was shown is stored unchanged.
@@ -148,8 +142,7 @@ void PSepiacraftController::getOwnParameters(Parameters* p) {
 
 void PSepiacraftController::setOwnParameters(const Parameters& p) {
   setControlValue(kPresetPopup, p.Preset);
-  setControlValue(kMultigradeSlider, p.multigrade);
-  showMultigrade(p.multigrade);
+  kMultigrade.show(*this, p.multigrade);
   setSwatchColorPS(kPickedSwatch, p.ClrP);
   setControlValue(kHistogramScale, p.HistogramZoom);
   if (tabView1()) tabView1()->setCurrentIndex(p.Tab1);

@@ -40,10 +40,6 @@ inline constexpr int32_t kColorButtonPositions[] = {768, 1024, 1279, 0, 256, 384
 inline constexpr int32_t kNeutralGrade = tonal_dialog::RowDefault(kParameterRows, "MulG"); // 2.0
 inline constexpr int32_t kNeutralMidpoint = tonal_dialog::RowDefault(kParameterRows, "MidP");
 
-// The grade a field shows, as the record keeps it: tenths, to the nearest, so that what the field
-// shows reads back as it was.
-int32_t GradeTenths(double grade);
-
 inline constexpr tonal_dialog::DialogLayout kLayout{
     .nib = "Sepiacraft", .aboutName = "QL Sepiacraft Plug-in 3.4", .alerts = {.blacks = -1, .whites = -1},
     .alertSwatches = false, .graduated = true, .colorRange = false, .readoutDifferences = false,
@@ -76,5 +72,4 @@ public:
 private:
   void getOwnParameters(Parameters* p) override;
   void setOwnParameters(const Parameters& p) override;
-  void showMultigrade(int32_t tenths);
 };

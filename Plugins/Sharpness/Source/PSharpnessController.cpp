@@ -1,13 +1,11 @@
 #include "Plugins/Sharpness/Source/PSharpnessController.h"
 
-#include <cmath>
-
 #include "Platform/Toolkit/Assertions.h"
 #include "Platform/Toolkit/Colors.h"
-#include "Platform/Toolkit/NumberFormatter.h"
 #include "Platform/Toolkit/Tags.h"
 #include "Plugins/Sharpness/Source/SwatchColors.h"
 #include "PluginsCommon/Cocoa/ColorConversions.h"
+#include "PluginsCommon/Cocoa/ScaledSliderField.h"
 #include "PluginsCommon/Tonal/Dialog/ColorRangeActions.h"
 
 using namespace sharpness_dialog;
@@ -15,7 +13,8 @@ using namespace tonal_dialog;
 
 namespace {
 
-constexpr double kTenthsPerPixel = 10;
+// The slider keeps tenths of a pixel; the field shows them as pixels.
+constexpr ScaledSliderField kBlur{kBlurSlider, kBlurField, 10, 2};
 constexpr int32_t kDarkSwatchLimit = 127; // above it a swatch's text is dark
 
 QString Number(int32_t value) { return QString::asprintf("%d", int(value)); }
@@ -28,11 +27,7 @@ bool PSharpnessController::init() {
   return true;
 }
 
-void PSharpnessController::awakeFromNib() {
-  if (auto* field = dynamic_cast<QWidget*>(viewWithTag(kBlurField))) {
-    Toolkit::SetNumberFormatter(field, Toolkit::NumberFormatter(1, 2, 2));
-  }
-}
+void PSharpnessController::awakeFromNib() { kBlur.setUpField(*this); }
 
 void PSharpnessController::getOwnParameters(Parameters* p) {
   p->maskUnchanged = IsOn(getControlValue(kMaskCheckBox));
@@ -43,9 +38,7 @@ void PSharpnessController::getOwnParameters(Parameters* p) {
 }
 
 void PSharpnessController::setOwnParameters(const Parameters& p) {
-  // The slider keeps tenths of a pixel; the field shows them as pixels.
-  setControlValue(kBlurSlider, p.blurSize);
-  setFloatText(kBlurField, p.blurSize / kTenthsPerPixel);
+  kBlur.show(*this, p.blurSize);
   updateBrightnessSwatch(kDarkLimitSlider, kBrightnessFromSwatch);
   updateBrightnessSwatch(kLightLimitSlider, kBrightnessToSwatch);
   setSwatchColorPS(kMaskSwatch, p.maskColor);
@@ -78,7 +71,7 @@ void PSharpnessController::controlChanged(QObject* sender) {
     case kBlurSlider:
     case kBlurField:
       // The base pairing would copy whole numbers: pair them here and only redraw.
-      pairBlurSliderWithField(tag);
+      kBlur.follow(*this, tag);
       PGUIControllerC::controlChanged(nullptr);
       return;
     case kMethodPopup: doMethod(); break;
@@ -105,15 +98,6 @@ void PSharpnessController::controlChanged(QObject* sender) {
     default: break;
   }
   PGUIControllerC::controlChanged(sender);
-}
-
-// Typed pixels land on the nearest tenth, so "1.5" is 15 and what the field shows reads back as it was.
-void PSharpnessController::pairBlurSliderWithField(int32_t senderTag) {
-  if (senderTag == kBlurSlider) {
-    setFloatText(kBlurField, getControlValue(kBlurSlider) / kTenthsPerPixel);
-  } else {
-    setControlValue(kBlurSlider, int32_t(std::lround(getControlFloatValue(kBlurField) * kTenthsPerPixel)));
-  }
 }
 
 void PSharpnessController::doMethod() {

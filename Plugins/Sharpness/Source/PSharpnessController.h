@@ -63,7 +63,6 @@ public:
 private:
   void getOwnParameters(Parameters* p) override;
   void setOwnParameters(const Parameters& p) override;
-  void pairBlurSliderWithField(int32_t senderTag);
 
   bool mis1Channel = false;
   RGBColor mMaskColor = {};
