@@ -1,37 +1,25 @@
 #include "Plugins/Silvermote/Source/PSilvermoteController.h"
 
-#include <cmath>
-
-#include "Platform/Toolkit/NumberFormatter.h"
 #include "Platform/Toolkit/Tags.h"
+#include "PluginsCommon/Cocoa/ScaledSliderField.h"
 #include "PluginsCommon/Tonal/Dialog/PTonalController.h"
 
 using namespace silvermote_dialog;
 
 namespace {
 
-constexpr double kTenths = 10;
-
-bool IsSizeTag(int32_t tag) {
-  return tag == kLumSize || tag == kLumSize + kFieldOffset || tag == kColorSize || tag == kColorSize + kFieldOffset;
-}
+constexpr ScaledSliderField kLumGrainSize{kLumSize, kLumSize + kFieldOffset, 10, 1};
+constexpr ScaledSliderField kColorGrainSize{kColorSize, kColorSize + kFieldOffset, 10, 1};
 
 } // namespace
 
 void PSilvermoteController::awakeFromNib() {
-  for (int32_t slider : {kLumSize, kColorSize})
-    if (auto* field = dynamic_cast<QWidget*>(viewWithTag(slider + kFieldOffset)))
-      Toolkit::SetNumberFormatter(field, Toolkit::NumberFormatter(1, 1, 1));
-}
-
-void PSilvermoteController::setSize(int32_t slider, int32_t tenths) {
-  setControlValue(slider, tenths);
-  setFloatText(slider + kFieldOffset, tenths / kTenths);
+  for (const ScaledSliderField& size : {kLumGrainSize, kColorGrainSize}) size.setUpField(*this);
 }
 
 void PSilvermoteController::setOwnParameters(const Parameters& p) {
-  setSize(kLumSize, p.lumSize);
-  setSize(kColorSize, p.colorSize);
+  kLumGrainSize.show(*this, p.lumSize);
+  kColorGrainSize.show(*this, p.colorSize);
   setControlValue(kShowLum, p.showLumGrain);
   setControlValue(kShowColor, p.showColorGrain);
   mNoColor = p.greyImage != 0;
@@ -81,7 +69,7 @@ void PSilvermoteController::showGrainChanged() { enableControl(kGrainChoice, get
 
 void PSilvermoteController::doResetBWGrain() {
   setSliderAndText(1001, tonal_dialog::RowDefault(kParameterRows, "P001"));
-  setSize(kLumSize, tonal_dialog::RowDefault(kParameterRows, "P002"));
+  kLumGrainSize.show(*this, tonal_dialog::RowDefault(kParameterRows, "P002"));
   setSliderAndText(1003, tonal_dialog::RowDefault(kParameterRows, "P003"));
   setSliderAndText(1000, tonal_dialog::RowDefault(kParameterRows, "P004"));
 }
@@ -92,7 +80,7 @@ void PSilvermoteController::doResetBWGrainLevels() {
 
 void PSilvermoteController::doResetColorGrain() {
   setSliderAndText(1008, tonal_dialog::RowDefault(kParameterRows, "P008"));
-  setSize(kColorSize, tonal_dialog::RowDefault(kParameterRows, "P009"));
+  kColorGrainSize.show(*this, tonal_dialog::RowDefault(kParameterRows, "P009"));
   setSliderAndText(1010, tonal_dialog::RowDefault(kParameterRows, "P010"));
   setSliderAndText(1011, tonal_dialog::RowDefault(kParameterRows, "P011"));
 }
@@ -103,16 +91,12 @@ void PSilvermoteController::doResetColorGrainLevels() {
 
 void PSilvermoteController::controlChanged(QObject* sender) {
   const int32_t tag = Toolkit::Tag(sender);
-  if (IsSizeTag(tag)) {
-    // The base pairing would copy whole numbers: pair the tenths here and only redraw. A typed
-    // size lands on the nearest tenth, so 2.3 stays 23.
-    const int32_t slider = tag < 2000 ? tag : tag - kFieldOffset;
-    if (tag == slider)
-      setFloatText(slider + kFieldOffset, getControlValue(slider) / kTenths);
-    else
-      setControlValue(slider, int32_t(std::lround(getControlFloatValue(tag) * kTenths)));
-    PGUIControllerC::controlChanged(nullptr);
-    return;
+  for (const ScaledSliderField& size : {kLumGrainSize, kColorGrainSize}) {
+    // The base pairing would copy whole numbers: pair the tenths here and only redraw.
+    if (size.follow(*this, tag)) {
+      PGUIControllerC::controlChanged(nullptr);
+      return;
+    }
   }
   switch (tag) {
   case kLumSwitch:

@@ -38,7 +38,6 @@ public:
 private:
   void getOwnParameters(Parameters* p) override;
   void setOwnParameters(const Parameters& p) override;
-  void setSize(int32_t slider, int32_t tenths);
   void enableGroup(const int32_t (&sliders)[7], int32_t reset, int32_t resetWeights, int32_t photo, bool enable);
 
   bool mNoColor = false; // a grey image: the colour grain stays off
