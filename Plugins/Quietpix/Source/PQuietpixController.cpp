@@ -127,14 +127,8 @@ void PQuietpixController::doBrightnessDarkLimit() { moveBrightnessRange(brightne
 void PQuietpixController::doBrightnessLightLimit() { moveBrightnessRange(brightness_range::AfterLightLimitMoved); }
 void PQuietpixController::doBrightnessTarget() { moveBrightnessRange(brightness_range::AfterTargetMoved); }
 
-// Only the sliders the rule moved are written, so that a field being typed into is left alone.
 void PQuietpixController::moveBrightnessRange(brightness_range::Sliders (*rule)(brightness_range::Sliders)) {
-  const brightness_range::Sliders read{getControlValue(kDarkLimitSlider), getControlValue(kLightLimitSlider),
-                                       getControlValue(kTargetSlider)};
-  const brightness_range::Sliders shown = rule(read);
-  if (shown.dark != read.dark) setSliderAndText(kDarkLimitSlider, shown.dark);
-  if (shown.light != read.light) setSliderAndText(kLightLimitSlider, shown.light);
-  if (shown.target != read.target) setSliderAndText(kTargetSlider, shown.target);
+  tonal_dialog::MoveBrightnessRange(*this, {kDarkLimitSlider, kLightLimitSlider, kTargetSlider}, rule);
 }
 
 void PQuietpixController::doResetCorrection() {
