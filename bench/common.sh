@@ -38,9 +38,12 @@ input=$work/photo.tif
 image_bytes=$((6000 * 4000 * 3))
 make_photo 6000 4000 8 "$input"
 
-# One run of the command: wall seconds, CPU seconds (user + system) and peak RSS (KiB).
+# One run of the command: wall seconds, CPU seconds (user + system) and peak RSS (KiB). The disk
+# is flushed first, untimed: a tool that leaves its output unflushed (vips does) would otherwise
+# hand its write-back to whichever run comes next, and that run's own fsync would wait for it.
 measure_once() {
   local log=$work/time.log
+  sync
   /usr/bin/time -v "$@" 2>"$log" >/dev/null
   awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + t[k]; w = s}
               /User time/ {u = $2} /System time/ {y = $2} /Maximum resident set size/ {r = $2}
