@@ -12,6 +12,8 @@
 
 #include "Host/ClosestMatch.h"
 #include "Host/Descriptor.h"
+#include "Host/JsonText.h"
+#include "Host/MessageText.h"
 #include "Host/ModeNames.h"
 
 namespace qlhost {
@@ -163,10 +165,17 @@ BundleInfo ReadBundleInfo(const std::filesystem::path& bundleDir) {
   bundle.dir = bundleDir;
   bundle.name = bundleDir.stem().string();
   const std::filesystem::path file = bundleDir / "Info.json";
-  std::ifstream in(file);
-  if (!in) throw BundleError("plug-in bundle " + bundleDir.string() + " has no Info.json");
-  nlohmann::json info = nlohmann::json::parse(in, nullptr, false);
-  if (info.is_discarded() || !info.is_object()) throw BundleError(file.string() + " is not a JSON object");
+  nlohmann::json info;
+  try {
+    const std::optional<std::string> text = ReadSmallFile(file, kMaxDescriptorFileBytes);
+    if (!text) throw BundleError("plug-in bundle " + bundleDir.string() + " has no Info.json");
+    info = ParseJsonText<nlohmann::json>(*text);
+  } catch (const FileError& e) {
+    throw BundleError(e.what());
+  } catch (const JsonTextError& e) {
+    throw BundleError(file.string() + ": " + e.what());
+  }
+  if (!info.is_object()) throw BundleError(file.string() + " is not a JSON object");
   bundle.displayName = StringField(info, "displayName", file.string());
   if (bundle.displayName.empty()) bundle.displayName = bundle.name;
   bundle.category = StringField(info, "category", file.string());
@@ -189,7 +198,7 @@ std::vector<BundleInfo> FindBundles() {
         BundleInfo bundle = ReadBundleInfo(dir);
         found.emplace(bundle.name, std::move(bundle));
       } catch (const BundleError& e) {
-        std::cerr << "qlhost: warning: " << e.what() << "\n";
+        Warn(e.what());
       }
     }
   }
@@ -207,7 +216,7 @@ BundleInfo FindBundle(const std::string& name) {
     searched += "\n  " + folder.string();
   }
   std::optional<std::string> meant = ClosestMatch(name, BundleNamesOnPath());
-  throw BundleError("no plug-in bundle " + name + kBundleSuffix + " found" +
+  throw BundleError("no plug-in bundle " + Shortened(name + kBundleSuffix) + " found" +
                     (meant ? " (did you mean " + *meant + "?)" : std::string()) + "; searched:" + searched +
                     "\n(`qlhost list` shows the installed plug-ins; QL_PLUGIN_PATH adds folders)");
 }

@@ -207,21 +207,29 @@ TEST_F(QlhostSafety, NumbersOutside32BitsAreRefusedWithTheKey) {
 }
 
 // The registry is never fatal: an entry that cannot be used gives the defaults, with a warning.
+// A damaged one is set aside, so the next run meets no entry and says nothing; one that is not
+// a file is left for the user.
 TEST_F(QlhostSafety, UnusableRegistryEntriesWarnAndGiveTheDefaults) {
   const std::string in = WriteImage("in.png", Grey(4, 4, 10));
   ASSERT_EQ(Run(Apply(in, Path("default.png"))).status, 0);
   const std::filesystem::path registry = dir / "state" / "qlhost" / "registry";
   const std::filesystem::path file = registry / RegistryFileName("Fixture Filter-QL 1/../x");
+  const std::filesystem::path aside = file.string() + ".damaged";
   const std::string wrapped = R"({"key": "Fixture Filter-QL 1/../x", "descriptor": {"Amnt": {"type": "long", "value": )";
   struct Case {
     const char* what;
     std::function<void()> make;
     const char* expected;
+    bool setAside;
   } cases[] = {
-      {"huge number", [&] { std::ofstream(file) << wrapped << "18446744073709551576}}}"; }, "out of 32-bit range"},
+      {"huge number", [&] { std::ofstream(file) << wrapped << "18446744073709551576}}}"; }, "out of 32-bit range", true},
       {"too large", [&] { std::ofstream(file) << wrapped << "7}}}" << std::string(kMaxDescriptorFileBytes, ' '); },
-       "larger than the 4 MiB"},
-      {"a folder", [&] { std::filesystem::create_directories(file); }, "is a folder"},
+       "larger than the 4 MiB", true},
+      {"nested too deep",
+       [&] { std::ofstream(file) << wrapped << "7, \"x\": " << std::string(100000, '[') << std::string(100000, ']') << "}}}"; },
+       "nested more than 64 levels deep", true},
+      {"not valid JSON", [&] { std::ofstream(file) << wrapped << "7"; }, "not valid JSON", true},
+      {"a folder", [&] { std::filesystem::create_directories(file); }, "is a folder", false},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(registry);
@@ -230,6 +238,15 @@ TEST_F(QlhostSafety, UnusableRegistryEntriesWarnAndGiveTheDefaults) {
     Outcome o = Run(Apply(in, Path("out.png")));
     EXPECT_EQ(o.status, 0) << c.what << ": " << o.err;
     EXPECT_TRUE(Says(o, "warning") && Says(o, c.expected)) << c.what << ": " << o.err;
+    EXPECT_EQ(test::ReadBytes(dir / "out.png"), test::ReadBytes(dir / "default.png")) << c.what;
+    EXPECT_EQ(std::filesystem::exists(aside), c.setAside) << c.what;
+    EXPECT_EQ(std::filesystem::exists(file), !c.setAside) << c.what;
+    if (c.setAside) {
+      EXPECT_TRUE(Says(o, "set aside as " + aside.string())) << c.what << ": " << o.err;
+    }
+    Outcome again = Run(Apply(in, Path("out.png")));
+    EXPECT_EQ(again.status, 0) << c.what << ": " << again.err;
+    EXPECT_EQ(Says(again, "warning"), !c.setAside) << c.what << ": " << again.err;
     EXPECT_EQ(test::ReadBytes(dir / "out.png"), test::ReadBytes(dir / "default.png")) << c.what;
   }
 }
