@@ -105,6 +105,29 @@ TEST_F(QlhostSafety, DamagedTiffsAreRefusedAndWriteNothing) {
   test::SetTiffTag(tallTiles, 257, 64);
   Bytes farStrip = test::TinyTiff(4, 4, 8, 1, 1, 8);
   test::SetTiffTag(farStrip, 273, 4000);
+  // An uncompressed strip or tile whose byte count is cut, followed by 400 bytes its missing rows
+  // would be made of.
+  const auto cutChunk = [&](const test::RawTiff& raw, uint16_t tag, size_t index, uint32_t bytes) {
+    test::WriteRawTiff(dir / "whole.tif", raw);
+    Bytes cut = test::ReadBytes(dir / "whole.tif");
+    std::filesystem::remove(dir / "whole.tif");
+    test::SetTiffTagValue(cut, tag, index, bytes);
+    cut.insert(cut.end(), 400, 0xAB);
+    return cut;
+  };
+  test::RawTiff rgb;
+  rgb.width = 16;
+  rgb.height = 24;
+  rgb.samplesPerPixel = 3;
+  rgb.photometric = 2;
+  rgb.rowsPerStrip = 8; // strips of 384 bytes
+  rgb.samples.assign(16 * 24 * 3, 50);
+  test::RawTiff planar = rgb; // nine strips of 128 bytes, three per plane
+  planar.planarConfig = 2;
+  test::RawTiff tiledRgb = rgb; // four tiles of 768 bytes
+  tiledRgb.width = tiledRgb.height = 32;
+  tiledRgb.tileSize = 16;
+  tiledRgb.samples.assign(32 * 32 * 3, 50);
   struct Case {
     const char* name;
     Bytes bytes;
@@ -114,6 +137,9 @@ TEST_F(QlhostSafety, DamagedTiffsAreRefusedAndWriteNothing) {
       {"tall-tiles.tif", tallTiles, "damaged TIFF file"},
       {"far-strip.tif", farStrip, "lies outside the file"},
       {"many-samples.tif", test::TinyTiff(1, 1, 16, 65535, 1, 8), "65535 channels; at most 64 are supported"},
+      {"short-strip.tif", cutChunk(rgb, 279, 2, 48), "strip 2 holds 48 bytes; its 8 rows need 384"},
+      {"short-planar-strip.tif", cutChunk(planar, 279, 8, 16), "strip 8 holds 16 bytes; its 8 rows need 128"},
+      {"short-tile.tif", cutChunk(tiledRgb, 325, 3, 100), "tile 3 holds 100 bytes; its 16 rows need 768"},
   };
   for (const Case& c : cases) {
     const std::string in = WriteFile(c.name, c.bytes);

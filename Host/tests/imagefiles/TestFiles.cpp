@@ -144,6 +144,27 @@ Bytes TinyTiff(uint32_t width, uint32_t height, uint16_t bits, uint16_t samples,
   return tiff.Build(Bytes(std::min<uint64_t>(declaredBytes, 64), 0x40));
 }
 
+void SetTiffTagValue(Bytes& tiff, uint16_t tag, size_t index, uint32_t value) {
+  auto get = [&](size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | tiff.at(at + size_t(i));
+    return v;
+  };
+  ASSERT_EQ(tiff.at(0), 'I') << "little-endian classic TIFFs only";
+  const size_t ifd = get(4, 4);
+  for (size_t i = 0, n = get(ifd, 2); i < n; ++i) {
+    const size_t entry = ifd + 2 + 12 * i;
+    if (get(entry, 2) != tag) continue;
+    const size_t count = get(entry + 4, 4);
+    ASSERT_LT(index, count) << "tag " << tag;
+    const int bytes = get(entry + 2, 2) == 3 ? 2 : 4;
+    const size_t values = count * size_t(bytes) <= 4 ? entry + 8 : get(entry + 8, 4);
+    for (int b = 0; b < bytes; ++b) tiff.at(values + index * size_t(bytes) + size_t(b)) = uint8_t(value >> (8 * b));
+    return;
+  }
+  FAIL() << "no tag " << tag;
+}
+
 void SetTiffTag(Bytes& tiff, uint16_t tag, uint32_t value) {
   auto get = [&](size_t at, int bytes) {
     uint32_t v = 0;
@@ -261,7 +282,7 @@ void WriteRawTiff(const std::filesystem::path& path, const RawTiff& tiff) {
     TIFFSetField(tif, TIFFTAG_TILELENGTH, tiff.tileSize);
     WriteTiles(tif, tiff, separate);
   } else {
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, tiff.rowsPerStrip);
     WriteStrips(tif, tiff, separate);
   }
   TIFFClose(tif);
