@@ -165,7 +165,16 @@ Bytes JpegClaiming(uint16_t width, uint16_t height) {
   return jpeg;
 }
 
-// Small files declaring 400 MB of pixels: refused with little more memory than a small image
+// A 4 x 4 PNG whose next chunk's header claims 2^31 - 1 bytes, and which ends there.
+Bytes PngClaimingAChunkOf(const char type[4]) {
+  const Bytes whole = test::PngBuilder().Header(4, 4, 8, 0).End();
+  Bytes png(whole.begin(), whole.begin() + 33); // the signature and IHDR
+  png.insert(png.end(), {0x7F, 0xFF, 0xFF, 0xFF});
+  png.insert(png.end(), type, type + 4);
+  return png;
+}
+
+// Small files declaring 400 MB of pixels (or a 2 GB ancillary chunk): refused with little more memory than a small image
 // takes. Pixel memory is taken as rows arrive, and no table or plane is made per declared
 // sample before the channel count is checked.
 TEST_F(QlhostSafety, SmallDamagedFilesCostLittleMemoryBeforeTheyAreRefused) {
@@ -180,6 +189,10 @@ TEST_F(QlhostSafety, SmallDamagedFilesCostLittleMemoryBeforeTheyAreRefused) {
     const char* name;
     Bytes bytes;
   } cases[] = {
+      {"text.png", PngClaimingAChunkOf("tEXt")},
+      {"ztext.png", PngClaimingAChunkOf("zTXt")},
+      {"itext.png", PngClaimingAChunkOf("iTXt")},
+      {"unknown.png", PngClaimingAChunkOf("quIT")},
       {"claims.jpg", JpegClaiming(20000, 20000)},
       // One deflate strip of 20000 x 20000 grey whose 64 bytes are not deflate data.
       {"claims.tif", test::TinyTiff(20000, 20000, 8, 1, 1, 8, {{259, 8}})},
