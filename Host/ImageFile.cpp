@@ -80,6 +80,10 @@ void CloseWrittenFile(FilePtr& out, const std::string& file) {
   if (std::fclose(out.release()) != 0) Fail(file, std::string("cannot write (") + std::strerror(errno) + ")");
 }
 
+std::string WriteFailure(std::FILE* out, int error, const char* libraryMessage) {
+  return std::ferror(out) && error != 0 ? std::strerror(error) : libraryMessage;
+}
+
 } // namespace imagefile
 
 using namespace imagefile;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -20,10 +21,12 @@ namespace {
 struct PngErrorState {
   std::jmp_buf jump;
   char message[256] = "";
+  int error = 0; // errno when the error was raised: a failed write's reason
 };
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
   auto* state = static_cast<PngErrorState*>(png_get_error_ptr(png));
+  state->error = errno;
   std::snprintf(state->message, sizeof state->message, "%s", message);
   std::longjmp(state->jump, 1);
 }
@@ -189,7 +192,7 @@ void WritePng(const Document& doc, int to, const std::string& file) {
     const int colourType = (doc.Model() == ColorModel::RGB ? PNG_COLOR_MASK_COLOR : 0) |
                            (doc.transparency ? PNG_COLOR_MASK_ALPHA : 0);
     if (!WritePngRows(structs.png, structs.info, errors, doc, colourType, rows))
-      Fail(file, std::string("cannot write the PNG file (") + errors.message + ")");
+      Fail(file, "cannot write the PNG file (" + WriteFailure(out.get(), errors.error, errors.message) + ")");
   }
   CloseWrittenFile(out, file);
 }

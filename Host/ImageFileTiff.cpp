@@ -38,6 +38,7 @@ constexpr size_t kStripBytes = size_t(256) << 10;
 struct TiffMessages {
   char last[512] = "";
   char damage[512] = ""; // the first warning that makes the file unusable
+  int error = 0;         // errno with the last message: a failed write's reason
 };
 
 void Keep(char (&into)[512], const char* module, const char* format, va_list args) {
@@ -47,6 +48,7 @@ void Keep(char (&into)[512], const char* module, const char* format, va_list arg
 }
 
 int OnTiffError(TIFF*, void* user, const char* module, const char* format, va_list args) {
+  static_cast<TiffMessages*>(user)->error = errno;
   Keep(static_cast<TiffMessages*>(user)->last, module, format, args);
   return 1; // handled: libtiff prints nothing
 }
@@ -110,7 +112,8 @@ class TiffFile {
 public:
   // Writing works on a duplicate of `fd`, which libtiff closes; reading reads `fd` at a position
   // of its own and leaves it open.
-  TiffFile(int fd, const char* mode, const std::string& file, const char* failure) : file_(file) {
+  TiffFile(int fd, const char* mode, const std::string& file, const char* failure)
+      : file_(file), writing_(mode[0] == 'w') {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) imagefile::Fail(file, "out of memory opening the TIFF file");
     TIFFOpenOptionsSetErrorHandlerExtR(options, OnTiffError, &messages_);
@@ -135,13 +138,19 @@ public:
 
   TIFF* get() const { return tif_; }
   const std::string& File() const { return file_; }
-  [[noreturn]] void Fail(const std::string& what) const { imagefile::Fail(file_, what + " (" + messages_.last + ")"); }
+  // A writer's message says why the system refused the write ("Write error at scanline 154" alone
+  // does not say the disk is full).
+  [[noreturn]] void Fail(const std::string& what) const {
+    const bool reason = writing_ && messages_.error != 0;
+    imagefile::Fail(file_, what + " (" + messages_.last + (reason ? std::string(": ") + std::strerror(messages_.error) : "") + ")");
+  }
   void CheckWarnings() const {
     if (messages_.damage[0]) imagefile::Fail(file_, std::string("damaged TIFF file (") + messages_.damage + ")");
   }
 
 private:
   std::string file_;
+  bool writing_;
   TiffMessages messages_;
   PositionedSource source_;
   TIFF* tif_ = nullptr;
