@@ -183,6 +183,10 @@ BundleInfo ReadBundleInfo(const std::filesystem::path& bundleDir) {
   if (!info.contains("modes") || !info["modes"].is_array())
     throw BundleError(file.string() + ": \"modes\" must list the image modes the plug-in accepts");
   for (const nlohmann::json& mode : info["modes"]) bundle.modes.push_back(ModeOfJson(mode, file));
+  if (info.contains("layersOnly")) {
+    if (!info["layersOnly"].is_boolean()) throw BundleError(file.string() + ": \"layersOnly\" must be true or false");
+    bundle.layersOnly = info["layersOnly"].get<bool>();
+  }
   if (info.contains("keys")) bundle.keys = ScriptKeysOfJson(info["keys"], file);
   return bundle;
 }

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "Host/Registry.h"
 #include "Host/tests/cli/CliRun.h"
@@ -52,10 +54,12 @@ TEST_F(QlhostSafety, AWrittenPathThatIsAlsoReadOrWrittenIsAUsageErrorNamingBoth)
   const std::string out = WriteImage("out.png", Grey(2, 2, 3));
   std::filesystem::create_hard_link(in, dir / "link.png");
   const std::string odd = Path("sub/../out.png");
+  std::filesystem::create_directory_symlink(".", dir / "lnk");
   struct Case {
     const char* what;
     std::vector<std::string> args;
     std::string first, second; // both are named
+    bool fromFolder = false;   // relative names, run in the test's folder
   } cases[] = {
       {"record over the input", Apply(in, Path("new.png"), {"--record", in}), in, in},
       {"record over the output", Apply(in, out, {"--record", out}), out, out},
@@ -66,12 +70,20 @@ TEST_F(QlhostSafety, AWrittenPathThatIsAlsoReadOrWrittenIsAUsageErrorNamingBoth)
       {"output names the input another way", Apply(out, odd), odd, out},
       {"two inputs, one output name", {"apply", "FixtureFilter", a, b, "--out-dir", Path("od"), "--no-dialog"},
        "od/x.png", "od/x.png"},
+      // Names of files that do not exist yet, one relative and one not.
+      {"record names the new output another way", Apply("in.png", "new.png", {"--record", "./new.png"}), "new.png",
+       "./new.png", true},
+      {"record reaches the new output through a link", Apply("in.png", "new.png", {"--record", "lnk/new.png"}),
+       "new.png", "lnk/new.png", true},
+      {"record names an --out-dir output",
+       {"apply", "FixtureFilter", "in.png", "--out-dir", "od", "--record", "./od/in.png", "--no-dialog"}, "od/in.png",
+       "./od/in.png", true},
   };
   std::filesystem::create_directories(dir / "sub");
   for (const Case& c : cases) {
     const Bytes inBefore = test::ReadBytes(in), maskBefore = test::ReadBytes(mask), outBefore = test::ReadBytes(out),
                 actionBefore = test::ReadBytes(action);
-    Outcome o = Run(c.args);
+    Outcome o = c.fromFolder ? RunHere(c.args) : Run(c.args);
     EXPECT_EQ(o.status, 2) << c.what << ": " << o.err;
     EXPECT_TRUE(Says(o, "are the same file")) << c.what << ": " << o.err;
     EXPECT_TRUE(Says(o, c.first) && Says(o, c.second)) << c.what << ": " << o.err;
@@ -375,6 +387,87 @@ TEST_F(SignalDuringWrite, StopsTheWriteAndLeavesNothing) {
       EXPECT_TRUE(Says(o, "out.tif was not written")) << c.what << ": " << o.err;
     }
     EXPECT_TRUE(OnlyFiles({"in.tif"})) << c.what;
+  }
+}
+
+// The last moment of a run: the output is flushed, then linked into place. A stop during the
+// flush leaves nothing; one after the link finds the run complete.
+TEST_F(QlhostSafety, AStopDuringTheFinalFlushWritesNothingAndOneAfterTheLinkKeepsTheOutput) {
+  const std::string in = WriteImage("in.png", Grey(8, 8, 10));
+  struct Case {
+    const char* hold;
+    int status;
+    bool written;
+    const char* message;
+  } cases[] = {
+      {"fsync", 130, false, "stopped; " },
+      {"link", 0, true, "the run had finished before the stop; "},
+  };
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  for (const Case& c : cases) {
+    std::error_code ec;
+    std::filesystem::remove(dir / "out.png", ec);
+    // The sanitizer's runtime need not come first once the hold is preloaded.
+    Child child(Apply(in, Path("out.png")),
+                WithDefaults({{"LD_PRELOAD", QL_HOLD_CALLS_LIBRARY},
+                              {"QL_TEST_HOLD", c.hold},
+                              {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0"}}));
+    ASSERT_TRUE(child.WaitForError("qlhost-test: holding")) << c.hold;
+    child.Signal(SIGINT);
+    Outcome o = child.Finish();
+    EXPECT_EQ(o.status, c.status) << c.hold << ": " << o.err;
+    EXPECT_TRUE(Says(o, std::string(c.message) + Path("out.png"))) << c.hold << ": " << o.err;
+    EXPECT_EQ(std::filesystem::exists(dir / "out.png"), c.written) << c.hold;
+    if (c.written) {
+      EXPECT_EQ(ReadImageFile(dir / "out.png").Get(0, 3, 3), 255 - 10) << c.hold;
+    }
+    EXPECT_TRUE(OnlyFiles(c.written ? std::vector<std::string>{"in.png", "out.png"} : std::vector<std::string>{"in.png"}))
+        << c.hold;
+  }
+}
+
+// True once the child's main thread waits in its event loop with the plug-in loaded: its dialog
+// is up.
+bool DialogShowing(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::stringstream mapped;
+  mapped << maps.rdbuf();
+  if (mapped.str().find("DialogFixture.so") == std::string::npos) return false;
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  syscall >> number;
+  return number == 7 || number == 271; // poll, ppoll
+}
+
+// A stop while the dialog waits for the user is the user's Cancel, at once: nothing is written,
+// and the registry keeps what a Cancel keeps (the dialog-state rows over the defaults).
+TEST_F(QlhostSafety, ASignalWhileTheDialogIsOpenCancelsIt) {
+  const std::string in = WriteImage("in.png", Grey(32, 24, 10));
+  const std::filesystem::path registry = dir / "state" / "qlhost" / "registry";
+  const std::filesystem::path entry = registry / RegistryFileName("Quorvellandis-DialogFixture QL-010000");
+  struct Case {
+    const char* what;
+    int signal;
+  } cases[] = {{"Ctrl-C", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(registry);
+    Child child({"apply", "DialogFixture", in, "-o", Path("out.png")}, WithDefaults({}));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!DialogShowing(child.Pid()) && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    child.Signal(c.signal);
+    Outcome o = child.Finish(30);
+    EXPECT_EQ(o.status, 128 + c.signal) << c.what << ": " << o.err;
+    EXPECT_TRUE(Says(o, "stopped; " + Path("out.png") + " was not written")) << c.what << ": " << o.err;
+    EXPECT_TRUE(OnlyFiles({"in.png"})) << c.what;
+    ASSERT_TRUE(std::filesystem::exists(entry)) << c.what << ": no registry entry; " << o.err;
+    std::ifstream text(entry);
+    std::stringstream stored;
+    stored << text.rdbuf();
+    const Descriptor kept = DescriptorOfRegistryEntry(stored.str(), "Quorvellandis-DialogFixture QL-010000");
+    ASSERT_NE(kept.Find(MakeFourCC("PrvM")), nullptr) << c.what;
+    EXPECT_EQ(kept.Find(MakeFourCC("Amnt"))->integer, 20) << c.what << ": the filter's values stay the defaults";
   }
 }
 
