@@ -37,7 +37,7 @@ int16_t ModeOfJson(const nlohmann::json& mode, const std::filesystem::path& file
   if (mode.is_number_integer()) return int16_t(mode.get<int>());
   if (mode.is_string())
     if (std::optional<int16_t> m = ModeOfName(mode.get<std::string>())) return *m;
-  throw BundleError(file.string() + ": unknown image mode " + mode.dump());
+  throw BundleError(file.string() + ": unknown image mode " + ShownJson(mode));
 }
 
 std::string StringField(const nlohmann::json& info, const char* field, const std::string& where) {
@@ -56,7 +56,7 @@ KeyType KeyTypeOfJson(const nlohmann::json& type, const std::string& where) {
 
 FourCC CodeOfJson(const nlohmann::json& code, const std::string& where, const char* what) {
   std::optional<FourCC> parsed = code.is_string() ? ParseFourCC(code.get<std::string>()) : std::nullopt;
-  if (!parsed) throw BundleError(where + ": " + what + " must be four characters, got " + code.dump());
+  if (!parsed) throw BundleError(where + ": " + what + " must be four characters, got " + ShownJson(code));
   return *parsed;
 }
 

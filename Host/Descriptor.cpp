@@ -60,14 +60,9 @@ std::vector<uint8_t> BytesOfHex(const std::string& text) {
   return bytes;
 }
 
-// A value from the file as a message shows it.
-std::string Shown(const nlohmann::ordered_json& value) {
-  return value.is_string() ? Quoted(value.get<std::string>()) : Shortened(value.dump());
-}
-
 FourCC RequireFourCC(const nlohmann::ordered_json& value, const std::string& what) {
   std::optional<FourCC> code = value.is_string() ? ParseFourCC(value.get<std::string>()) : std::nullopt;
-  if (!code) throw DescriptorError(what + " must be four characters or 0xXXXXXXXX, got " + Shown(value));
+  if (!code) throw DescriptorError(what + " must be four characters or 0xXXXXXXXX, got " + ShownJson(value));
   return *code;
 }
 
@@ -77,7 +72,7 @@ DescriptorItem ItemFromJson(DescriptorKeyID key, const nlohmann::ordered_json& e
     throw DescriptorError(keyText + " needs \"type\" and \"value\"");
   const nlohmann::ordered_json& type = entry["type"];
   std::optional<ItemKind> kind = type.is_string() ? KindOf(type.get<std::string>()) : std::nullopt;
-  if (!kind) throw DescriptorError(keyText + ": unknown type " + Shown(type) + " (long, bool, enum, data)");
+  if (!kind) throw DescriptorError(keyText + ": unknown type " + ShownJson(type) + " (long, bool, enum, data)");
   const nlohmann::ordered_json& value = entry["value"];
   DescriptorItem item;
   item.key = key;
@@ -89,7 +84,7 @@ DescriptorItem ItemFromJson(DescriptorKeyID key, const nlohmann::ordered_json& e
     const bool tooLarge = value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT32_MAX);
     const int64_t v = tooLarge ? 0 : value.get<int64_t>();
     if (tooLarge || v < INT32_MIN || v > INT32_MAX)
-      throw DescriptorError(keyText + ": value " + Shown(value) + " out of 32-bit range");
+      throw DescriptorError(keyText + ": value " + ShownJson(value) + " out of 32-bit range");
     item.integer = int32_t(v);
     break;
   }

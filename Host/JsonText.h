@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Host/MessageText.h"
+
 namespace qlhost {
 
 // Deeper than any file qlhost writes or reads needs (a descriptor is two levels, Info.json three).
@@ -32,7 +34,14 @@ template <typename Json> Json ParseJsonText(std::string_view text) {
     return Json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     throw JsonTextError("not valid JSON (at byte " + std::to_string(e.byte) + ")");
+  } catch (const nlohmann::json::exception&) {
+    throw JsonTextError("not valid JSON (a number beyond any range)"); // 1e999: the parser's only other failure
   }
+}
+
+// A value from such a file as a message shows it: a string quoted, anything else as JSON, cut.
+template <typename Json> std::string ShownJson(const Json& value) {
+  return value.is_string() ? Quoted(value.template get<std::string>()) : Shortened(value.dump());
 }
 
 } // namespace qlhost

@@ -188,7 +188,7 @@ private:
     Document document = ReadImageFile(input, &facts);
     if (line_.mode) {
       std::optional<int16_t> mode = ModeOfName(*line_.mode);
-      if (!mode) throw UsageError("--mode: unknown model \"" + *line_.mode + "\"");
+      if (!mode) throw UsageError("--mode: unknown model " + Quoted(*line_.mode));
       try {
         ConvertDocumentModel(document, ColorModelOfMode(*mode));
       } catch (const std::invalid_argument& e) {
@@ -320,7 +320,7 @@ void TargetChannels(Document& document, const std::vector<std::string>& requeste
     if (it == names.end()) {
       std::string known;
       for (const ChannelName& n : names) known += (known.empty() ? "" : ", ") + n.shortName + " (" + n.channel->name + ")";
-      throw UsageError("--channels: this image has no channel \"" + want + "\"; it has " + known);
+      throw UsageError("--channels: this image has no channel " + Quoted(want) + "; it has " + known);
     }
     it->channel->target = true;
   }

@@ -109,6 +109,9 @@ TEST_F(QlhostMessages, EachNamesTheProblemAndWhatToDo) {
                       {"--action", WriteText("deep.json", R"({"Amnt": {"type": )" + Nested(100000) + R"(, "value": 1}})")});
        },
        4, {"deep.json", "nested more than 64 levels deep"}},
+      {"a number beyond any range in an action file",
+       [&] { return Apply(in, Path("out.png"), {"--action", WriteText("huge.json", R"({"Amnt": {"type": "long", "value": 1e999}})")}); },
+       4, {"huge.json", "not valid JSON"}},
       {"an Info.json nested too deep", [] { return std::vector<std::string>{"keys", "FixtureFilter"}; }, 4,
        {"Info.json", "nested more than 64 levels deep"}, {},
        [&] { return EnvChanges{{"QL_PLUGIN_PATH", deepInfo}}; }},
