@@ -179,10 +179,10 @@ Bytes JpegClaiming(uint16_t width, uint16_t height) {
 
 // A 4 x 4 PNG whose next chunk's header claims 2^31 - 1 bytes, and which ends there.
 Bytes PngClaimingAChunkOf(const char type[4]) {
-  const Bytes whole = test::PngBuilder().Header(4, 4, 8, 0).End();
-  Bytes png(whole.begin(), whole.begin() + 33); // the signature and IHDR
-  png.insert(png.end(), {0x7F, 0xFF, 0xFF, 0xFF});
-  png.insert(png.end(), type, type + 4);
+  Bytes png = test::PngBuilder().Header(4, 4, 8, 0).End();
+  png.resize(41); // the signature and IHDR, then a chunk header in place of IEND
+  const uint8_t header[8] = {0x7F, 0xFF, 0xFF, 0xFF, uint8_t(type[0]), uint8_t(type[1]), uint8_t(type[2]), uint8_t(type[3])};
+  std::copy(std::begin(header), std::end(header), png.begin() + 33);
   return png;
 }
 
