@@ -442,6 +442,10 @@ bool DialogShowing(pid_t pid) {
 // A stop while the dialog waits for the user is the user's Cancel, at once: nothing is written,
 // and the registry keeps what a Cancel keeps (the dialog-state rows over the defaults).
 TEST_F(QlhostSafety, ASignalWhileTheDialogIsOpenCancelsIt) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "the dialog starts Qt's own pooled threads, which are not instrumented: ThreadSanitizer "
+                  "reports their allocations as races";
+#endif
   const std::string in = WriteImage("in.png", Grey(32, 24, 10));
   const std::filesystem::path registry = dir / "state" / "qlhost" / "registry";
   const std::filesystem::path entry = registry / RegistryFileName("Quorvellandis-DialogFixture QL-010000");
