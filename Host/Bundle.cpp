@@ -12,6 +12,8 @@
 
 #include "Host/ClosestMatch.h"
 #include "Host/Descriptor.h"
+#include "Host/JsonText.h"
+#include "Host/MessageText.h"
 #include "Host/ModeNames.h"
 
 namespace qlhost {
@@ -35,7 +37,7 @@ int16_t ModeOfJson(const nlohmann::json& mode, const std::filesystem::path& file
   if (mode.is_number_integer()) return int16_t(mode.get<int>());
   if (mode.is_string())
     if (std::optional<int16_t> m = ModeOfName(mode.get<std::string>())) return *m;
-  throw BundleError(file.string() + ": unknown image mode " + mode.dump());
+  throw BundleError(file.string() + ": unknown image mode " + ShownJson(mode));
 }
 
 std::string StringField(const nlohmann::json& info, const char* field, const std::string& where) {
@@ -54,7 +56,7 @@ KeyType KeyTypeOfJson(const nlohmann::json& type, const std::string& where) {
 
 FourCC CodeOfJson(const nlohmann::json& code, const std::string& where, const char* what) {
   std::optional<FourCC> parsed = code.is_string() ? ParseFourCC(code.get<std::string>()) : std::nullopt;
-  if (!parsed) throw BundleError(where + ": " + what + " must be four characters, got " + code.dump());
+  if (!parsed) throw BundleError(where + ": " + what + " must be four characters, got " + ShownJson(code));
   return *parsed;
 }
 
@@ -163,10 +165,17 @@ BundleInfo ReadBundleInfo(const std::filesystem::path& bundleDir) {
   bundle.dir = bundleDir;
   bundle.name = bundleDir.stem().string();
   const std::filesystem::path file = bundleDir / "Info.json";
-  std::ifstream in(file);
-  if (!in) throw BundleError("plug-in bundle " + bundleDir.string() + " has no Info.json");
-  nlohmann::json info = nlohmann::json::parse(in, nullptr, false);
-  if (info.is_discarded() || !info.is_object()) throw BundleError(file.string() + " is not a JSON object");
+  nlohmann::json info;
+  try {
+    const std::optional<std::string> text = ReadSmallFile(file, kMaxDescriptorFileBytes);
+    if (!text) throw BundleError("plug-in bundle " + bundleDir.string() + " has no Info.json");
+    info = ParseJsonText<nlohmann::json>(*text);
+  } catch (const FileError& e) {
+    throw BundleError(e.what());
+  } catch (const JsonTextError& e) {
+    throw BundleError(file.string() + ": " + e.what());
+  }
+  if (!info.is_object()) throw BundleError(file.string() + " is not a JSON object");
   bundle.displayName = StringField(info, "displayName", file.string());
   if (bundle.displayName.empty()) bundle.displayName = bundle.name;
   bundle.category = StringField(info, "category", file.string());
@@ -174,6 +183,10 @@ BundleInfo ReadBundleInfo(const std::filesystem::path& bundleDir) {
   if (!info.contains("modes") || !info["modes"].is_array())
     throw BundleError(file.string() + ": \"modes\" must list the image modes the plug-in accepts");
   for (const nlohmann::json& mode : info["modes"]) bundle.modes.push_back(ModeOfJson(mode, file));
+  if (info.contains("layersOnly")) {
+    if (!info["layersOnly"].is_boolean()) throw BundleError(file.string() + ": \"layersOnly\" must be true or false");
+    bundle.layersOnly = info["layersOnly"].get<bool>();
+  }
   if (info.contains("keys")) bundle.keys = ScriptKeysOfJson(info["keys"], file);
   return bundle;
 }
@@ -189,7 +202,7 @@ std::vector<BundleInfo> FindBundles() {
         BundleInfo bundle = ReadBundleInfo(dir);
         found.emplace(bundle.name, std::move(bundle));
       } catch (const BundleError& e) {
-        std::cerr << "qlhost: warning: " << e.what() << "\n";
+        Warn(e.what());
       }
     }
   }
@@ -207,7 +220,7 @@ BundleInfo FindBundle(const std::string& name) {
     searched += "\n  " + folder.string();
   }
   std::optional<std::string> meant = ClosestMatch(name, BundleNamesOnPath());
-  throw BundleError("no plug-in bundle " + name + kBundleSuffix + " found" +
+  throw BundleError("no plug-in bundle " + Shortened(name + kBundleSuffix) + " found" +
                     (meant ? " (did you mean " + *meant + "?)" : std::string()) + "; searched:" + searched +
                     "\n(`qlhost list` shows the installed plug-ins; QL_PLUGIN_PATH adds folders)");
 }

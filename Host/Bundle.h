@@ -4,6 +4,7 @@
 //     "modes": ["grey", "rgb", "cmyk", "lab", "grey16", "rgb48", ...],
 //     "keys": [{"key": "BrtP", "name": "Brightness__", "label": "Brightness", "type": "integer",
 //               "min": -100, "max": 100, "default": 0}, ...] }
+// "layersOnly": true says the plug-in refuses flat images (those without transparency).
 // A mode is a HostAPI mode number or its name (ModeNames.h). "keys" (written by the build) lists
 // the scripting items the plug-in reads; a bundle without it is older and runs unchecked. A key's
 // "type" is integer (with "min"/"max"), boolean, enum (with "enumType" and "values") or color
@@ -49,6 +50,7 @@ struct BundleInfo {
   std::string category;
   std::string version;
   std::vector<int16_t> modes;
+  bool layersOnly = false;
   std::optional<std::vector<ScriptKey>> keys; // empty optional: an older bundle
 
   const ScriptKey* FindKey(FourCC key) const;

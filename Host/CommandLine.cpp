@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <sstream>
+
+#include "Host/MessageText.h"
 
 namespace qlhost {
 namespace {
@@ -20,7 +23,7 @@ int32_t ParseCount(const std::string& option, const std::string& text, int32_t l
   std::optional<int32_t> value = ParseNumber<int32_t>(text);
   if (!value || *value < low || *value > high)
     throw UsageError(option + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
-                     ", got \"" + text + "\"");
+                     ", got " + Quoted(text));
   return *value;
 }
 
@@ -31,11 +34,17 @@ void ParseTile(CommandLine& line, const std::string& text) {
   line.tileHeight = ParseCount("--tile", text.substr(x + 1), 1, 1 << 16);
 }
 
+std::string SizeText(int64_t width, int64_t height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+int64_t TileCount(int64_t tileWidth, int64_t tileHeight, int64_t imageWidth, int64_t imageHeight) {
+  return ((imageWidth + tileWidth - 1) / tileWidth) * ((imageHeight + tileHeight - 1) / tileHeight);
+}
+
 TiffCompression ParseCompression(const std::string& text) {
   if (text == "none") return TiffCompression::None;
   if (text == "deflate") return TiffCompression::Deflate;
   if (text == "lzw") return TiffCompression::Lzw;
-  throw UsageError("--compression needs none, deflate or lzw, got \"" + text + "\"");
+  throw UsageError("--compression needs none, deflate or lzw, got " + Quoted(text));
 }
 
 std::vector<std::string> SplitCommas(const std::string& text) {
@@ -48,7 +57,7 @@ std::vector<std::string> SplitCommas(const std::string& text) {
 
 FourCC RequireCode(const std::string& text, const std::string& what, const std::string& setting) {
   std::optional<FourCC> code = ParseFourCC(text);
-  if (!code) throw UsageError("--set " + setting + ": " + what + " must be four characters, got \"" + text + "\"");
+  if (!code) throw UsageError("--set " + Shortened(setting) + ": " + what + " must be four characters, got " + Quoted(text));
   return *code;
 }
 
@@ -102,22 +111,65 @@ struct RunPath {
   std::filesystem::path path;
 };
 
-// Equal for two names of one file: its device and inode, or where it does not exist yet, the
-// path with links and dot-dot resolved.
+// Equal for two names of one file: its device and inode, or where it does not exist yet, its
+// absolute path with links and dot-dot resolved as far as it exists ("out.png", "./out.png" and
+// "lnk/out.png" with lnk -> . are one name).
 std::string IdentityOf(const std::filesystem::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) return "inode " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
   std::error_code ec;
-  return "path " + std::filesystem::weakly_canonical(path, ec).string();
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return "path " + std::filesystem::weakly_canonical(ec ? path : absolute, ec).lexically_normal().string();
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
 }
 
 } // namespace
+
+TileSize TileForImage(const CommandLine& line, int32_t imageWidth, int32_t imageHeight, std::string* warning) {
+  const auto side = [](int32_t given, int32_t image) {
+    return std::clamp(given, kMinTileSide, std::max(kDefaultTileSide, image));
+  };
+  TileSize tile{side(line.tileWidth, imageWidth), side(line.tileHeight, imageHeight)};
+  std::string why;
+  const auto because = [&why](const std::string& reason) { why += (why.empty() ? "" : "; ") + reason; };
+  if (tile.width > line.tileWidth || tile.height > line.tileHeight)
+    because("a side is at least " + std::to_string(kMinTileSide) + " pixels");
+  if (tile.width < line.tileWidth || tile.height < line.tileHeight)
+    because("a side larger than the " + SizeText(imageWidth, imageHeight) + " image's (or " +
+            std::to_string(kDefaultTileSide) + ") only costs memory");
+  if (const int64_t count = TileCount(tile.width, tile.height, imageWidth, imageHeight); count > kMaxTiles) {
+    because(std::to_string(count) + " tiles of the " + SizeText(imageWidth, imageHeight) + " image are more than " +
+            std::to_string(kMaxTiles));
+    // Both sides grow a pixel at a time until the count fits (the image's own size always does).
+    while (TileCount(tile.width, tile.height, imageWidth, imageHeight) > kMaxTiles) {
+      tile.width = std::min(std::max(kDefaultTileSide, imageWidth), tile.width + 1);
+      tile.height = std::min(std::max(kDefaultTileSide, imageHeight), tile.height + 1);
+    }
+  }
+  if (warning)
+    *warning = why.empty() ? std::string()
+                           : "--tile " + SizeText(line.tileWidth, line.tileHeight) + ": " + why + "; " +
+                                 SizeText(tile.width, tile.height) + " is used instead";
+  return tile;
+}
 
 std::filesystem::path OutputPathFor(const CommandLine& line, const std::filesystem::path& input) {
   return line.outDir.empty() ? line.output : line.outDir / input.filename();
 }
 
 void CheckRunPaths(const CommandLine& line) {
+  std::error_code ec;
+  if (!line.outDir.empty() && std::filesystem::exists(line.outDir, ec) && !IsFolder(line.outDir))
+    throw UsageError("--out-dir " + line.outDir.string() +
+                     " is a file, not a folder; name a folder for the outputs (it is made when missing)");
+  if (line.outDir.empty() && IsFolder(line.output))
+    throw UsageError("-o " + line.output.string() + " is a folder; name the output file (e.g. " +
+                     (line.output / line.inputs.front().filename()).string() + ") or use --out-dir " +
+                     line.output.string());
   std::vector<RunPath> written, read;
   for (const std::filesystem::path& input : line.inputs) {
     written.push_back({"the output", OutputPathFor(line, input)});
@@ -144,7 +196,7 @@ void CheckRunPaths(const CommandLine& line) {
 
 DescriptorItem ParseSetting(const std::string& text) {
   size_t eq = text.find('=');
-  if (eq == std::string::npos) throw UsageError("--set needs Key=Value, got \"" + text + "\"");
+  if (eq == std::string::npos) throw UsageError("--set needs Key=Value, got " + Quoted(text));
   const std::string keyText = text.substr(0, eq), value = text.substr(eq + 1);
   DescriptorItem item;
   item.key = RequireCode(keyText, "the key", text);
@@ -153,7 +205,7 @@ DescriptorItem ParseSetting(const std::string& text) {
     item.boolean = value == "true";
   } else if (value.rfind("enum:", 0) == 0) {
     if (value.size() != 14 || value[9] != '.')
-      throw UsageError("--set " + text + ": an enumeration is enum:TYPE.VALUE, four characters each");
+      throw UsageError("--set " + Shortened(text) + ": an enumeration is enum:TYPE.VALUE, four characters each");
     item.kind = ItemKind::Enumerated;
     item.enumType = RequireCode(value.substr(5, 4), "the enumeration type", text);
     item.enumValue = RequireCode(value.substr(10, 4), "the enumeration value", text);
@@ -161,7 +213,7 @@ DescriptorItem ParseSetting(const std::string& text) {
     item.kind = ItemKind::Integer;
     item.integer = *number;
   } else {
-    throw UsageError("--set " + text + ": the value must be a 32-bit integer, true, false or enum:TYPE.VALUE");
+    throw UsageError("--set " + Shortened(text) + ": the value must be a 32-bit integer, true, false or enum:TYPE.VALUE");
   }
   return item;
 }
@@ -173,7 +225,7 @@ RGBColor ParseColour(const std::string& text) {
     auto [end, ec] = std::from_chars(text.data() + 1, text.data() + 7, value, 16);
     if (ec == std::errc() && end == text.data() + 7) rgb = value;
   }
-  if (!rgb) throw UsageError("a colour is #rrggbb, got \"" + text + "\"");
+  if (!rgb) throw UsageError("a colour is #rrggbb, got " + Quoted(text));
   auto widen = [](uint32_t c) { return uint16_t((c * 32768 + 127) / 255); };
   return RGBColor{widen((*rgb >> 16) & 0xFF), widen((*rgb >> 8) & 0xFF), widen(*rgb & 0xFF)};
 }
@@ -196,7 +248,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.command = Command::Keys;
     return line;
   }
-  if (command != "apply") throw UsageError("unknown command \"" + command + "\" (try qlhost --help)");
+  if (command != "apply") throw UsageError("unknown command " + Quoted(command) + " (try qlhost --help)");
   line.command = Command::Apply;
   while (!cursor.Done()) {
     const std::string& arg = cursor.Take();
@@ -205,7 +257,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       return line;
     }
     if (ParseApplyOption(line, arg, cursor)) continue;
-    if (arg.size() > 1 && arg[0] == '-') throw UsageError("unknown option " + arg + " (try qlhost --help)");
+    if (arg.size() > 1 && arg[0] == '-') throw UsageError("unknown option " + Shortened(arg) + " (try qlhost --help)");
     if (line.plugin.empty())
       line.plugin = arg;
     else
@@ -252,7 +304,9 @@ The document:
   --bg #rrggbb           background colour (default #ffffff)
 
 The run:
-  --tile WxH             tile size the host suggests (default 256x256)
+  --tile WxH             tile size the host suggests (default 256x256); a side below 16, a side
+                         beyond both the image's and 256, or more than 65536 tiles is changed,
+                         with a warning
   --threads N            processor count the plug-in sees
   --seed N               random seed the plug-in reads instead of the clock
   --progress             progress bar on stderr even when it is not a terminal
@@ -263,14 +317,15 @@ The output:
                          TIFF input, else deflate; PNG and JPEG outputs are not affected)
 
 Ctrl-C or SIGTERM stops the run, or the write, and no output is written; a second Ctrl-C
-ends qlhost at once, leaving no file behind.
+ends qlhost at once, leaving no file behind. While the dialog is open, Ctrl-C, SIGTERM and
+SIGHUP answer it with Cancel. A stop that comes once the output is complete leaves it in place.
 
 Plug-in search path: $QL_PLUGIN_PATH (colon-separated), $XDG_DATA_HOME/qlhost/plug-ins
 (~/.local/share/qlhost/plug-ins), <prefix>/lib/qlhost/plug-ins, the build tree's plug-ins.
 Last-used values: $XDG_STATE_HOME/qlhost/registry (~/.local/state/qlhost/registry).
 
 Exit status: 0 success, 1 the plug-in failed, 2 usage, 3 cancelled, 4 a file or plug-in bundle
-problem, 130 stopped by Ctrl-C, 143 stopped by SIGTERM.
+problem, 130 stopped by Ctrl-C, 143 stopped by SIGTERM, 129 stopped by SIGHUP (at the dialog).
 )";
 }
 

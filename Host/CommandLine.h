@@ -21,6 +21,14 @@ public:
 
 enum class Command { Help, List, Keys, Apply };
 
+// The tile the host suggests unless --tile says otherwise.
+constexpr int32_t kDefaultTileSide = 256;
+// --tile is kept to what a run can afford: a side of at least kMinTileSide (below it the work
+// per tile outweighs its pixels), none beyond the image's side or the default's, whichever is
+// larger (the plug-in reserves a whole tile's buffers), and at most kMaxTiles tiles.
+constexpr int32_t kMinTileSide = 16;
+constexpr int64_t kMaxTiles = 65536;
+
 struct CommandLine {
   Command command = Command::Help;
   std::string plugin; // apply and keys
@@ -37,7 +45,7 @@ struct CommandLine {
   std::optional<RGBColor> foreground, background;
   std::vector<std::string> channels; // --channels, split at commas
   std::optional<std::string> mode;
-  int32_t tileWidth = 256, tileHeight = 256;
+  int32_t tileWidth = kDefaultTileSide, tileHeight = kDefaultTileSide; // as given; see TileForImage
   int threads = 0;
   std::optional<uint32_t> seed;
   std::optional<TiffCompression> compression; // empty: a TIFF input's own, else deflate
@@ -53,13 +61,20 @@ DescriptorItem ParseSetting(const std::string& text);
 RGBColor ParseColour(const std::string& text);
 std::string HelpText();
 
+struct TileSize {
+  int32_t width, height;
+};
+// The tile for a run on an image of that size: the --tile given, kept to the limits above;
+// `warning` says what was changed (empty when nothing was).
+TileSize TileForImage(const CommandLine& line, int32_t imageWidth, int32_t imageHeight, std::string* warning);
+
 // Where an input's result goes: -o, or the input's file name in --out-dir.
 std::filesystem::path OutputPathFor(const CommandLine& line, const std::filesystem::path& input);
 // Checked before anything runs; throws UsageError naming both files when a file the run writes
 // (each output, --record) is a file it reads (an input, --mask, --action) or another file it
 // writes. Files are compared by identity (device and inode, so links count), and by their
-// resolved paths when they do not exist yet. An output whose extension names no format is a
-// usage error too.
+// absolute, resolved paths when they do not exist yet. An output whose extension names no
+// format, a -o that is a folder and an --out-dir that is a file are usage errors too.
 void CheckRunPaths(const CommandLine& line);
 
 } // namespace qlhost

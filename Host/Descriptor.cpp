@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Host/JsonText.h"
+#include "Host/MessageText.h"
+
 namespace qlhost {
 namespace {
 
@@ -51,7 +54,7 @@ std::vector<uint8_t> BytesOfHex(const std::string& text) {
   std::vector<uint8_t> bytes(text.size() / 2);
   for (size_t i = 0; i < bytes.size(); ++i) {
     int hi = HexDigit(text[2 * i]), lo = HexDigit(text[2 * i + 1]);
-    if (hi < 0 || lo < 0) throw DescriptorError("data value is not hex: \"" + text + "\"");
+    if (hi < 0 || lo < 0) throw DescriptorError("data value is not hex: " + Quoted(text));
     bytes[i] = uint8_t(hi * 16 + lo);
   }
   return bytes;
@@ -59,7 +62,7 @@ std::vector<uint8_t> BytesOfHex(const std::string& text) {
 
 FourCC RequireFourCC(const nlohmann::ordered_json& value, const std::string& what) {
   std::optional<FourCC> code = value.is_string() ? ParseFourCC(value.get<std::string>()) : std::nullopt;
-  if (!code) throw DescriptorError(what + " must be four characters or 0xXXXXXXXX, got " + value.dump());
+  if (!code) throw DescriptorError(what + " must be four characters or 0xXXXXXXXX, got " + ShownJson(value));
   return *code;
 }
 
@@ -69,7 +72,7 @@ DescriptorItem ItemFromJson(DescriptorKeyID key, const nlohmann::ordered_json& e
     throw DescriptorError(keyText + " needs \"type\" and \"value\"");
   const nlohmann::ordered_json& type = entry["type"];
   std::optional<ItemKind> kind = type.is_string() ? KindOf(type.get<std::string>()) : std::nullopt;
-  if (!kind) throw DescriptorError(keyText + ": unknown type " + type.dump() + " (long, bool, enum, data)");
+  if (!kind) throw DescriptorError(keyText + ": unknown type " + ShownJson(type) + " (long, bool, enum, data)");
   const nlohmann::ordered_json& value = entry["value"];
   DescriptorItem item;
   item.key = key;
@@ -81,7 +84,7 @@ DescriptorItem ItemFromJson(DescriptorKeyID key, const nlohmann::ordered_json& e
     const bool tooLarge = value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT32_MAX);
     const int64_t v = tooLarge ? 0 : value.get<int64_t>();
     if (tooLarge || v < INT32_MIN || v > INT32_MAX)
-      throw DescriptorError(keyText + ": value " + value.dump() + " out of 32-bit range");
+      throw DescriptorError(keyText + ": value " + ShownJson(value) + " out of 32-bit range");
     item.integer = int32_t(v);
     break;
   }
@@ -224,7 +227,7 @@ Descriptor Descriptor::FromJson(const nlohmann::ordered_json& json) {
   Descriptor descriptor;
   for (const auto& [keyText, entry] : json.items()) {
     std::optional<FourCC> key = ParseFourCC(keyText);
-    if (!key) throw DescriptorError("key \"" + keyText + "\" is not four characters or 0xXXXXXXXX");
+    if (!key) throw DescriptorError("key " + Quoted(keyText) + " is not four characters or 0xXXXXXXXX");
     descriptor.Put(ItemFromJson(*key, entry));
   }
   return descriptor;
@@ -233,9 +236,11 @@ Descriptor Descriptor::FromJson(const nlohmann::ordered_json& json) {
 std::string Descriptor::ToText() const { return ToJson().dump(2) + "\n"; }
 
 Descriptor Descriptor::FromText(const std::string& text) {
-  nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (json.is_discarded()) throw DescriptorError("not valid JSON");
-  return FromJson(json);
+  try {
+    return FromJson(ParseJsonText<nlohmann::ordered_json>(text));
+  } catch (const JsonTextError& e) {
+    throw DescriptorError(e.what());
+  }
 }
 
 std::string ReadDescriptorFile(const std::filesystem::path& path) {

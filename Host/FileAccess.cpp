@@ -112,12 +112,18 @@ UniqueFd OpenRegularFile(const std::filesystem::path& path) {
   return fd;
 }
 
-std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, size_t maxBytes) {
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, size_t maxBytes, FileIdentity* opened) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return std::nullopt;
   const UniqueFd fd = OpenRegularFile(path);
-  if (::fstat(fd.Get(), &st) == 0 && size_t(st.st_size) > maxBytes)
-    Fail(path, "is " + MiB(size_t(st.st_size)) + ", larger than the " + MiB(maxBytes) + " such a file may have");
+  const auto tooLarge = [&] {
+    throw OversizedFileError(path.string() + ": is " + MiB(size_t(st.st_size)) + ", larger than the " + MiB(maxBytes) +
+                             " such a file may have");
+  };
+  if (::fstat(fd.Get(), &st) == 0) {
+    if (opened) *opened = FileIdentity{st.st_dev, st.st_ino};
+    if (size_t(st.st_size) > maxBytes) tooLarge();
+  }
   std::string text;
   char buffer[65536];
   for (;;) {
@@ -125,14 +131,16 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, size
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Fail(path, "cannot read" + Reason(errno));
     if (n == 0) return text;
-    if (text.size() + size_t(n) > maxBytes) Fail(path, "is larger than the " + MiB(maxBytes) + " such a file may have");
+    if (text.size() + size_t(n) > maxBytes)
+      throw OversizedFileError(path.string() + ": is larger than the " + MiB(maxBytes) + " such a file may have");
     text.append(buffer, size_t(n));
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, OnStop onStop)
+    : target_(std::move(target)), onStop_(onStop) {
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) Fail(target_, "is " + KindOf(st.st_mode) + "; it is not replaced");
@@ -172,9 +180,12 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 void AtomicFileWriter::Commit() {
-  ThrowIfInterrupted();
+  const bool heedStop = onStop_ == OnStop::Discard;
+  if (heedStop) ThrowIfInterrupted();
   if (::fchmod(fd_.Get(), mode_) != 0) Fail(target_, "cannot set the file's mode" + Reason(errno));
   if (::fsync(fd_.Get()) != 0) Fail(target_, "cannot flush the written file" + Reason(errno));
+  // The flush of a large file takes a while, and a stop during it still leaves nothing.
+  if (heedStop) ThrowIfInterrupted();
   LinkIntoPlace();
   committed_ = true;
   if (!named_.empty()) ForgetTemporaryFile(named_.string());
@@ -251,8 +262,8 @@ void BackgroundFlush::Run() {
   }
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
-  AtomicFileWriter writer(path);
+void WriteFileAtomically(const std::filesystem::path& path, const std::string& text, OnStop onStop) {
+  AtomicFileWriter writer(path, onStop);
   if (!WriteAll(writer.Fd(), text)) Fail(path, "cannot write" + Reason(errno));
   writer.Commit();
 }

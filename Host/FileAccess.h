@@ -21,6 +21,20 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// A file refused for its size before it was read.
+class OversizedFileError : public FileError {
+public:
+  using FileError::FileError;
+};
+
+// Which file a name led to when it was opened: a later look at the name can tell whether it
+// still leads there.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // A file descriptor closed when it goes.
 class UniqueFd {
 public:
@@ -44,9 +58,16 @@ private:
 // waiting for a writer. Throws FileError.
 UniqueFd OpenRegularFile(const std::filesystem::path& path);
 
-// The whole of a regular file of at most maxBytes; a larger one is refused before it is read.
-// Empty when the file does not exist; throws FileError for anything else that is wrong.
-std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, size_t maxBytes);
+// The whole of a regular file of at most maxBytes; a larger one is refused before it is read
+// (OversizedFileError). Empty when the file does not exist; throws FileError for anything else
+// that is wrong. `opened`, when given, receives the file's identity once it is open.
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, size_t maxBytes,
+                                         FileIdentity* opened = nullptr);
+
+// Whether a stop asked for (Interrupt.h) keeps a written file from appearing: an output of a
+// stopped run must not, while the plug-in's own state may (the registry keeps a cancelled
+// dialog's window place).
+enum class OnStop { Discard, Keep };
 
 // A file that appears complete or not at all. The data goes to an unnamed file in the target's
 // folder (O_TMPFILE); Commit() flushes it and links it into place, so an interrupted or killed
@@ -56,19 +77,22 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, size
 // it keeps its mode. Destroyed without Commit(), the writer leaves the target untouched.
 class AtomicFileWriter {
 public:
-  explicit AtomicFileWriter(std::filesystem::path target); // throws FileError
+  explicit AtomicFileWriter(std::filesystem::path target, OnStop onStop = OnStop::Discard); // throws FileError
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
   int Fd() const { return fd_.Get(); } // open for reading and writing
-  // Throws Interrupted (Interrupt.h) when a stop was asked for, and FileError.
+  // Flushes the file and links it into place. With OnStop::Discard, throws Interrupted
+  // (Interrupt.h) when a stop was asked for before the link; one that comes later finds the file
+  // in place. Throws FileError.
   void Commit();
 
 private:
   void LinkIntoPlace();
 
   std::filesystem::path target_;
+  OnStop onStop_;
   std::filesystem::path named_; // the named fallback's path; empty for an unnamed file
   UniqueFd fd_;
   mode_t mode_ = 0;
@@ -101,6 +125,6 @@ private:
 };
 
 // `text` as the whole of `path`, through AtomicFileWriter.
-void WriteFileAtomically(const std::filesystem::path& path, const std::string& text);
+void WriteFileAtomically(const std::filesystem::path& path, const std::string& text, OnStop onStop = OnStop::Discard);
 
 } // namespace qlhost

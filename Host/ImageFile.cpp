@@ -80,6 +80,10 @@ void CloseWrittenFile(FilePtr& out, const std::string& file) {
   if (std::fclose(out.release()) != 0) Fail(file, std::string("cannot write (") + std::strerror(errno) + ")");
 }
 
+std::string WriteFailure(std::FILE* out, int error, const char* libraryMessage) {
+  return std::ferror(out) && error != 0 ? std::strerror(error) : libraryMessage;
+}
+
 } // namespace imagefile
 
 using namespace imagefile;
@@ -146,6 +150,8 @@ ImageFormat OutputFormatFor(const std::filesystem::path& path) {
   if (ext == ".png") return ImageFormat::Png;
   if (ext == ".tif" || ext == ".tiff") return ImageFormat::Tiff;
   if (ext == ".jpg" || ext == ".jpeg") return ImageFormat::Jpeg;
+  if (ext.empty())
+    Fail(path.string(), "unknown output format: the name has no extension to say it (use .png, .tif, .tiff, .jpg or .jpeg)");
   Fail(path.string(), "unknown output format \"" + ext + "\" (use .png, .tif, .tiff, .jpg or .jpeg)");
 }
 

@@ -144,5 +144,8 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 FilePtr OpenStream(int fd, const char* mode, const std::string& file);
 // Closes a file that was written to, throwing when its data could not all be written.
 void CloseWrittenFile(FilePtr& out, const std::string& file);
+// Why a library's write failed: the system's reason (`error`, the errno its error handler saw)
+// when the stream's own write failed, as on a full disk, else the library's message.
+std::string WriteFailure(std::FILE* out, int error, const char* libraryMessage);
 
 } // namespace qlhost::imagefile

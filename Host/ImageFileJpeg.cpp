@@ -3,6 +3,7 @@
 // damaged data (a truncated file, a corrupt segment) that the library would paint over with grey,
 // so warnings are errors too.
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 // jpeglib.h needs FILE and size_t declared first.
@@ -18,10 +19,12 @@ struct JpegErrors {
   jpeg_error_mgr manager; // first: libjpeg hands back a pointer to it
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX] = "";
+  int error = 0; // errno when the error was raised: a failed write's reason
 };
 
 [[noreturn]] void OnJpegError(j_common_ptr cinfo) {
   auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+  errors->error = errno;
   (*cinfo->err->format_message)(cinfo, errors->message);
   std::longjmp(errors->jump, 1);
 }
@@ -146,7 +149,7 @@ void WriteJpeg(const Document& doc, int to, const std::string& file, int quality
     JpegEncoder encoder;
     RowPacker rows(doc, 8);
     if (!EncodeJpeg(encoder, out.get(), doc, quality, rows))
-      Fail(file, std::string("cannot write the JPEG file (") + encoder.errors.message + ")");
+      Fail(file, "cannot write the JPEG file (" + WriteFailure(out.get(), encoder.errors.error, encoder.errors.message) + ")");
   }
   CloseWrittenFile(out, file);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -20,10 +21,12 @@ namespace {
 struct PngErrorState {
   std::jmp_buf jump;
   char message[256] = "";
+  int error = 0; // errno when the error was raised: a failed write's reason
 };
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
   auto* state = static_cast<PngErrorState*>(png_get_error_ptr(png));
+  state->error = errno;
   std::snprintf(state->message, sizeof state->message, "%s", message);
   std::longjmp(state->jump, 1);
 }
@@ -39,6 +42,14 @@ void ReadPngBytes(png_structp png, png_bytep data, size_t length) {
 }
 
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+// What any one ancillary chunk may cost, and how many libpng may keep: a chunk's header can claim
+// up to 2 GiB, which libpng would allocate before finding the file ends long before.
+constexpr png_alloc_size_t kMaxPngChunkBytes = png_alloc_size_t(8) << 20;
+constexpr png_uint_32 kMaxPngAncillaryChunks = 1000;
+// Chunks of no use to the document (text, colour profiles, palettes of suggestions, Exif) are
+// skipped unread instead of being held in memory.
+constexpr png_byte kSkippedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf";
 
 // Deflate cannot expand data more than about 1032 times; a file declaring more pixels than its
 // bytes can hold is damaged, and is refused before its pixels are allocated.
@@ -85,6 +96,9 @@ public:
       Fail(file, "out of memory opening the PNG file");
     }
     png_set_read_fn(png, in, ReadPngBytes);
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    png_set_chunk_cache_max(png, kMaxPngAncillaryChunks);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, int(sizeof kSkippedChunks / 5));
   }
   ~PngReadStructs() { png_destroy_read_struct(&png, &info, nullptr); }
   PngReadStructs(const PngReadStructs&) = delete;
@@ -178,7 +192,7 @@ void WritePng(const Document& doc, int to, const std::string& file) {
     const int colourType = (doc.Model() == ColorModel::RGB ? PNG_COLOR_MASK_COLOR : 0) |
                            (doc.transparency ? PNG_COLOR_MASK_ALPHA : 0);
     if (!WritePngRows(structs.png, structs.info, errors, doc, colourType, rows))
-      Fail(file, std::string("cannot write the PNG file (") + errors.message + ")");
+      Fail(file, "cannot write the PNG file (" + WriteFailure(out.get(), errors.error, errors.message) + ")");
   }
   CloseWrittenFile(out, file);
 }

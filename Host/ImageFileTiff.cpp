@@ -38,6 +38,7 @@ constexpr size_t kStripBytes = size_t(256) << 10;
 struct TiffMessages {
   char last[512] = "";
   char damage[512] = ""; // the first warning that makes the file unusable
+  int error = 0;         // errno with the last message: a failed write's reason
 };
 
 void Keep(char (&into)[512], const char* module, const char* format, va_list args) {
@@ -47,6 +48,7 @@ void Keep(char (&into)[512], const char* module, const char* format, va_list arg
 }
 
 int OnTiffError(TIFF*, void* user, const char* module, const char* format, va_list args) {
+  static_cast<TiffMessages*>(user)->error = errno;
   Keep(static_cast<TiffMessages*>(user)->last, module, format, args);
   return 1; // handled: libtiff prints nothing
 }
@@ -110,7 +112,8 @@ class TiffFile {
 public:
   // Writing works on a duplicate of `fd`, which libtiff closes; reading reads `fd` at a position
   // of its own and leaves it open.
-  TiffFile(int fd, const char* mode, const std::string& file, const char* failure) : file_(file) {
+  TiffFile(int fd, const char* mode, const std::string& file, const char* failure)
+      : file_(file), writing_(mode[0] == 'w') {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) imagefile::Fail(file, "out of memory opening the TIFF file");
     TIFFOpenOptionsSetErrorHandlerExtR(options, OnTiffError, &messages_);
@@ -135,13 +138,19 @@ public:
 
   TIFF* get() const { return tif_; }
   const std::string& File() const { return file_; }
-  [[noreturn]] void Fail(const std::string& what) const { imagefile::Fail(file_, what + " (" + messages_.last + ")"); }
+  // A writer's message says why the system refused the write ("Write error at scanline 154" alone
+  // does not say the disk is full).
+  [[noreturn]] void Fail(const std::string& what) const {
+    const bool reason = writing_ && messages_.error != 0;
+    imagefile::Fail(file_, what + " (" + messages_.last + (reason ? std::string(": ") + std::strerror(messages_.error) : "") + ")");
+  }
   void CheckWarnings() const {
     if (messages_.damage[0]) imagefile::Fail(file_, std::string("damaged TIFF file (") + messages_.damage + ")");
   }
 
 private:
   std::string file_;
+  bool writing_;
   TiffMessages messages_;
   PositionedSource source_;
   TIFF* tif_ = nullptr;
@@ -256,25 +265,42 @@ Chunks ChunksOf(const TiffFile& tiff, const TiffLayout& layout) {
   return chunks;
 }
 
-// An uncompressed strip or tile is read straight from its offset: every one must lie inside the
-// file, or the bytes read would be some other part of it (or nothing).
-void CheckRawChunksInside(const TiffFile& tiff, const Chunks& chunks, int fd, const std::string& file) {
+// An uncompressed strip or tile is read straight from its offset, as many bytes as its rows
+// take whatever its byte count says: each must hold those bytes, or the rows would be made of
+// whatever follows it in the file, and lie inside the file.
+void CheckRawChunksInside(const TiffFile& tiff, const TiffLayout& layout, const Chunks& chunks, int fd,
+                          const std::string& file) {
   TIFF* tif = tiff.get();
   if (Field<uint16_t>(tif, TIFFTAG_COMPRESSION) != COMPRESSION_NONE) return;
   struct stat st {};
   if (::fstat(fd, &st) != 0) return;
   const uint64_t fileBytes = uint64_t(st.st_size);
-  const uint32_t count = TIFFNumberOfStrips(tif); // tiles too
+  const uint64_t across = (uint64_t(layout.width) + uint64_t(chunks.width) - 1) / uint64_t(chunks.width);
+  const uint64_t down = (uint64_t(layout.height) + uint64_t(chunks.height) - 1) / uint64_t(chunks.height);
+  const uint64_t pixelBytes = uint64_t(layout.separatePlanes ? 1 : layout.samplesPerPixel) * uint64_t(layout.depth / 8);
+  const char* kind = chunks.tiled ? "tile " : "strip ";
+  // TIFFNumberOfStrips counts the strips of the rows per strip, which a tiled file lacks.
+  const uint32_t count = chunks.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
   for (uint32_t i = 0; i < count; ++i) {
     int err = 0;
     const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &err);
     const uint64_t bytes = TIFFGetStrileByteCountWithErr(tif, i, &err);
+    // The last row and column of chunks may reach past the image: only the part inside is read.
+    const uint64_t y0 = uint64_t(i) / across % down * uint64_t(chunks.height);
+    const uint64_t x0 = uint64_t(i) % across * uint64_t(chunks.width);
+    const uint64_t rows = std::min<uint64_t>(uint64_t(chunks.height), uint64_t(layout.height) - y0);
+    const uint64_t cols = std::min<uint64_t>(uint64_t(chunks.width), uint64_t(layout.width) - x0);
+    const uint64_t needed = ((rows - 1) * uint64_t(chunks.width) + cols) * pixelBytes;
+    if (!err && bytes < needed)
+      Fail(file, "damaged TIFF file (" + std::string(kind) + std::to_string(i) + " holds " + std::to_string(bytes) +
+                     " bytes; its " + std::to_string(rows) + (rows == 1 ? " row needs " : " rows need ") +
+                     std::to_string(needed) + ")");
     // A strip's bytes beyond what its rows need are never read; the last strip may hold fewer rows.
     const uint64_t used = std::min<uint64_t>(bytes, uint64_t(chunks.bytes));
     if (err || offset == 0 || offset > fileBytes || used > fileBytes - offset)
-      Fail(file, "damaged TIFF file (" + std::string(chunks.tiled ? "tile " : "strip ") + std::to_string(i) +
-                     " at byte " + std::to_string(offset) + " with " + std::to_string(bytes) +
-                     " bytes lies outside the file of " + std::to_string(fileBytes) + " bytes)");
+      Fail(file, "damaged TIFF file (" + std::string(kind) + std::to_string(i) + " at byte " + std::to_string(offset) +
+                     " with " + std::to_string(bytes) + " bytes lies outside the file of " +
+                     std::to_string(fileBytes) + " bytes)");
   }
 }
 
@@ -472,7 +498,7 @@ Document ReadTiff(int in, const std::string& file, ImageFileFacts* facts) {
   tiff.CheckWarnings();
   if (facts) facts->tiffCompression = CompressionOfTag(Field<uint16_t>(tiff.get(), TIFFTAG_COMPRESSION));
   const Chunks chunks = ChunksOf(tiff, layout);
-  CheckRawChunksInside(tiff, chunks, in, file);
+  CheckRawChunksInside(tiff, layout, chunks, in, file);
   Document doc = EmptyDocumentFor(layout);
   ReadPixels(tiff, layout, chunks, in, doc);
   if (!layout.extraSamples.empty() && layout.extraSamples[0] == EXTRASAMPLE_ASSOCALPHA) UnpremultiplyColour(doc);

@@ -1,10 +1,21 @@
 #include "Host/Interrupt.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+
 #include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <unistd.h>
+#include <set>
 
 namespace qlhost {
 namespace {
@@ -17,6 +28,12 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler writes 
 constexpr int kSlots = 16;
 std::atomic<int> gSlotState[kSlots];
 char gSlotPath[kSlots][PATH_MAX];
+
+// The handler writes a byte here so the GUI thread wakes from its modal loop (StopClosesDialogs).
+int gWakeFds[2] = {-1, -1};
+// Modal windows showing, kept by the GUI thread for the SIGHUP handler.
+std::atomic<int> gModalWindows{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads it");
 
 void RemoveTemporaryFiles() {
   for (int i = 0; i < kSlots; ++i)
@@ -37,8 +54,71 @@ void OnStop(int signal) {
   gStopSignal.store(signal);
   static const char kMessage[] = "\nqlhost: stopping (Ctrl-C again to quit at once)\n";
   ssize_t ignored = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  if (gWakeFds[1] >= 0) ignored = ::write(gWakeFds[1], "s", 1);
   (void)ignored;
 }
+
+// A closed terminal ends a run at once, but a dialog open on the display is answered with Cancel
+// so that its window place is kept as a Cancel keeps it.
+void OnHangUp(int signal) {
+  if (gModalWindows.load() > 0)
+    OnStop(signal);
+  else
+    EndNow(signal);
+}
+
+bool IsModalWindow(QObject* object) {
+  const auto* widget = qobject_cast<QWidget*>(object);
+  return widget && widget->isWindow() && widget->isModal();
+}
+
+// Innermost first (a colour picker above the dialog). A window that will not close is hidden,
+// which ends its loop as well.
+void CloseModalWindows() {
+  for (int i = 0; i < 32; ++i) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    const QPointer<QWidget> guard(modal);
+    if (!modal->close() && guard) {
+      if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+      else
+        modal->hide();
+    }
+    if (guard && QApplication::activeModalWidget() == modal) modal->hide();
+  }
+}
+
+class DialogStopper : public QObject {
+public:
+  explicit DialogStopper(int wakeFd) : notifier_(wakeFd, QSocketNotifier::Read, this) {
+    connect(&notifier_, &QSocketNotifier::activated, this, [wakeFd] {
+      char drained[64];
+      while (::read(wakeFd, drained, sizeof drained) > 0) {
+      }
+      CloseModalWindows();
+    });
+    qApp->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && IsModalWindow(watched)) {
+      if (event->type() == QEvent::Show) {
+        showing_.insert(watched);
+        // The stop came before the dialog was up: it closes as soon as its loop runs.
+        if (InterruptRequested()) QTimer::singleShot(0, this, [] { CloseModalWindows(); });
+      } else {
+        showing_.erase(watched);
+      }
+      gModalWindows.store(int(showing_.size()));
+    }
+    return false;
+  }
+
+private:
+  QSocketNotifier notifier_;
+  std::set<QObject*> showing_;
+};
 
 void Install(int signal, void (*handler)(int)) {
   struct sigaction action {};
@@ -51,10 +131,18 @@ void Install(int signal, void (*handler)(int)) {
 } // namespace
 
 void InstallInterruptHandler() {
+  if (gWakeFds[0] < 0 && ::pipe2(gWakeFds, O_CLOEXEC | O_NONBLOCK) != 0) gWakeFds[0] = gWakeFds[1] = -1;
   Install(SIGINT, OnStop);
   Install(SIGTERM, OnStop);
-  Install(SIGHUP, EndNow);
+  Install(SIGHUP, OnHangUp);
   Install(SIGQUIT, EndNow);
+}
+
+void StopClosesDialogs() {
+  static DialogStopper* stopper = nullptr;
+  if (stopper || !qApp || gWakeFds[0] < 0) return;
+  stopper = new DialogStopper(gWakeFds[0]);
+  stopper->setParent(qApp);
 }
 
 bool InterruptRequested() { return gStopSignal.load() != 0; }

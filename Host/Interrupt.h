@@ -1,6 +1,10 @@
 // Ctrl-C and SIGTERM during a run: the first sets a flag that the host's abort check, channel
 // reads and file writers answer; a second one ends the process at once. SIGHUP and SIGQUIT end
-// it at once. Whatever ends it first removes the temporary files registered here.
+// it at once, except SIGHUP while a dialog is open, which stops the run like SIGTERM. Whatever
+// ends it first removes the temporary files registered here.
+//
+// A stop while a dialog is open (or one that comes before the dialog shows) closes it, which
+// answers Cancel: the modal loop sleeps, and no abort check would ever see the flag.
 #pragma once
 
 #include <stdexcept>
@@ -15,8 +19,10 @@ public:
 };
 
 void InstallInterruptHandler();
+// After InstallInterruptHandler, once the QApplication exists: a stop closes the open dialogs.
+void StopClosesDialogs();
 bool InterruptRequested();
-// 128 + the signal that asked for the stop: 130 for Ctrl-C, 143 for SIGTERM.
+// 128 + the signal that asked for the stop: 130 for Ctrl-C, 143 for SIGTERM, 129 for SIGHUP.
 int InterruptExitStatus();
 // Throws Interrupted when a stop was asked for.
 void ThrowIfInterrupted();

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <unistd.h>
 
 #include "Host/Bundle.h"
 #include "Host/ImageFile.h"
 #include "Host/Interrupt.h"
+#include "Host/MessageText.h"
 #include "Host/ModeConversion.h"
 #include "Host/ModeNames.h"
 #include "Host/PluginSession.h"
@@ -88,8 +90,26 @@ std::optional<Descriptor> ReplayDescriptor(const CommandLine& line, const Bundle
     CheckReplayItem(bundle, item, "--set " + FourCCText(item.key) + "=" + ValueText(item), warnings);
     descriptor.Put(item);
   }
-  for (const std::string& warning : warnings) std::cerr << "qlhost: warning: " << warning << "\n";
+  for (const std::string& warning : warnings) Warn(warning);
   return descriptor;
+}
+
+// A conversion --mode offers that makes the document one the bundle accepts, as its model name.
+std::optional<std::string> ModeThatRuns(const Document& document, const BundleInfo& bundle) {
+  for (int16_t mode : bundle.modes) {
+    const ColorModel model = ColorModelOfMode(mode);
+    if (ImageModeOf(model, document.depth) != mode) continue; // --mode keeps the depth
+    // Tried on a one-pixel stand-in with the same channels.
+    Document probe = document.Model() == ColorModel::Multichannel
+                         ? MakeMultichannelDocument(document.depth, 1, 1, int32_t(document.alphaChannels.size()))
+                         : MakeDocument(document.imageMode, 1, 1);
+    try {
+      ConvertDocumentModel(probe, model);
+      return ModeName(ImageModeOf(model, 8));
+    } catch (const std::invalid_argument&) {
+    }
+  }
+  return std::nullopt;
 }
 
 // One run of the plug-in over one input.
@@ -112,38 +132,48 @@ public:
     if (InterruptRequested()) return Stopped(output);
     if (result == userCanceledErr && session_->Host().scriptReadMismatch) {
       const ScriptReadMismatch& m = *session_->Host().scriptReadMismatch;
-      std::cerr << "qlhost: " << bundle_.name << " reads " << FourCCText(m.key) << " as "
-                << WithArticle(KindName(m.asked)) << ", but the value given is " << WithArticle(KindName(m.held))
-                << "; nothing written\n";
+      Report(bundle_.name + " reads " + FourCCText(m.key) + " as " + WithArticle(KindName(m.asked)) +
+             ", but the value given is " + WithArticle(KindName(m.held)) + "; nothing written");
       return kExitUsage;
     }
     if (result != noErr) {
-      std::cerr << "qlhost: " << bundle_.name << " on " << input.string() << ": " << ResultMessage(result)
-                << "; nothing written\n";
+      Report(bundle_.name + " on " + input.string() + ": " + ResultMessage(result) + "; nothing written");
       return ExitStatusOf(result);
     }
     try {
       // The record goes first: when it cannot be written, neither is the image.
       if (const std::optional<Descriptor>& latest = session_->RecordedDescriptor(); latest && latest != recorded_) {
-        if (!line_.record.empty()) WriteFileAtomically(line_.record, latest->ToText());
+        if (!line_.record.empty()) {
+          try {
+            WriteFileAtomically(line_.record, latest->ToText());
+          } catch (const FileError&) {
+            recordFailed_ = true;
+            throw;
+          }
+        }
         recorded_ = latest;
       }
       stream.Commit();
     } catch (const Interrupted&) {
       return Stopped(output);
     }
+    // Linked in before the stop came: the run is complete and stays so.
+    if (InterruptRequested()) Report("the run had finished before the stop; " + output.string() + " is written");
     return kExitSuccess;
   }
 
   void WarnIfNothingRecorded() const {
-    if (!line_.record.empty() && !recorded_)
-      std::cerr << "qlhost: nothing recorded for " << line_.record.string()
-                << " (a descriptor is recorded only when the dialog was shown and confirmed)\n";
+    if (line_.record.empty() || recorded_) return;
+    if (recordFailed_)
+      Report("nothing recorded for " + line_.record.string() + ": the file could not be written (see above)");
+    else
+      Report("nothing recorded for " + line_.record.string() +
+             " (a descriptor is recorded only when the dialog was shown and confirmed)");
   }
 
 private:
   static int Stopped(const std::filesystem::path& output) {
-    std::cerr << "qlhost: stopped; " << output.string() << " was not written\n";
+    Report("stopped; " + output.string() + " was not written");
     return InterruptExitStatus();
   }
 
@@ -158,16 +188,22 @@ private:
     Document document = ReadImageFile(input, &facts);
     if (line_.mode) {
       std::optional<int16_t> mode = ModeOfName(*line_.mode);
-      if (!mode) throw UsageError("--mode: unknown model \"" + *line_.mode + "\"");
+      if (!mode) throw UsageError("--mode: unknown model " + Quoted(*line_.mode));
       try {
         ConvertDocumentModel(document, ColorModelOfMode(*mode));
       } catch (const std::invalid_argument& e) {
         throw UsageError(std::string("--mode: ") + e.what());
       }
     }
-    if (!bundle_.AcceptsMode(document.imageMode))
+    if (!bundle_.AcceptsMode(document.imageMode)) {
+      std::optional<std::string> mode = ModeThatRuns(document, bundle_);
       throw RunFailure(kExitFilterFailed, bundle_.name + " does not accept " + ModeName(document.imageMode) + " images (" +
-                                              input.string() + "); it accepts: " + ModeList(bundle_.modes));
+                                              input.string() + "); it accepts: " + ModeList(bundle_.modes) +
+                                              (mode ? "; --mode " + *mode + " converts the image first" : ""));
+    }
+    if (bundle_.layersOnly && !document.transparency)
+      throw RunFailure(kExitFilterFailed, bundle_.name + " works on a layer's transparency, and " + input.string() +
+                                              " is flat (it has none); give it a PNG or TIFF with an alpha channel");
     if (!line_.mask.empty()) SetSelectionFrom(document, ReadImageFile(line_.mask));
     if (!line_.channels.empty()) TargetChannels(document, line_.channels);
     return document;
@@ -177,8 +213,11 @@ private:
     RunOptions options;
     options.showDialog = !line_.Silent();
     options.descriptor = replay_;
-    options.tileWidth = line_.tileWidth;
-    options.tileHeight = line_.tileHeight;
+    std::string warning;
+    const TileSize tile = TileForImage(line_, document.width, document.height, &warning);
+    if (!warning.empty() && tileWarnings_.insert(warning).second) Warn(warning);
+    options.tileWidth = tile.width;
+    options.tileHeight = tile.height;
     options.threads = line_.threads;
     options.seed = line_.seed;
     if (line_.foreground) options.foreground = *line_.foreground;
@@ -201,6 +240,8 @@ private:
   std::optional<Descriptor> replay_;
   std::unique_ptr<PluginSession> session_;
   std::optional<Descriptor> recorded_;
+  bool recordFailed_ = false;
+  std::set<std::string> tileWarnings_; // each said once in a batch
 };
 
 int ApplyAll(const CommandLine& line) {
@@ -210,21 +251,32 @@ int ApplyAll(const CommandLine& line) {
     throw RunFailure(kExitUsage, "no display to show the " + line.plugin +
                                      " dialog on. Run it silently with --no-dialog (the last-used values), "
                                      "--set KEY=VALUE or --action FILE.json");
-  if (!line.outDir.empty()) std::filesystem::create_directories(line.outDir);
+  if (!line.outDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(line.outDir, ec);
+    if (ec) throw RunFailure(kExitFileProblem, "cannot make the folder " + line.outDir.string() + " (" + ec.message() + ")");
+  }
   int status = kExitSuccess;
-  for (const std::filesystem::path& input : line.inputs) {
+  for (size_t i = 0; i < line.inputs.size(); ++i) {
     int inputStatus;
     try {
-      inputStatus = run.RunInput(input);
+      inputStatus = run.RunInput(line.inputs[i]);
     } catch (const RunFailure& e) {
-      std::cerr << "qlhost: " << e.what() << "\n";
+      Report(e.what());
       inputStatus = e.status;
     } catch (const FileError& e) {
-      std::cerr << "qlhost: " << e.what() << "\n";
+      Report(e.what());
       inputStatus = kExitFileProblem;
     }
     status = std::max(status, inputStatus);
-    if (InterruptRequested()) return InterruptExitStatus();
+    if (InterruptRequested()) {
+      const size_t left = line.inputs.size() - i - 1;
+      if (left == 0 && inputStatus == kExitSuccess) break; // the stop came after the last output
+      if (left > 0)
+        Report("stopped before " + line.inputs[i + 1].string() + "; " + std::to_string(left) +
+               (left == 1 ? " input was" : " inputs were") + " not run");
+      return InterruptExitStatus();
+    }
   }
   run.WarnIfNothingRecorded();
   return status;
@@ -268,7 +320,7 @@ void TargetChannels(Document& document, const std::vector<std::string>& requeste
     if (it == names.end()) {
       std::string known;
       for (const ChannelName& n : names) known += (known.empty() ? "" : ", ") + n.shortName + " (" + n.channel->name + ")";
-      throw UsageError("--channels: this image has no channel \"" + want + "\"; it has " + known);
+      throw UsageError("--channels: this image has no channel " + Quoted(want) + "; it has " + known);
     }
     it->channel->target = true;
   }
@@ -322,19 +374,19 @@ int RunQlhost(const CommandLine& line) {
     case Command::Apply: return ApplyAll(line);
     }
   } catch (const UsageError& e) {
-    std::cerr << "qlhost: " << e.what() << "\n";
+    Report(e.what());
     return kExitUsage;
   } catch (const RunFailure& e) {
-    std::cerr << "qlhost: " << e.what() << "\n";
+    Report(e.what());
     return e.status;
   } catch (const BundleError& e) {
-    std::cerr << "qlhost: " << e.what() << "\n";
+    Report(e.what());
     return kExitFileProblem;
   } catch (const FileError& e) {
-    std::cerr << "qlhost: " << e.what() << "\n";
+    Report(e.what());
     return kExitFileProblem;
   } catch (const std::exception& e) {
-    std::cerr << "qlhost: " << e.what() << "\n";
+    Report(e.what());
     return kExitFileProblem;
   }
   return kExitUsage;

@@ -8,12 +8,30 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "Host/JsonText.h"
+#include "Host/MessageText.h"
 
 namespace qlhost {
 namespace {
 
 constexpr size_t kMaxFileNameLength = 200; // below NAME_MAX
+
+// Moves a damaged entry out of the way, unless the name already leads to another file (a run
+// beside this one has stored a new entry meanwhile).
+void SetAside(const std::filesystem::path& path, const FileIdentity& read, const std::string& reason) {
+  struct stat st {};
+  const std::filesystem::path aside = path.string() + ".damaged";
+  if (::lstat(path.c_str(), &st) != 0 || FileIdentity{st.st_dev, st.st_ino} != read) return;
+  if (::rename(path.c_str(), aside.c_str()) != 0) {
+    Warn("ignoring damaged registry entry " + path.string() + " (" + reason + ")");
+    return;
+  }
+  Warn("damaged registry entry " + path.string() + " (" + reason + ") set aside as " + aside.string() +
+       "; the defaults are used");
+}
 
 bool IsPlainByte(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -63,7 +81,7 @@ bool Registry::Register(const std::string& key, const Descriptor& descriptor, bo
   }
   std::filesystem::path path = EntryPath(key);
   if (path.empty()) {
-    std::cerr << "qlhost: registry key too long to store: \"" << key << "\"\n";
+    Report("registry key too long to store: " + Quoted(key));
     return false;
   }
   std::error_code ec;
@@ -72,33 +90,46 @@ bool Registry::Register(const std::string& key, const Descriptor& descriptor, bo
   entry["key"] = key;
   entry["descriptor"] = descriptor.ToJson();
   try {
-    WriteFileAtomically(path, entry.dump(2) + "\n");
+    // A stopped run still keeps the plug-in's own state (a cancelled dialog's window place).
+    WriteFileAtomically(path, entry.dump(2) + "\n", OnStop::Keep);
   } catch (const std::exception& e) {
-    std::cerr << "qlhost: cannot write registry entry " << e.what() << "\n";
+    Report(std::string("cannot write registry entry ") + e.what());
     return false;
   }
   session_.erase(key);
   return true;
 }
 
+Descriptor DescriptorOfRegistryEntry(const std::string& text, const std::string& key) {
+  nlohmann::ordered_json entry;
+  try {
+    entry = ParseJsonText<nlohmann::ordered_json>(text);
+  } catch (const JsonTextError& e) {
+    throw DescriptorError(e.what());
+  }
+  const auto field = entry.is_object() ? entry.find("key") : entry.end();
+  if (field == entry.end() || !field->is_string() || field->get<std::string>() != key || !entry.contains("descriptor"))
+    throw DescriptorError("not a registry entry for this key");
+  return Descriptor::FromJson(entry["descriptor"]);
+}
+
 std::optional<Descriptor> Registry::Get(const std::string& key) const {
   if (auto it = session_.find(key); it != session_.end()) return it->second;
   std::filesystem::path path = EntryPath(key);
   if (path.empty()) return std::nullopt;
+  FileIdentity read;
   try {
-    std::optional<std::string> text = ReadSmallFile(path, kMaxDescriptorFileBytes);
+    std::optional<std::string> text = ReadSmallFile(path, kMaxDescriptorFileBytes, &read);
     if (!text) return std::nullopt;
-    nlohmann::ordered_json entry = nlohmann::ordered_json::parse(*text);
-    if (!entry.is_object() || entry.value("key", std::string()) != key || !entry.contains("descriptor"))
-      throw DescriptorError("not a registry entry for this key");
-    return Descriptor::FromJson(entry["descriptor"]);
+    return DescriptorOfRegistryEntry(*text, key);
+  } catch (const OversizedFileError& e) {
+    SetAside(path, read, std::string(e.what()).substr(path.string().size() + 2)); // without "<path>: "
   } catch (const FileError& e) {
-    std::cerr << "qlhost: warning: ignoring registry entry " << e.what() << "\n";
-    return std::nullopt;
+    Warn(std::string("ignoring registry entry ") + e.what());
   } catch (const std::exception& e) {
-    std::cerr << "qlhost: warning: ignoring damaged registry entry " << path << " (" << e.what() << ")\n";
-    return std::nullopt;
+    SetAside(path, read, e.what());
   }
+  return std::nullopt;
 }
 
 bool Registry::Erase(const std::string& key) {

@@ -5,9 +5,10 @@
 // The file name is the key percent-encoded (every byte outside A-Z a-z 0-9 . _ - becomes %XX)
 // plus ".json", so no key can name a path outside the folder. Files are replaced atomically
 // (AtomicFileWriter), so a crash or kill mid-write leaves the old entry and no temporary file.
-// A damaged, unreadable, non-regular or too large (kMaxDescriptorFileBytes) entry is ignored
-// with a warning on stderr. Entries registered as not
-// persistent live in memory for the life of the Registry object.
+// An unreadable or non-regular entry is ignored with a warning on stderr. A damaged one (not a
+// registry entry of this key, nested too deep, too large: kMaxDescriptorFileBytes) is set aside
+// as "<file>.damaged", with a warning, so that the next run meets no entry and keeps quiet.
+// Entries registered as not persistent live in memory for the life of the Registry object.
 #pragma once
 
 #include <filesystem>
@@ -24,6 +25,9 @@ std::filesystem::path DefaultRegistryDir();
 
 // The entry's file name for `key`; empty when the encoded key would be too long for a file name.
 std::string RegistryFileName(const std::string& key);
+
+// The descriptor an entry file's text holds for `key`; throws DescriptorError.
+Descriptor DescriptorOfRegistryEntry(const std::string& text, const std::string& key);
 
 class Registry {
 public:

@@ -10,6 +10,7 @@
 
 #include "Host/CommandLine.h"
 #include "Host/Interrupt.h"
+#include "Host/MessageText.h"
 #include "Host/QlhostCommand.h"
 
 namespace {
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   try {
     line = qlhost::ParseCommandLine(args);
   } catch (const qlhost::UsageError& e) {
-    std::cerr << "qlhost: " << e.what() << "\n";
+    qlhost::Report(e.what());
     return qlhost::kExitUsage;
   }
   // Only a run that may show the dialog starts Qt: a silent run would pay for its start-up and
@@ -49,5 +50,6 @@ int main(int argc, char** argv) {
   std::optional<QApplication> application;
   if (line.command == qlhost::Command::Apply && !line.Silent()) application.emplace(qtArgc, qtArgs.data());
   qlhost::InstallInterruptHandler();
+  if (application) qlhost::StopClosesDialogs();
   return qlhost::RunQlhost(line);
 }

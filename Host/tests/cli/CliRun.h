@@ -44,7 +44,11 @@ using EnvChanges = std::map<std::string, std::optional<std::string>>;
 
 class Child {
 public:
-  Child(const std::vector<std::string>& args, const EnvChanges& env) {
+  // `cwd`, when given, is the folder the child starts in (relative paths are read from there);
+  // `fileBytes` limits the size of every file it writes, as a full disk would (the writes fail
+  // with EFBIG).
+  Child(const std::vector<std::string>& args, const EnvChanges& env, const std::filesystem::path& cwd = {},
+        rlim_t fileBytes = RLIM_INFINITY) {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
       std::string entry = *e;
@@ -61,6 +65,7 @@ public:
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
+    const std::string folder = cwd.string();
     int outPipe[2], errPipe[2];
     EXPECT_EQ(::pipe(outPipe), 0);
     EXPECT_EQ(::pipe(errPipe), 0);
@@ -68,6 +73,12 @@ public:
     if (pid_ == 0) {
       ::dup2(outPipe[1], 1);
       ::dup2(errPipe[1], 2);
+      if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
+      if (fileBytes != RLIM_INFINITY) {
+        ::signal(SIGXFSZ, SIG_IGN); // kept across exec
+        const struct rlimit limit = {fileBytes, fileBytes};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+      }
       ::execve(QLHOST_PATH, argv.data(), envp.data());
       ::_exit(127);
     }
@@ -149,6 +160,10 @@ protected:
   Outcome Run(const std::vector<std::string>& args, EnvChanges env = {}) {
     return Child(args, WithDefaults(std::move(env))).Finish();
   }
+  // The same from inside the test's folder.
+  Outcome RunHere(const std::vector<std::string>& args, EnvChanges env = {}) {
+    return Child(args, WithDefaults(std::move(env)), dir.Path()).Finish();
+  }
   Child Start(const std::vector<std::string>& args, EnvChanges env = {}) {
     return Child(args, WithDefaults(std::move(env)));
   }
@@ -174,14 +189,14 @@ protected:
     return found == expected;
   }
 
-  // The fixture bundle copied into this test's folder, with `info` as its Info.json.
-  std::string FixtureCopy(const std::string& info) {
-    const std::filesystem::path bundle = dir / "plug-ins" / "FixtureFilter.plugin";
+  // The fixture bundle copied into `folder` of this test's folder, with `info` as its Info.json.
+  std::string FixtureCopy(const std::string& info, const std::string& folder = "plug-ins") {
+    const std::filesystem::path bundle = dir / folder / "FixtureFilter.plugin";
     std::filesystem::create_directories(bundle);
     std::filesystem::copy_file(std::filesystem::path(QL_TEST_BUNDLE_DIR) / "FixtureFilter.plugin" / "FixtureFilter.so",
                                bundle / "FixtureFilter.so", std::filesystem::copy_options::overwrite_existing);
     std::ofstream(bundle / "Info.json") << info;
-    return (dir / "plug-ins").string();
+    return (dir / folder).string();
   }
 
   TempDir dir;

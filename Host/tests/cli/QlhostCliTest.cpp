@@ -158,9 +158,9 @@ TEST_F(QlhostCli, CancelledDialogWritesNothing) {
 }
 
 TEST_F(QlhostCli, CtrlCStopsTheRunAndLeavesNoOutput) {
-  const std::string in = WriteImage("in.png", Grey(64, 64, 1));
+  const std::string in = WriteImage("in.png", Grey(128, 128, 1));
   const auto inputBefore = std::filesystem::last_write_time(in);
-  Child child({"apply", "FixtureFilter", in, "-o", Path("out.png"), "--no-dialog", "--progress", "--tile", "8x8"},
+  Child child({"apply", "FixtureFilter", in, "-o", Path("out.png"), "--no-dialog", "--progress", "--tile", "16x16"},
               WithDefaults({{"QL_FIXTURE_TILE_DELAY_MS", "20"}}));
   ASSERT_TRUE(child.WaitForError("%")); // the run has begun
   child.Signal(SIGINT);

@@ -273,6 +273,15 @@ TEST_F(ForeignFileTest, ReadingReportsTheCompressionsTheWriterOffers) {
     EXPECT_EQ(ReadImageFile(Path("in.tif"), &facts).channels[0].plane.Get(1, 1), 4) << c.tag;
     EXPECT_EQ(facts.tiffCompression, c.reported) << c.tag;
   }
+  // JPEG inside a TIFF is decoded too (lossy: near the samples written), and reported as none the
+  // writer offers, so an output of it is Deflate.
+  RawTiff jpeg = Raw(16, 16, 1, PHOTOMETRIC_MINISBLACK, std::vector<uint16_t>(256, 100));
+  jpeg.compression = COMPRESSION_JPEG;
+  jpeg.rowsPerStrip = 16;
+  test::WriteRawTiff(Path("jpeg.tif"), jpeg);
+  ImageFileFacts jpegFacts;
+  EXPECT_NEAR(ReadImageFile(Path("jpeg.tif"), &jpegFacts).channels[0].plane.Get(9, 9), 100, 2);
+  EXPECT_EQ(jpegFacts.tiffCompression, std::nullopt);
   WriteImageFile(MakeDocument(plugInModeGrayScale, 2, 2), Path("in.png"));
   ImageFileFacts facts{TiffCompression::Lzw};
   ReadImageFile(Path("in.png"), &facts);

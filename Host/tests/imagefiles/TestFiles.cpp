@@ -144,7 +144,10 @@ Bytes TinyTiff(uint32_t width, uint32_t height, uint16_t bits, uint16_t samples,
   return tiff.Build(Bytes(std::min<uint64_t>(declaredBytes, 64), 0x40));
 }
 
-void SetTiffTag(Bytes& tiff, uint16_t tag, uint32_t value) {
+namespace {
+
+// Value `index` of a SHORT or LONG tag; `single`: the tag must hold that one value.
+void EditTiffTag(Bytes& tiff, uint16_t tag, size_t index, uint32_t value, bool single) {
   auto get = [&](size_t at, int bytes) {
     uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | tiff.at(at + size_t(i));
@@ -155,13 +158,26 @@ void SetTiffTag(Bytes& tiff, uint16_t tag, uint32_t value) {
   for (size_t i = 0, n = get(ifd, 2); i < n; ++i) {
     const size_t entry = ifd + 2 + 12 * i;
     if (get(entry, 2) != tag) continue;
-    ASSERT_EQ(get(entry + 4, 4), 1u) << "tag " << tag << " holds more than one value";
+    const size_t count = get(entry + 4, 4);
+    if (single) {
+      ASSERT_EQ(count, 1u) << "tag " << tag << " holds more than one value";
+    }
+    ASSERT_LT(index, count) << "tag " << tag;
     const int bytes = get(entry + 2, 2) == 3 ? 2 : 4;
-    for (int b = 0; b < bytes; ++b) tiff.at(entry + 8 + size_t(b)) = uint8_t(value >> (8 * b));
+    const size_t values = count * size_t(bytes) <= 4 ? entry + 8 : get(entry + 8, 4);
+    for (int b = 0; b < bytes; ++b) tiff.at(values + index * size_t(bytes) + size_t(b)) = uint8_t(value >> (8 * b));
     return;
   }
   FAIL() << "no tag " << tag;
 }
+
+} // namespace
+
+void SetTiffTagValue(Bytes& tiff, uint16_t tag, size_t index, uint32_t value) {
+  EditTiffTag(tiff, tag, index, value, false);
+}
+
+void SetTiffTag(Bytes& tiff, uint16_t tag, uint32_t value) { EditTiffTag(tiff, tag, 0, value, true); }
 
 Bytes TinyTiffBuilder::Build(const Bytes& data) const {
   auto put16 = [](Bytes& out, uint16_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); };
@@ -261,7 +277,7 @@ void WriteRawTiff(const std::filesystem::path& path, const RawTiff& tiff) {
     TIFFSetField(tif, TIFFTAG_TILELENGTH, tiff.tileSize);
     WriteTiles(tif, tiff, separate);
   } else {
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, tiff.rowsPerStrip);
     WriteStrips(tif, tiff, separate);
   }
   TIFFClose(tif);

@@ -76,6 +76,8 @@ Bytes TinyTiff(uint32_t width, uint32_t height, uint16_t bits, uint16_t samples,
 
 // Edits a one-value SHORT or LONG tag of a little-endian classic TIFF, as a damaged file has it.
 void SetTiffTag(Bytes& tiff, uint16_t tag, uint32_t value);
+// The same for value `index` of a SHORT or LONG tag of any count (a strip's byte count).
+void SetTiffTagValue(Bytes& tiff, uint16_t tag, size_t index, uint32_t value);
 
 // A TIFF written by libtiff from raw interleaved (or planar) samples in file encoding.
 struct RawTiff {
@@ -86,7 +88,8 @@ struct RawTiff {
   uint16_t sampleFormat = 1; // SAMPLEFORMAT_UINT
   uint16_t planarConfig = 1; // PLANARCONFIG_CONTIG
   uint16_t compression = 1;  // COMPRESSION_NONE
-  uint32_t tileSize = 0;     // 0: strips of one row; else square tiles (multiple of 16)
+  uint32_t tileSize = 0;     // 0: strips of rowsPerStrip rows; else square tiles (multiple of 16)
+  uint32_t rowsPerStrip = 1;
   std::vector<uint16_t> extraSamples;
   // Samples row by row (contiguous) or plane by plane (separate), 8- or 16-bit host order.
   std::vector<uint16_t> samples;

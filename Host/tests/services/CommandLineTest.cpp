@@ -55,6 +55,44 @@ TEST(CommandLineParse, ApplyOptions) {
   EXPECT_EQ(ParseCommandLine({"list"}).command, Command::List);
 }
 
+// The tile offered keeps a run's time and memory in bounds; the default and the sizes the tests
+// and benchmarks use stay as they are.
+TEST(TileOption, IsKeptToSidesAndCountsARunCanAfford) {
+  struct Case {
+    int32_t tileWidth, tileHeight, imageWidth, imageHeight;
+    int32_t expectedWidth, expectedHeight;
+    const char* warns; // part of the warning; null: none
+  } cases[] = {
+      {256, 256, 6000, 4000, 256, 256, nullptr},
+      {256, 256, 7, 3, 256, 256, nullptr}, // the default is never cut to a small image
+      {100, 37, 6000, 4000, 100, 37, nullptr},
+      {1000, 17, 6000, 4000, 1000, 17, nullptr},
+      {6000, 4000, 6000, 4000, 6000, 4000, nullptr},
+      {1, 1, 120, 80, 16, 16, "a side is at least 16 pixels; 16x16 is used instead"},
+      {65536, 65536, 7, 3, 256, 256, "a side larger than the 7x3 image's (or 256) only costs memory; 256x256"},
+      {65536, 65536, 6000, 4000, 6000, 4000, "6000x4000 is used instead"},
+      {1, 65536, 7, 3, 16, 256, "at least 16 pixels; a side larger than the 7x3 image's"},
+      {16, 16, 32768, 32768, 128, 128, "4194304 tiles of the 32768x32768 image are more than 65536"},
+  };
+  for (const Case& c : cases) {
+    CommandLine line;
+    line.tileWidth = c.tileWidth;
+    line.tileHeight = c.tileHeight;
+    std::string warning;
+    const TileSize tile = TileForImage(line, c.imageWidth, c.imageHeight, &warning);
+    const std::string what = std::to_string(c.tileWidth) + "x" + std::to_string(c.tileHeight) + " on " +
+                             std::to_string(c.imageWidth) + "x" + std::to_string(c.imageHeight);
+    EXPECT_EQ(tile.width, c.expectedWidth) << what;
+    EXPECT_EQ(tile.height, c.expectedHeight) << what;
+    const int64_t count = int64_t((c.imageWidth + tile.width - 1) / tile.width) * ((c.imageHeight + tile.height - 1) / tile.height);
+    EXPECT_LE(count, kMaxTiles) << what;
+    if (c.warns)
+      EXPECT_NE(warning.find(c.warns), std::string::npos) << what << ": " << warning;
+    else
+      EXPECT_EQ(warning, "") << what;
+  }
+}
+
 TEST(CommandLineParse, CompressionIsNamedOrLeftToTheInput) {
   auto compressionOf = [](const std::vector<std::string>& more) {
     std::vector<std::string> args = {"apply", "X", "a.tif", "-o", "b.tif"};

@@ -80,6 +80,12 @@ TEST(Registry, DamagedEntriesAreIgnoredWithAWarning) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(registry.Get("k"), std::nullopt) << text;
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("damaged registry entry"), std::string::npos) << text;
+    // Set aside: the next read meets no entry, and says nothing.
+    EXPECT_FALSE(std::filesystem::exists(dir / "k.json")) << text;
+    EXPECT_TRUE(std::filesystem::exists(dir / "k.json.damaged")) << text;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(registry.Get("k"), std::nullopt) << text;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << text;
   }
   EXPECT_TRUE(registry.Register("k", Numbered(1), true)); // a damaged entry is simply replaced
   EXPECT_EQ(registry.Get("k"), Numbered(1));
