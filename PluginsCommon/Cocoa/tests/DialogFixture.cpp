@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <thread>
 
 #include "PluginsCommon/HostPixelTransfer.h"
 #include "PluginsCommon/MTilesManager.h"
@@ -87,6 +88,11 @@ TransformLog& Log() {
   return log;
 }
 
+std::chrono::microseconds& PreviewRowDelay() {
+  static std::chrono::microseconds delay{0};
+  return delay;
+}
+
 bool& Scanning() {
   static bool scanning = false;
   return scanning;
@@ -133,7 +139,10 @@ void FilterRows(MTileTransformer& transformer, int planes, int left, int right, 
         }
       }
     }
-    if (preview) ++log.rowsLastTransform;
+    if (preview) {
+      ++log.rowsLastTransform;
+      if (PreviewRowDelay().count() > 0) std::this_thread::sleep_for(PreviewRowDelay());
+    }
   }
   if (preview) ++log.completed;
 }

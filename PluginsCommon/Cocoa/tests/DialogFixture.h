@@ -4,6 +4,7 @@
 // graduated-effect group, the preview options and the settings and about buttons.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ struct TransformLog {
   std::vector<std::string> scanSteps; // the scanning form's start-up, in order
 };
 TransformLog& Log();
+
+// A preview as slow as a heavy filter's: every preview row takes at least this long.
+std::chrono::microseconds& PreviewRowDelay();
 
 // The scanning form of the plug-in (MScanTilesManager, PGUIControllerScan) instead of the plain one.
 bool& Scanning();
