@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "Host/Bundle.h"
 #include "Host/Handles.h"
 #include "Host/Registry.h"
 #include "Platform/Toolkit/EventLoop.h"
@@ -109,6 +111,32 @@ TEST_P(DialogContract, ShowsATidyDialogOnThePhoto) {
           dialog, ScreenshotDir() + QStringLiteral("/%1-pane%2.png").arg(QString::fromLatin1(filter.bundle)).arg(i));
     }
     return shot;
+  });
+}
+
+// `qlhost keys` speaks the dialog's words: a key's label is no settings-file name ("OrangeCyan",
+// "ForeColorRED", "ZoneARValue"), and the values of a key its dialog chooses from a menu mean what
+// the menu's items say, in the menu's order.
+TEST_P(DialogContract, TheKeysSayWhatTheDialogShows) {
+  const qlhost::BundleInfo bundle = qlhost::FindBundle(filter.bundle);
+  ASSERT_TRUE(bundle.keys.has_value());
+  const std::regex internalName("[a-z][A-Z]|[A-Z]{3}|_");
+  for (const qlhost::ScriptKey& key : *bundle.keys) {
+    const std::string code = qlhost::FourCCText(key.key);
+    EXPECT_FALSE(std::regex_search(key.label, internalName)) << code << " is labelled \"" << key.label << "\"";
+    if (key.type == qlhost::KeyType::Enum) EXPECT_EQ(key.meanings.size(), key.values.size()) << code;
+  }
+  Run(photo, [&](QDialog* dialog) {
+    for (const qlhost::ScriptKey& key : *bundle.keys) {
+      const RowFacts* row = contract::FindRow(rows, qlhost::FourCCText(key.key));
+      if (key.type != qlhost::KeyType::Enum || !row || row->tag == 0) continue;
+      auto* menu = qobject_cast<QComboBox*>(Toolkit::ViewWithTag(dialog, row->tag));
+      if (!menu) continue; // radio buttons or a control of the filter's own
+      std::vector<std::string> items;
+      for (int i = 0; i < menu->count(); ++i) items.push_back(menu->itemText(i).toStdString());
+      EXPECT_EQ(items, key.meanings) << qlhost::FourCCText(key.key);
+    }
+    Press(dialog, "cancelButton");
   });
 }
 
