@@ -27,9 +27,9 @@ class ControlsTest : public DialogTest {};
 
 // Presses and releases `keys` on `receiver` from another thread, `gap` apart, as the window system
 // hands over a user's typing whatever the dialog is doing; answers once every key has been
-// delivered. `heldSome` tells whether some of them had to wait for a preview.
+// delivered.
 void TypeAtPace(QWidget* receiver, const std::vector<std::pair<Qt::Key, QString>>& keys,
-                std::chrono::milliseconds gap, bool& heldSome) {
+                std::chrono::milliseconds gap) {
   std::atomic<bool> typed = false;
   const QInputDevice* keyboard = QInputDevice::primaryKeyboard(); // made here, on the GUI thread
   std::thread typist([&] {
@@ -40,11 +40,8 @@ void TypeAtPace(QWidget* receiver, const std::vector<std::pair<Qt::Key, QString>
     }
     typed = true;
   });
-  heldSome = false;
-  while (!typed || Toolkit::IsInputWaiting() || Toolkit::IsTransformInProgress()) {
-    heldSome = heldSome || Toolkit::IsInputWaiting();
+  while (!typed || Toolkit::IsInputWaiting() || Toolkit::IsTransformInProgress())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
   typist.join();
   QCoreApplication::sendPostedEvents();
   while (Toolkit::IsInputWaiting()) QCoreApplication::processEvents();
@@ -62,10 +59,10 @@ TEST_F(ControlsTest, KeysTypedDuringSlowPreviewsAllLand) {
     ASSERT_TRUE(slider && field);
     field->setFocus();
     field->selectAll();
-    bool held = false;
     const int before = fixture::Log().transforms;
-    TypeAtPace(field, {{Qt::Key_Minus, "-"}, {Qt::Key_9, "9"}, {Qt::Key_7, "7"}}, std::chrono::milliseconds(10), held);
-    EXPECT_TRUE(held) << "no key came during a preview: the test did not test the hold";
+    fixture::Log().inputWaited = false;
+    TypeAtPace(field, {{Qt::Key_Minus, "-"}, {Qt::Key_9, "9"}, {Qt::Key_7, "7"}}, std::chrono::milliseconds(10));
+    EXPECT_TRUE(fixture::Log().inputWaited) << "no key came during a preview: the test did not test the hold";
     EXPECT_EQ(field->text(), QStringLiteral("-97"));
     EXPECT_EQ(slider->value(), -97);
     EXPECT_EQ(gParams->gradDirection, -97);
@@ -73,8 +70,9 @@ TEST_F(ControlsTest, KeysTypedDuringSlowPreviewsAllLand) {
 
     slider->setFocus();
     std::vector<std::pair<Qt::Key, QString>> arrows(10, {Qt::Key_Right, QString()});
-    TypeAtPace(slider, arrows, std::chrono::milliseconds(30), held);
-    EXPECT_TRUE(held);
+    fixture::Log().inputWaited = false;
+    TypeAtPace(slider, arrows, std::chrono::milliseconds(30));
+    EXPECT_TRUE(fixture::Log().inputWaited);
     EXPECT_EQ(slider->value(), -87) << "ten presses, ten steps";
     EXPECT_EQ(gParams->gradDirection, -87);
     Click(c, "okButton");

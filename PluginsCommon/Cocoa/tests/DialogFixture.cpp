@@ -5,6 +5,7 @@
 #include <iterator>
 #include <thread>
 
+#include "Platform/Toolkit/EventLoop.h"
 #include "PluginsCommon/HostPixelTransfer.h"
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/ParameterTables.h"
@@ -141,6 +142,7 @@ void FilterRows(MTileTransformer& transformer, int planes, int left, int right, 
     }
     if (preview) {
       ++log.rowsLastTransform;
+      log.inputWaited = log.inputWaited || Toolkit::IsInputWaiting();
       if (PreviewRowDelay().count() > 0) std::this_thread::sleep_for(PreviewRowDelay());
     }
   }

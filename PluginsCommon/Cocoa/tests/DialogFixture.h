@@ -51,6 +51,7 @@ struct TransformLog {
   int transforms = 0;      // preview TransformTile calls that began
   int completed = 0;       // of those, the ones that ran to their last row
   int rowsLastTransform = 0;
+  bool inputWaited = false; // some input came during a preview and waited for its end
   std::vector<std::string> scanSteps; // the scanning form's start-up, in order
 };
 TransformLog& Log();
