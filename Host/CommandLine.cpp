@@ -233,7 +233,8 @@ std::string HelpText() {
       nothing. The input is never changed; an output appears only when the run succeeds.
 
 Running without the dialog:
-  --no-dialog            apply the last-used values (repeat filter)
+  --no-dialog            apply the last-used values (repeat filter): those last confirmed in the
+                         dialog, since a --set or --action run stores none
   --set KEY=VALUE        replay one scripting value; KEY is four characters, VALUE an integer,
                          true/false, or an enumeration's code (--set Meth=ShM2), or the same
                          as enum:TYPE.VALUE (--set Meth=enum:ShMt.ShM2). Repeatable; adds to or

@@ -255,6 +255,12 @@ int ApplyAll(const CommandLine& line) {
     if (InterruptRequested()) return InterruptExitStatus();
   }
   run.WarnIfNothingRecorded();
+  // Last-used values are stored only by a run that showed the dialog; say so where a user would
+  // expect the scripted values to be remembered.
+  if (status == kExitSuccess && line.Silent() && (!line.settings.empty() || !line.action.empty()))
+    std::cerr << "qlhost: note: the "
+              << (line.settings.empty() ? "--action" : line.action.empty() ? "--set" : "--set and --action")
+              << " values were not stored; --no-dialog repeats the values last confirmed in the dialog\n";
   return status;
 }
 

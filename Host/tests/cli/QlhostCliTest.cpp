@@ -154,6 +154,26 @@ TEST_F(QlhostCli, AnEnumerationsCodeAloneIsTheWholeValue) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
 }
 
+// Only a run that showed the dialog stores its values: a --set run says that its own were not
+// stored, and the --no-dialog run after it repeats the dialog's.
+TEST_F(QlhostCli, AScriptedRunSaysItsValuesAreNotRepeated) {
+  const std::string in = WriteImage("in.png", Grey(2, 2, 10));
+  const std::string note = "values were not stored; --no-dialog repeats the values last confirmed in the dialog";
+  Outcome dialog = Run({"apply", "FixtureFilter", in, "-o", Path("dialog.png")}, {{"QL_FIXTURE_DIALOG", "amount:4"}});
+  ASSERT_EQ(dialog.status, 0) << dialog.err;
+  EXPECT_EQ(dialog.err.find(note), std::string::npos) << dialog.err;
+
+  Outcome set = Run({"apply", "FixtureFilter", in, "-o", Path("set.png"), "--set", "Invr=false", "--set", "Amnt=40"});
+  ASSERT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(ReadImageFile(dir / "set.png").Get(0, 0, 0), 10 + 40);
+  EXPECT_NE(set.err.find("qlhost: note: the --set " + note + "\n"), std::string::npos) << set.err;
+
+  Outcome repeat = Run({"apply", "FixtureFilter", in, "-o", Path("repeat.png"), "--no-dialog"});
+  ASSERT_EQ(repeat.status, 0) << repeat.err;
+  EXPECT_EQ(ReadImageFile(dir / "repeat.png").Get(0, 0, 0), 255 - 10 + 4);
+  EXPECT_EQ(repeat.err.find(note), std::string::npos) << repeat.err;
+}
+
 TEST_F(QlhostCli, SettingsSeedAndMaskShapeTheResult) {
   const std::string in = WriteImage("in.png", Grey(3, 1, 100));
   Document maskDoc = Grey(3, 1, 0);
