@@ -34,3 +34,32 @@ inline double DrawnTextContrast(QWidget& widget, int inset = 3) {
   const QImage image = widget.grab().toImage();
   return DrawnTextContrast(image, image.rect().adjusted(inset, inset, -inset, -inset));
 }
+
+// In a drawn histogram on its plain ground (the colour most of the picture is painted in): the
+// tallest bar between the two end columns, which hold the clipped samples, as a share of the
+// picture's height. 0 when no bar is drawn there.
+inline double TallestInnerBarShare(QWidget& view, int inset = 2) {
+  const QImage image = view.grab().toImage();
+  const QRect area = image.rect().adjusted(inset, inset, -inset, -inset);
+  std::map<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
+  if (counts.empty()) return 0;
+  const QRgb ground =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+          ->first;
+  // The plot: the rows and columns the ground reaches.
+  QRect plot;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.pixel(x, y) == ground) plot |= QRect(x, y, 1, 1);
+  int tallest = 0;
+  for (int x = plot.left() + 2; x <= plot.right() - 2; ++x) {
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+      if (image.pixel(x, y) == ground) continue;
+      tallest = std::max(tallest, plot.bottom() - y + 1);
+      break;
+    }
+  }
+  return plot.height() > 0 ? double(tallest) / plot.height() : 0;
+}
