@@ -107,7 +107,17 @@ ScriptKey ScriptKeyOfJson(const nlohmann::json& entry, const std::string& where)
     if (!entry.contains("values") || !entry["values"].is_array() || entry["values"].empty())
       throw BundleError(where + ": \"values\" must list the enumeration's values");
     for (const nlohmann::json& value : entry["values"]) key.values.push_back(CodeOfJson(value, where, "a value"));
+    if (entry.contains("meanings")) {
+      const nlohmann::json& meanings = entry["meanings"];
+      if (!meanings.is_array() || meanings.size() != key.values.size())
+        throw BundleError(where + ": \"meanings\" must say what each of the values stands for");
+      for (const nlohmann::json& meaning : meanings) {
+        if (!meaning.is_string()) throw BundleError(where + ": \"meanings\" must be strings");
+        key.meanings.push_back(meaning.get<std::string>());
+      }
+    }
   }
+  if (key.type == KeyType::Integer) key.unit = StringField(entry, "unit", where);
   key.defaultText = DefaultText(entry.value("default", nlohmann::json()), key.type);
   return key;
 }

@@ -7,8 +7,9 @@
 // "layersOnly": true says the plug-in refuses flat images (those without transparency).
 // A mode is a HostAPI mode number or its name (ModeNames.h). "keys" (written by the build) lists
 // the scripting items the plug-in reads; a bundle without it is older and runs unchecked. A key's
-// "type" is integer (with "min"/"max"), boolean, enum (with "enumType" and "values") or color
-// (a default of [r, g, b], 0..32768).
+// "type" is integer (with "min"/"max", and "unit" where a step is not the dialog's), boolean, enum
+// (with "enumType", "values" and what each stands for in "meanings") or color (a default of
+// [r, g, b], 0..32768).
 //
 // Search path, first match of a name wins: every folder of $QL_PLUGIN_PATH (colon-separated),
 // $XDG_DATA_HOME/qlhost/plug-ins (default ~/.local/share/qlhost/plug-ins),
@@ -40,6 +41,8 @@ struct ScriptKey {
   int32_t min = 0, max = 0; // integers
   FourCC enumType = 0;      // enumerations
   std::vector<FourCC> values;
+  std::vector<std::string> meanings; // what each value stands for; empty in an older bundle
+  std::string unit; // an integer's step where it is not the dialog's, e.g. "hundredths of a stop"
   std::string defaultText; // as a user would type it
 };
 

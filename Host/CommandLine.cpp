@@ -212,8 +212,13 @@ DescriptorItem ParseSetting(const std::string& text) {
   } else if (std::optional<int32_t> number = ParseNumber<int32_t>(value)) {
     item.kind = ItemKind::Integer;
     item.integer = *number;
+  } else if (std::optional<FourCC> code = value.size() == 4 ? ParseFourCC(value) : std::nullopt) {
+    // An enumeration's code alone: its type comes from the plug-in's key (ScriptKeys.h).
+    item.kind = ItemKind::Enumerated;
+    item.enumValue = *code;
   } else {
-    throw UsageError("--set " + Shortened(text) + ": the value must be a 32-bit integer, true, false or enum:TYPE.VALUE");
+    throw UsageError("--set " + Shortened(text) +
+                     ": the value must be a 32-bit integer, true, false, an enumeration's code or enum:TYPE.VALUE");
   }
   return item;
 }
@@ -280,10 +285,12 @@ std::string HelpText() {
       nothing. The input is never changed; an output appears only when the run succeeds.
 
 Running without the dialog:
-  --no-dialog            apply the last-used values (repeat filter)
+  --no-dialog            apply the last-used values (repeat filter): those last confirmed in the
+                         dialog, since a --set or --action run stores none
   --set KEY=VALUE        replay one scripting value; KEY is four characters, VALUE an integer,
-                         true/false, or enum:TYPE.VALUE (four characters each, e.g.
-                         --set Mode=enum:BrMd.Lght). Repeatable; adds to or overrides --action.
+                         true/false, or an enumeration's code (--set Meth=ShM2), or the same
+                         as enum:TYPE.VALUE (--set Meth=enum:ShMt.ShM2). Repeatable; adds to or
+                         overrides --action.
                          Keys and values are checked against `qlhost keys PLUGIN`: an unknown key
                          or a value of another type stops the run, an integer out of range is
                          clamped with a warning.

@@ -55,7 +55,8 @@ struct CommandLine {
 
 // Throws UsageError with a message for the user.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
-// "Key=Value": Value is an integer, true/false, or enum:TYPE.VALUE (four characters each).
+// "Key=Value": Value is an integer, true/false, enum:TYPE.VALUE (four characters each), or an
+// enumeration's code alone, an Enumerated item with enumType 0 that CheckReplayItem completes.
 DescriptorItem ParseSetting(const std::string& text);
 // "#rrggbb" as 0..32768 per channel.
 RGBColor ParseColour(const std::string& text);

@@ -34,6 +34,16 @@ std::string ModeList(const std::vector<int16_t>& modes) {
   return text;
 }
 
+bool IsBuilt(const BundleInfo& bundle) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(bundle.LibraryPath(), ec);
+}
+
+std::string NotBuiltAdvice(int count) {
+  return std::string(count == 1 ? "" : " plug-ins are not built") +
+         " (`cmake --build --preset release --target filters` in the source folder builds every plug-in)";
+}
+
 int ListBundles() {
   std::vector<BundleInfo> bundles = FindBundles();
   if (bundles.empty()) {
@@ -41,14 +51,30 @@ int ListBundles() {
     for (const auto& folder : PluginSearchPath()) std::cout << "  " << folder.string() << "\n";
     return kExitSuccess;
   }
+  int notBuilt = 0;
   for (const BundleInfo& b : bundles) {
     std::cout << b.name << "  \"" << b.displayName << "\"";
     if (!b.category.empty()) std::cout << "  " << b.category;
     if (!b.version.empty()) std::cout << "  version " << b.version;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(b.LibraryPath(), ec)) std::cout << "  (library missing)";
+    if (!IsBuilt(b)) {
+      std::cout << "  (not built: no " << b.LibraryPath().filename().string() << ")";
+      ++notBuilt;
+    }
     std::cout << "\n    modes: " << ModeList(b.modes) << "\n    " << b.dir.string() << "\n";
   }
+  if (notBuilt > 0)
+    std::cout << "\n" << notBuilt << " of " << bundles.size() << NotBuiltAdvice(notBuilt) << "\n";
+  return kExitSuccess;
+}
+
+// `qlhost keys`: a bundle that is not built has no key list yet and cannot run.
+int ListKeys(const std::string& name) {
+  const BundleInfo bundle = FindBundle(name);
+  if (!IsBuilt(bundle))
+    throw BundleError(bundle.name + " is not built: " + bundle.dir.string() + " has no " +
+                      bundle.LibraryPath().filename().string() + ", and its keys are listed when it is built" +
+                      NotBuiltAdvice(1));
+  std::cout << KeysTable(bundle);
   return kExitSuccess;
 }
 
@@ -56,7 +82,9 @@ std::string ValueText(const DescriptorItem& item) {
   switch (item.kind) {
   case ItemKind::Integer: return std::to_string(item.integer);
   case ItemKind::Boolean: return item.boolean ? "true" : "false";
-  case ItemKind::Enumerated: return "enum:" + FourCCText(item.enumType) + "." + FourCCText(item.enumValue);
+  case ItemKind::Enumerated:
+    if (item.enumType == 0) return FourCCText(item.enumValue); // given alone
+    return "enum:" + FourCCText(item.enumType) + "." + FourCCText(item.enumValue);
   case ItemKind::Data: return "data";
   }
   return {};
@@ -279,6 +307,12 @@ int ApplyAll(const CommandLine& line) {
     }
   }
   run.WarnIfNothingRecorded();
+  // Last-used values are stored only by a run that showed the dialog; say so where a user would
+  // expect the scripted values to be remembered.
+  if (status == kExitSuccess && line.Silent() && (!line.settings.empty() || !line.action.empty()))
+    std::cerr << "qlhost: note: the "
+              << (line.settings.empty() ? "--action" : line.action.empty() ? "--set" : "--set and --action")
+              << " values were not stored; --no-dialog repeats the values last confirmed in the dialog\n";
   return status;
 }
 
@@ -370,7 +404,7 @@ int RunQlhost(const CommandLine& line) {
     switch (line.command) {
     case Command::Help: std::cout << HelpText(); return kExitSuccess;
     case Command::List: return ListBundles();
-    case Command::Keys: std::cout << KeysTable(FindBundle(line.plugin)); return kExitSuccess;
+    case Command::Keys: return ListKeys(line.plugin);
     case Command::Apply: return ApplyAll(line);
     }
   } catch (const UsageError& e) {

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 #include "PluginsCommon/ParameterTables.h"
@@ -71,6 +72,8 @@ struct ParamRow {
   const char* label = nullptr; // human label of a scripted key
   const char* enumValues = nullptr; // an enumeration's values, four characters each, space-separated
   int32_t slot = -1;        // the transformer's control slot that carries the value; -1: none
+  const char* enumMeanings = nullptr; // what each of `enumValues` stands for, in the dialog's words, '|'-separated
+  const char* unit = nullptr; // what one step of a scripted integer is, where the dialog shows another scale
 
   constexpr bool Has(uint32_t flag) const { return (store & flag) != 0; }
   constexpr FourCC Key() const {
@@ -88,6 +91,19 @@ struct ParamRow {
 };
 
 namespace param_rows {
+
+// A text of rows that a table macro writes, looked up by the row's key.
+struct RowText {
+  const char* key;
+  const char* text;
+};
+
+template <size_t N>
+constexpr const char* TextOfKey(const RowText (&texts)[N], std::string_view key) {
+  for (const RowText& t : texts)
+    if (key == t.key) return t.text;
+  return nullptr;
+}
 
 // Slots in the transformer's shared control array.
 inline constexpr int32_t kControlSlotCount = 256;

@@ -1,10 +1,14 @@
 # ql_filter_key_list(<Name>)
-# Writes the "keys" of the filter's parameter rows into its built bundle's Info.json, after checking
+# Writes the "keys" of the filter's parameter rows (with what each enumeration value stands for and
+# the unit of a scaled integer) into its built bundle's Info.json, after checking
 # that the "modes" of its source Info.json are the modes its pixel path accepts (the build fails
 # otherwise). The source Info.json stays as written. With tests, every row with its field's place
 # goes to ${QL_ROWS_DIR}/<Name>.rows.json for the contract suite. Called from the filter's folder
 # once its bundle target <Name> exists.
 set(QL_ROWS_DIR ${CMAKE_BINARY_DIR}/filter-rows)
+
+# `filters`: every filter's bundle with its key list, without the tests and benchmarks.
+add_custom_target(filters)
 
 function(ql_filter_key_list name)
   find_package(nlohmann_json 3 REQUIRED)
@@ -30,4 +34,5 @@ function(ql_filter_key_list name)
     COMMENT "Listing the keys of ${name} in its bundle's Info.json"
     VERBATIM)
   add_dependencies(${name}Keys ${name})
+  add_dependencies(filters ${name}Keys)
 endfunction()

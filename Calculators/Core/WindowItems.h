@@ -44,8 +44,12 @@ void ChainTabOrder(QWidget& window, std::initializer_list<const char*> names);
 
 using RowComputation = RowValues (*)(double length);
 
-// Recomputes one row from the current input text. Text that is not a usable length clears both
-// results and marks the input, so a stale result is never shown beside it.
+// The window's message line: a static text item of this name beside the rows.
+inline constexpr char kMessageItemName[] = "Message";
+
+// Recomputes one row from the current input text. Text that is not a usable length marks the input
+// and keeps the row's results, and the window's message line (when it has one) says what a length
+// is and which length the results beside it are still those of.
 void ShowRow(QLineEdit& input, QLabel& first, QLabel& second, RowComputation compute, int places);
 
 }  // namespace proportions

@@ -38,6 +38,9 @@ constexpr std::array kItems{
     ItemSpec{ItemKind::StaticText, "A1", 25, 108, 41, 166, "38"},
 };
 
+// Below the rows: what a length is, when a row's input is none.
+constexpr std::array kMessage{ItemSpec{ItemKind::StaticText, proportions::kMessageItemName, 124, 16, 142, 440, ""}};
+
 struct RowControls {
   const char* input;
   const char* button;
@@ -55,6 +58,7 @@ QWidget* MakeContent() {
   textFont.setStyleHint(QFont::SansSerif);
   content->setFont(textFont);
   proportions::AddItems(*content, kItems);
+  proportions::AddItems(*content, kMessage);
   return content;
 }
 

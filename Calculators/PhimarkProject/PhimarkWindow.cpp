@@ -32,6 +32,18 @@ constexpr std::array kItems{
     ItemSpec{ItemKind::StaticText, "PM2c", 69, 273, 85, 341, "161.8000"},
 };
 
+// What each number is, above it, and the message line below the rows: the design's numbers alone
+// do not say which is the length and which the parts.
+constexpr std::array kCaptions{
+    ItemSpec{ItemKind::StaticText, "Caption PM1a", 6, 92, 21, 164, "smaller part"},
+    ItemSpec{ItemKind::StaticText, "Caption PM1b", 6, 182, 21, 247, "larger part"},
+    ItemSpec{ItemKind::StaticText, "Caption PM1c", 6, 272, 21, 341, "length"},
+    ItemSpec{ItemKind::StaticText, "Caption PM2a", 51, 94, 66, 160, "\u00D7 0.618"},
+    ItemSpec{ItemKind::StaticText, "Caption PM2b", 51, 183, 66, 249, "length"},
+    ItemSpec{ItemKind::StaticText, "Caption PM2c", 51, 273, 66, 341, "\u00D7 1.618"},
+    ItemSpec{ItemKind::StaticText, proportions::kMessageItemName, 90, 18, 105, 460, ""},
+};
+
 // Frame of the window's content, as (left, top, width, height) on the screen.
 constexpr QRect kFrame(100, 80, 477, 106);
 
@@ -50,6 +62,7 @@ void PM2(QLabel& minor, QLineEdit& length, QLabel& major) {
 
 PhimarkWindow::PhimarkWindow(QWidget* parent) : QWidget(parent) {
   proportions::AddItems(*this, kItems);
+  proportions::AddItems(*this, kCaptions);
   mDefaultButton = &FindItem<QPushButton>(*this, "Push Button 1");
   setWindowTitle(QStringLiteral("Phimark"));
   setGeometry(kFrame);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -146,29 +147,80 @@ INSTANTIATE_TEST_SUITE_P(
 
 class BadInputTest : public ::testing::TestWithParam<std::tuple<const Row*, std::string>> {};
 
-TEST_P(BadInputTest, ClearsTheResultsAndMarksTheInputUntilALengthIsTyped) {
+// Text that is no length marks the input and the window says, in words, what it expects; the row
+// keeps the results of the last length, and says which one that is.
+TEST_P(BadInputTest, SaysWhatALengthIsAndKeepsTheResultsOfTheLastOne) {
   const auto& [row, typedText] = GetParam();
   const char* typed = typedText.c_str();
   const Calculator calculator(row->program);
+  calculator.type(row->input, "10");
+  calculator.press(row->button);
+  const QString first = calculator.text(row->first), second = calculator.text(row->second);
   calculator.type(row->input, typed);
   calculator.press(row->button);
-  EXPECT_EQ(calculator.text(row->first), "");
-  EXPECT_EQ(calculator.text(row->second), "");
+  EXPECT_EQ(calculator.text(row->first), first) << "the results are not blanked";
+  EXPECT_EQ(calculator.text(row->second), second);
   EXPECT_TRUE(calculator.item(row->input).property("invalid").toBool());
   EXPECT_FALSE(calculator.item(row->input).toolTip().isEmpty());
   EXPECT_EQ(calculator.text(row->input), typed);
+  const QString message = calculator.text("Message");
+  EXPECT_TRUE(message.contains(QStringLiteral("is not a length: type a number like 12.5"))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("(results for 10)"))) << message.toStdString();
+  // One line that the window shows whole.
+  const auto& line = calculator.item<QLabel>("Message");
+  EXPECT_LE(line.fontMetrics().horizontalAdvance(message), line.width()) << message.toStdString();
+  EXPECT_TRUE(calculator.item("Message").isVisible());
 
-  calculator.type(row->input, "10");
+  calculator.type(row->input, "20");
   calculator.press(row->button);
   EXPECT_FALSE(calculator.item(row->input).property("invalid").toBool());
   EXPECT_TRUE(calculator.item(row->input).toolTip().isEmpty());
-  EXPECT_FALSE(calculator.text(row->first).isEmpty());
+  EXPECT_NE(calculator.text(row->first), first);
+  EXPECT_EQ(calculator.text("Message"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadInputTest,
                          ::testing::Combine(::testing::Values(&kPhimarkRow1, &kPhimarkRow2, &kPm3Row1, &kPm3Row2),
                                             ::testing::Values("", "   ", "abc", "12abc", "1.2.3", "1,000.5", "inf",
                                                               "nan", "1e400", "2e9", "0x10")));
+
+// A message about one row stays while the other row is used, and goes once its row is mended.
+TEST(BadInputMessageTest, BelongsToTheRowItSpeaksAbout) {
+  struct Case {
+    const Row* bad;
+    const Row* good;
+    const char* shown; // the design's length beside the bad input
+  } cases[] = {{&kPhimarkRow1, &kPhimarkRow2, "results for 100.0)"}, {&kPm3Row2, &kPm3Row1, "results for 62)"}};
+  for (const auto& [bad, good, shown] : cases) {
+    const Calculator calculator(bad->program);
+    calculator.type(bad->input, "12abc");
+    calculator.press(bad->button);
+    calculator.type(good->input, "10");
+    calculator.press(good->button);
+    EXPECT_TRUE(calculator.text("Message").contains(QStringLiteral("12abc")));
+    EXPECT_TRUE(calculator.text("Message").contains(QString::fromLatin1(shown))) << calculator.text("Message").toStdString();
+    calculator.type(bad->input, "10");
+    calculator.press(bad->button);
+    EXPECT_EQ(calculator.text("Message"), "");
+  }
+}
+
+// Every number of the Phimark window says what it is, just above it.
+TEST(PhimarkCaptionsTest, NameEachNumberAboveIt) {
+  const Calculator calculator(Program::PhimarkProject);
+  const std::pair<const char*, const char*> captions[] = {{"PM1a", "smaller part"}, {"PM1b", "larger part"},
+                                                          {"PM1c", "length"},       {"PM2a", "\u00D7 0.618"},
+                                                          {"PM2b", "length"},       {"PM2c", "\u00D7 1.618"}};
+  for (const auto& [number, text] : captions) {
+    const QWidget& caption = calculator.item((std::string("Caption ") + number).c_str());
+    const QWidget& item = calculator.item(number);
+    EXPECT_EQ(calculator.text((std::string("Caption ") + number).c_str()), QString::fromUtf8(text)) << number;
+    EXPECT_LE(caption.geometry().bottom(), item.geometry().top()) << number << " is captioned above";
+    EXPECT_GT(caption.geometry().bottom(), item.geometry().top() - 8) << number << " close above";
+    EXPECT_LT(std::abs(caption.geometry().left() - item.geometry().left()), 4) << number;
+    EXPECT_TRUE(caption.isVisible()) << number;
+  }
+}
 
 struct Layout {
   Program program;

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Toolkit {
 namespace {
 
@@ -10,7 +13,24 @@ namespace {
 // name for every plug-in's copy of the toolkit.
 constexpr char kColorProperty[] = "toolkitColor";
 
+double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+
+double RelativeLuminance(const QColor& color) {
+  const QColor rgb = color.toRgb();
+  return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) + 0.0722 * Linear(rgb.blueF());
+}
+
 } // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableTextColor(const QColor& background) {
+  const QColor black(Qt::black), white(Qt::white);
+  return ContrastRatio(background, black) >= ContrastRatio(background, white) ? black : white;
+}
 
 Color Color::FromRgb16(uint16_t red, uint16_t green, uint16_t blue) {
   return {red / 65535.0, green / 65535.0, blue / 65535.0, 1.0};

@@ -24,6 +24,12 @@ QColor QColorFromRgb16(uint16_t red, uint16_t green, uint16_t blue);
 void SetBackgroundColor(QWidget* widget, const Color& color);
 Color BackgroundColor(const QWidget* widget);
 
+// The contrast of two colours as the accessibility guidelines measure it: 1 (the same luminance)
+// to 21 (black on white). Text reads well from 4.5 up.
+double ContrastRatio(const QColor& a, const QColor& b);
+// Black or white, whichever reads better on `background`: at least 4.5:1 on any colour.
+QColor ReadableTextColor(const QColor& background);
+
 QColor ControlTextColor();
 QColor DisabledControlTextColor();
 void SetTextColor(QWidget* widget, const QColor& color);

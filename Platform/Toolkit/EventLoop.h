@@ -26,9 +26,12 @@ void StopModal(int code);
 void PerformLater(const QObject* context, std::function<void()> call);
 
 // Marks a synchronous transform on the GUI thread (scopes nest). While one lives, user input
-// (keys, mouse, wheel, touch, the close control) is swallowed, not dispatched; a cancel key
-// (Escape, or Ctrl+. ) is recorded instead. Deferred calls wait. Views that rebuild state on a
-// resize should defer that work with PerformLater while IsTransformInProgress().
+// (keys, mouse, wheel, touch, the close control) is held, not dispatched: once the outermost
+// scope ends it is delivered in the order it came, one event per turn of the loop, and input that
+// arrives before the held input is through waits behind it. A cancel key (Escape, or Ctrl+.)
+// pressed during the transform is recorded instead and never reaches the window. Input held for
+// a window that is closed or hidden by then is dropped. Deferred calls wait. Views that rebuild
+// state on a resize should defer that work with PerformLater while IsTransformInProgress().
 class TransformScope {
  public:
   TransformScope();
@@ -38,6 +41,9 @@ class TransformScope {
 };
 
 bool IsTransformInProgress();
+
+// Whether input held during a transform is still waiting to be delivered.
+bool IsInputWaiting();
 
 // Whether the user asked to cancel: delivers the pending window-system and posted events
 // (timers and socket notifiers stay queued) with input held back as in a TransformScope, and

@@ -4,18 +4,23 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QImage>
 #include <QTabWidget>
 #include <QSlider>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Host/Bundle.h"
 #include "Host/Handles.h"
 #include "Host/Registry.h"
 #include "Platform/Toolkit/EventLoop.h"
@@ -35,6 +40,31 @@ using contract::RowFacts;
 using namespace testkit;
 
 namespace fs = std::filesystem;
+
+// Lets the dialog settle as it does before a user looks at it: a pane change resizes the window,
+// and the preview is drawn anew at its size once the resize is over (a quarter of a second).
+void Settle() {
+  QEventLoop wait;
+  QTimer::singleShot(400, &wait, &QEventLoop::quit);
+  wait.exec();
+  while (Toolkit::IsTransformInProgress() || Toolkit::IsInputWaiting()) QCoreApplication::processEvents();
+}
+
+// The tallest band of the preview drawn wholly black: part of the view that no image reached (the
+// photo has no black row; the image's frame is a line).
+int BlackBandInThePreview(QDialog* dialog) {
+  auto* view = qobject_cast<QWidget*>(Toolkit::ViewWithTag(dialog, 10000));
+  if (!view) return 0;
+  const QImage image = view->grab().toImage();
+  int band = 0, tallest = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    bool all = true;
+    for (int x = 2; x < image.width() - 2 && all; ++x) all = (image.pixel(x, y) & 0xFFFFFFu) == 0;
+    band = all ? band + 1 : 0;
+    tallest = std::max(tallest, band);
+  }
+  return tallest;
+}
 
 // Presses `button` and answers the file sheet it opens with `path`.
 void ChooseFile(QDialog* dialog, const char* button, const fs::path& path) {
@@ -89,7 +119,7 @@ TEST_P(DialogContract, ShowsATidyDialogOnThePhoto) {
           EXPECT_NE(control, nullptr) << picture.name << " tag " << tag;
           if (control) control->click();
         }
-        while (Toolkit::IsTransformInProgress()) QCoreApplication::processEvents();
+        Settle();
       };
       clickAll();
       const QString file =
@@ -104,11 +134,52 @@ TEST_P(DialogContract, ShowsATidyDialogOnThePhoto) {
     for (int i = 0; i < popup->count(); ++i) {
       popup->setCurrentIndex(i);
       emit popup->activated(i);
+      Settle();
       EXPECT_EQ(DialogLayoutViolations(dialog), std::vector<std::string>{}) << "pane " << i;
+      EXPECT_LE(BlackBandInThePreview(dialog), 1) << "pane " << i << ": the preview is drawn at the window's new size";
       shot &= Toolkit::GrabWidgetToPng(
           dialog, ScreenshotDir() + QStringLiteral("/%1-pane%2.png").arg(QString::fromLatin1(filter.bundle)).arg(i));
     }
     return shot;
+  });
+}
+
+// A settings-file name rather than words: "OrangeCyan", "ForeColorRED", "Zone_A".
+bool LooksLikeAName(const std::string& label) {
+  int capitals = 0;
+  for (size_t i = 0; i < label.size(); ++i) {
+    const bool capital = std::isupper(static_cast<unsigned char>(label[i])) != 0;
+    capitals = capital ? capitals + 1 : 0;
+    if (label[i] == '_' || capitals == 3) return true;
+    if (capital && i > 0 && std::islower(static_cast<unsigned char>(label[i - 1]))) return true;
+  }
+  return false;
+}
+
+// `qlhost keys` speaks the dialog's words: a key's label is no settings-file name ("OrangeCyan",
+// "ForeColorRED", "ZoneARValue"), and the values of a key its dialog chooses from a menu mean what
+// the menu's items say, in the menu's order.
+TEST_P(DialogContract, TheKeysSayWhatTheDialogShows) {
+  const qlhost::BundleInfo bundle = qlhost::FindBundle(filter.bundle);
+  ASSERT_TRUE(bundle.keys.has_value());
+  for (const qlhost::ScriptKey& key : *bundle.keys) {
+    const std::string code = qlhost::FourCCText(key.key);
+    EXPECT_FALSE(LooksLikeAName(key.label)) << code << " is labelled \"" << key.label << "\"";
+    if (key.type == qlhost::KeyType::Enum) {
+      EXPECT_EQ(key.meanings.size(), key.values.size()) << code;
+    }
+  }
+  Run(photo, [&](QDialog* dialog) {
+    for (const qlhost::ScriptKey& key : *bundle.keys) {
+      const RowFacts* row = contract::FindRow(rows, qlhost::FourCCText(key.key));
+      if (key.type != qlhost::KeyType::Enum || !row || row->tag == 0) continue;
+      auto* menu = qobject_cast<QComboBox*>(Toolkit::ViewWithTag(dialog, row->tag));
+      if (!menu) continue; // radio buttons or a control of the filter's own
+      std::vector<std::string> items;
+      for (int i = 0; i < menu->count(); ++i) items.push_back(menu->itemText(i).toStdString());
+      EXPECT_EQ(items, key.meanings) << qlhost::FourCCText(key.key);
+    }
+    Press(dialog, "cancelButton");
   });
 }
 

@@ -78,7 +78,10 @@ protected:
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
       auto* c = dynamic_cast<Controller*>(PGUIControllerC::instance());
-      if (ran || !c || !c->window() || !c->window()->isVisible() || Toolkit::IsTransformInProgress()) return;
+      if (ran || !c || !c->window() || !c->window()->isVisible() || Toolkit::IsTransformInProgress() ||
+          Toolkit::IsInputWaiting()) {
+        return;
+      }
       ran = true;
       poll.stop();
       script(*c);

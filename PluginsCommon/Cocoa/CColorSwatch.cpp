@@ -123,6 +123,13 @@ void CColorSwatch::updateTitle() {
   update();
 }
 
+// The number is a read-out over a colour of any brightness, whether or not the swatch takes
+// clicks: the control text colour, or the disabled one, can vanish on it (grey on blue).
+QColor CColorSwatch::numberColor() const {
+  return mTextColor.value_or(Toolkit::ReadableTextColor(Toolkit::QColorFromRgb16(mSwatchColor.red, mSwatchColor.green,
+                                                                                  mSwatchColor.blue)));
+}
+
 // The image fills the button inside its border; the number is drawn centred over it.
 void CColorSwatch::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
@@ -131,8 +138,7 @@ void CColorSwatch::paintEvent(QPaintEvent*) {
   option.text.clear();
   painter.drawControl(QStyle::CE_PushButtonBevel, option);
   painter.drawImage(QPoint(1, 1), mBitmap.Image());
-  painter.setPen(mTextColor.value_or(Toolkit::ControlTextColor()));
-  if (!isEnabled()) painter.setPen(Toolkit::DisabledControlTextColor());
+  painter.setPen(numberColor());
   painter.drawText(rect(), Qt::AlignCenter, text());
 }
 

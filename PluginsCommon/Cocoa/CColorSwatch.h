@@ -34,6 +34,8 @@ public:
   // No colour: the standard control text colour.
   void setTextColor(const std::optional<QColor>& color);
   std::optional<QColor> textColor() const { return mTextColor; }
+  // What the number is drawn in: the colour set, else black or white, whichever reads on the swatch.
+  QColor numberColor() const;
   QString prompt() const { return mPrompt; }
   void setPrompt(const QString& prompt) { mPrompt = prompt; }
 

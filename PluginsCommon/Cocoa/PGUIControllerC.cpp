@@ -1,6 +1,8 @@
 #include "PluginsCommon/Cocoa/PGUIControllerC.h"
 
+#include <QAbstractSlider>
 #include <QLayout>
+#include <QLineEdit>
 
 #include "Platform/Toolkit/Application.h"
 #include "Platform/Toolkit/Assertions.h"
@@ -9,6 +11,7 @@
 #include "PluginsCommon/Cocoa/BundleResources.h"
 #include "PluginsCommon/Cocoa/CColorSwatch.h"
 #include "PluginsCommon/Cocoa/CRainbowBar.h"
+#include "PluginsCommon/Cocoa/ControlValues.h"
 #include "PluginsCommon/Data.h"
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/PluginGlobals.h"
@@ -74,11 +77,26 @@ bool PGUIControllerC::init() {
     InitBuffers(rows, cols, planes, gData->bytesPerChannel * 8);
   }
   setParameters(gParams);
+  fillEmptySliderFields();
   getParameters(gParams);
   setUpMagnification();
   registerObservers();
   setDrawing(true);
   return true;
+}
+
+constexpr int32_t kFieldOffset = 1000; // a slider's number field
+
+// A pane that the controller fills only when it is shown (one of several stacked in one place)
+// would show its sliders beside empty boxes: each box the controller left empty shows its slider.
+void PGUIControllerC::fillEmptySliderFields() {
+  if (!mWindow) return;
+  for (QAbstractSlider* slider : mWindow->findChildren<QAbstractSlider*>()) {
+    const int32_t tag = Toolkit::Tag(slider);
+    if (tag < 1000 || tag > 1999) continue;
+    auto* field = qobject_cast<QLineEdit*>(Toolkit::ViewWithTag(mWindow, tag + kFieldOffset));
+    if (field && field->text().isEmpty()) ControlValue::SetInt(field, slider->value());
+  }
 }
 
 void PGUIControllerC::loadNib() {

@@ -221,6 +221,7 @@ protected:
 
 private:
   void loadNib();
+  void fillEmptySliderFields();
   void connectOutlets(QWidget* root);
   void registerObservers();
   template <class T>

@@ -31,6 +31,18 @@ std::vector<std::string> EnumValues(const ParamRow& row) {
   return values;
 }
 
+std::vector<std::string> EnumMeanings(const ParamRow& row) {
+  std::vector<std::string> meanings;
+  if (!row.enumMeanings) return meanings;
+  std::string all = row.enumMeanings;
+  for (size_t from = 0;;) {
+    const size_t bar = all.find('|', from);
+    meanings.push_back(all.substr(from, bar - from));
+    if (bar == std::string::npos) return meanings;
+    from = bar + 1;
+  }
+}
+
 // "Brightness__" -> "Brightness", for a row without a label of its own.
 std::string ReadableName(const ParamRow& row) {
   std::string name(row.name, kSettingsNameLength);
@@ -48,6 +60,7 @@ Json KeyOf(const ParamRow& row) {
     key["type"] = "enum";
     key["enumType"] = std::string(row.enumType, 4);
     key["values"] = values;
+    key["meanings"] = EnumMeanings(row);
     if (row.value >= 0 && size_t(row.value) < values.size()) key["default"] = values[size_t(row.value)];
     return key;
   }
@@ -59,6 +72,7 @@ Json KeyOf(const ParamRow& row) {
       key["max"] = row.max;
     }
     key["default"] = row.value;
+    if (row.unit) key["unit"] = row.unit;
     break;
   case kParamBoolean:
     key["type"] = "boolean";
@@ -144,8 +158,25 @@ int main(int argc, char** argv) {
   }
 
   Json keys = Json::array();
-  for (const ParamRow& row : kParameterRows)
-    if (ListsKey(row)) keys.push_back(KeyOf(row));
+  bool meaningsComplete = true;
+  for (const ParamRow& row : kParameterRows) {
+    if (!ListsKey(row)) continue;
+    Json key = KeyOf(row);
+    // A field narrower than its enumeration is the switch of its first value (the other values
+    // switch fields of their own), so its default is not an index into the values.
+    if (row.Enumerated() && row.Ranged() && size_t(row.max - row.min + 1) < EnumValues(row).size()) {
+      if (row.value != 0) key["default"] = EnumValues(row).front();
+      else key.erase("default");
+    }
+    keys.push_back(key);
+    // A user sees a code only with what it stands for.
+    if (row.Enumerated() && EnumMeanings(row).size() != EnumValues(row).size()) {
+      std::cerr << argv[1] << ": the row of " << KeyText(row) << " lists " << EnumValues(row).size()
+                << " values and " << EnumMeanings(row).size() << " meanings (.enumMeanings, '|'-separated)\n";
+      meaningsComplete = false;
+    }
+  }
+  if (!meaningsComplete) return 1;
   info["keys"] = keys;
 
   if (!WriteIfChanged(argv[2], info.dump(2) + "\n")) return 1;

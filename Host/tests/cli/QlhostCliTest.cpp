@@ -134,6 +134,46 @@ TEST_F(QlhostCli, RecordedDialogRunReplaysOverManyFiles) {
   EXPECT_EQ(ReadImageFile(dir / "out" / "second.png").Get(0, 1, 1), 20 + 4);
 }
 
+// An enumeration's code alone stands for the value of the key's one enumeration type.
+TEST_F(QlhostCli, AnEnumerationsCodeAloneIsTheWholeValue) {
+  const std::string in = WriteImage("in.png", Grey(2, 2, 100));
+  for (const char* value : {"SubV", "enum:FxMd.SubV"}) {
+    Outcome o = Run({"apply", "FixtureFilter", in, "-o", Path("out.png"), "--set", "Invr=false", "--set", "Amnt=30",
+                     "--set", std::string("Fmod=") + value});
+    ASSERT_EQ(o.status, 0) << value << ": " << o.err;
+    EXPECT_EQ(ReadImageFile(dir / "out.png").Get(0, 1, 1), 70) << value;
+    std::filesystem::remove(dir / "out.png");
+  }
+  // A bundle without a key list cannot tell the code's type.
+  const std::string older = FixtureCopy(R"({"modes": ["grey"]})");
+  Outcome o = Run({"apply", "FixtureFilter", in, "-o", Path("out.png"), "--set", "Fmod=SubV"}, {{"QL_PLUGIN_PATH", older}});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("--set Fmod=SubV: FixtureFilter lists no keys, so the enumeration's type is not known here; "
+                       "give it whole, as enum:TYPE.SubV"),
+            std::string::npos) << o.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
+}
+
+// Only a run that showed the dialog stores its values: a --set run says that its own were not
+// stored, and the --no-dialog run after it repeats the dialog's.
+TEST_F(QlhostCli, AScriptedRunSaysItsValuesAreNotRepeated) {
+  const std::string in = WriteImage("in.png", Grey(2, 2, 10));
+  const std::string note = "values were not stored; --no-dialog repeats the values last confirmed in the dialog";
+  Outcome dialog = Run({"apply", "FixtureFilter", in, "-o", Path("dialog.png")}, {{"QL_FIXTURE_DIALOG", "amount:4"}});
+  ASSERT_EQ(dialog.status, 0) << dialog.err;
+  EXPECT_EQ(dialog.err.find(note), std::string::npos) << dialog.err;
+
+  Outcome set = Run({"apply", "FixtureFilter", in, "-o", Path("set.png"), "--set", "Invr=false", "--set", "Amnt=40"});
+  ASSERT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(ReadImageFile(dir / "set.png").Get(0, 0, 0), 10 + 40);
+  EXPECT_NE(set.err.find("qlhost: note: the --set " + note + "\n"), std::string::npos) << set.err;
+
+  Outcome repeat = Run({"apply", "FixtureFilter", in, "-o", Path("repeat.png"), "--no-dialog"});
+  ASSERT_EQ(repeat.status, 0) << repeat.err;
+  EXPECT_EQ(ReadImageFile(dir / "repeat.png").Get(0, 0, 0), 255 - 10 + 4);
+  EXPECT_EQ(repeat.err.find(note), std::string::npos) << repeat.err;
+}
+
 TEST_F(QlhostCli, SettingsSeedAndMaskShapeTheResult) {
   const std::string in = WriteImage("in.png", Grey(3, 1, 100));
   Document maskDoc = Grey(3, 1, 0);
@@ -192,7 +232,7 @@ TEST_F(QlhostCli, KeysPrintsLabelsTypesRangesAndDefaults) {
   ASSERT_EQ(o.status, 0) << o.err;
   for (const char* line : {"KEY   LABEL         TYPE     RANGE OR VALUES  DEFAULT", "Amnt  Amount        integer  -255..255        0",
                            "Invr  Invert        boolean  true, false      true", "Fmod  Mode          enum     AddV, SubV       AddV",
-                           "Rand  Add the seed  boolean  true, false      false", "--set Fmod=enum:FxMd.AddV"})
+                           "Rand  Add the seed  boolean  true, false      false", "--set Fmod=AddV, the same as enum:FxMd.AddV"})
     EXPECT_NE(o.out.find(line), std::string::npos) << line << "\n" << o.out;
 
   const std::string colour = FixtureCopy(R"({"modes": ["rgb"], "keys": [
@@ -201,10 +241,37 @@ TEST_F(QlhostCli, KeysPrintsLabelsTypesRangesAndDefaults) {
   ASSERT_EQ(c.status, 0) << c.err;
   EXPECT_NE(c.out.find("Colr  Colour  color  (--action files only)  #ff0080"), std::string::npos) << c.out;
 
+  // What each value stands for, each on a line of its own under its key, and a scaled key's unit.
+  const std::string meanings = FixtureCopy(R"({"modes": ["rgb"], "keys": [
+      {"key": "Fmod", "name": "Mode________", "label": "Mode", "type": "enum", "enumType": "FxMd",
+       "values": ["AddV", "SubV"], "meanings": ["Add the amount", "Subtract it"], "default": "SubV"},
+      {"key": "Expo", "name": "Exposure____", "label": "Exposure", "type": "integer", "min": -500, "max": 500,
+       "unit": "hundredths of a stop", "default": 0}]})");
+  Outcome m = Run({"keys", "FixtureFilter"}, {{"QL_PLUGIN_PATH", meanings}});
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_NE(m.out.find("Fmod  Mode      enum     AddV, SubV                        SubV\n"
+                       "    AddV  Add the amount\n"
+                       "    SubV  Subtract it\n"
+                       "Expo  Exposure  integer  -500..500 (hundredths of a stop)  0\n"),
+            std::string::npos) << m.out;
+
   const std::string older = FixtureCopy(R"({"modes": ["rgb"]})");
   Outcome old = Run({"keys", "FixtureFilter"}, {{"QL_PLUGIN_PATH", older}});
   EXPECT_EQ(old.status, 0) << old.err;
-  EXPECT_NE(old.out.find("FixtureFilter lists no keys"), std::string::npos) << old.out;
+  EXPECT_NE(old.out.find("FixtureFilter lists no keys: its bundle was built without a key list"), std::string::npos)
+      << old.out;
+
+  // A bundle that is not built yet has no key list either, and says so.
+  std::filesystem::remove(dir / "plug-ins" / "FixtureFilter.plugin" / "FixtureFilter.so");
+  Outcome unbuilt = Run({"keys", "FixtureFilter"}, {{"QL_PLUGIN_PATH", older}});
+  EXPECT_EQ(unbuilt.status, 4);
+  EXPECT_NE(unbuilt.err.find("FixtureFilter is not built: "), std::string::npos) << unbuilt.err;
+  EXPECT_NE(unbuilt.err.find("has no FixtureFilter.so"), std::string::npos) << unbuilt.err;
+  Outcome list = Run({"list"}, {{"QL_PLUGIN_PATH", older}});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("FixtureFilter  \"FixtureFilter\"  (not built: no FixtureFilter.so)"), std::string::npos)
+      << list.out;
+  EXPECT_EQ(list.out.find("library missing"), std::string::npos) << list.out;
 
   const std::string broken = FixtureCopy(R"({"modes": ["rgb"], "keys": [{"key": "Amnt", "type": "integer", "min": 5}]})");
   Outcome bad = Run({"keys", "FixtureFilter"}, {{"QL_PLUGIN_PATH", broken}});
@@ -223,8 +290,13 @@ TEST_F(QlhostCli, SettingsAreCheckedAgainstTheKeyListBeforeTheRun) {
       {{"--set", "Amnt=true"}, "--set Amnt=true: Amnt (Amount) is an integer (-255..255), not a boolean"},
       {{"--set", "Invr=1"}, "--set Invr=1: Invr (Invert) is a boolean (true or false), not an integer"},
       {{"--set", "Invr=enum:Abcd.Efgh"}, "Invr (Invert) is a boolean (true or false), not an enum"},
-      {{"--set", "Fmod=enum:FxMd.Nope"}, "Fmod (Mode) takes enum:FxMd.AddV or enum:FxMd.SubV"},
-      {{"--set", "Fmod=enum:Abcd.AddV"}, "Fmod (Mode) takes enum:FxMd.AddV or enum:FxMd.SubV"},
+      {{"--set", "Fmod=enum:FxMd.Nope"},
+       "Fmod (Mode) takes AddV or SubV; give the code alone (Fmod=AddV) or whole (Fmod=enum:FxMd.AddV)"},
+      {{"--set", "Fmod=enum:Abcd.AddV"}, "Fmod (Mode) takes AddV or SubV; give the code alone"},
+      {{"--set", "Fmod=Nope"}, "--set Fmod=Nope: Fmod (Mode) takes AddV or SubV; give the code alone (Fmod=AddV)"},
+      {{"--set", "Fmod=1"}, "--set Fmod=1: Fmod (Mode) takes AddV or SubV, not an integer; give the code alone"},
+      {{"--set", "Amnt=Nope"}, "--set Amnt=Nope: Amnt (Amount) takes an integer (-255..255), not \"Nope\""},
+      {{"--set", "Invr=maybe"}, "the value must be a 32-bit integer, true, false, an enumeration's code or enum:TYPE.VALUE"},
       {{"--set", "amnt=4"}, "FixtureFilter has no key amnt; did you mean Amnt (Amount)?"},
       {{"--set", "Invt=4"}, "did you mean Invr (Invert)?"},
       {{"--set", "XXXX=40"}, "FixtureFilter has no key XXXX; its keys are Amnt, Invr, Fmod, Rand (`qlhost keys FixtureFilter` lists them)"},

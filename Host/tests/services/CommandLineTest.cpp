@@ -20,11 +20,19 @@ TEST(SetOption, ValuesBecomeDescriptorItems) {
   EXPECT_EQ(e.enumType, MakeFourCC("BrMd"));
   EXPECT_EQ(e.enumValue, MakeFourCC("Lght"));
   EXPECT_EQ(ParseSetting("Cnt =enum:Ab c.Add ").enumValue, MakeFourCC("Add ")); // spaces are characters
+  // Four characters that are no number nor true or false: an enumeration's code, whose type the
+  // plug-in's key gives (or which the key refuses: "Amnt=TRUE" takes an integer).
+  for (const char* text : {"Meth=ShM2", "Amnt=TRUE", "Amnt=0x10"}) {
+    DescriptorItem code = ParseSetting(text);
+    EXPECT_EQ(code.kind, ItemKind::Enumerated) << text;
+    EXPECT_EQ(code.enumType, 0u) << text;
+    EXPECT_EQ(code.enumValue, *ParseFourCC(std::string(text).substr(5))) << text;
+  }
 }
 
 TEST(SetOption, MalformedSettingsAreRefused) {
-  for (const char* text : {"Amnt", "Amn=1", "Amntt=1", "Amnt=", "Amnt=1.5", "Amnt=2147483648", "Amnt=TRUE",
-                           "Mode=enum:BrMd", "Mode=enum:BrM.Lghts", "Mode=enum:BrMd-Lght", "Amnt=0x10"})
+  for (const char* text : {"Amnt", "Amn=1", "Amntt=1", "Amnt=", "Amnt=1.5", "Amnt=2147483648", "Amnt=TRUE!",
+                           "Mode=enum:BrMd", "Mode=enum:BrM.Lghts", "Mode=enum:BrMd-Lght", "Amnt=0x100", "Meth=ShM"})
     EXPECT_THROW(ParseSetting(text), UsageError) << text;
 }
 

@@ -4,7 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWindow>
+#include <QtTest/QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -75,6 +79,33 @@ TEST_F(ModalTest, NestedLoopStopsInnermostFirst) {
   });
   EXPECT_EQ(RunModal(&dialog), kModalOK);
   EXPECT_THAT(log, ::testing::ElementsAre("about=0", "dialog still open", "about=0"));
+}
+
+// Keys typed while a preview runs reach the dialog in order, up to the one that closes it; what
+// follows goes nowhere (a key delivered to the closed dialog would change values already applied).
+TEST_F(ModalTest, HeldKeysArriveUntilOneClosesTheDialog) {
+  QDialog dialog;
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* field = new QLineEdit(&dialog);
+  auto* ok = new QPushButton("OK", &dialog);
+  layout->addWidget(field);
+  layout->addWidget(ok);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, [] { StopModal(kModalOK); });
+  QString textAtOk;
+  QObject::connect(ok, &QPushButton::clicked, [&] { textAtOk = field->text(); });
+  PerformLater(&dialog, [&] {
+    field->setFocus();
+    Toolkit::TransformScope transform;
+    QTest::keyClicks(field, "7");
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, "8");
+  });
+  EXPECT_EQ(RunModal(&dialog), kModalOK);
+  EXPECT_EQ(textAtOk, "7");
+  EXPECT_FALSE(Toolkit::IsInputWaiting());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(field->text(), "7");
 }
 
 TEST(StopModalTest, WithoutALoopDoesNothing) { StopModal(kModalOK); }

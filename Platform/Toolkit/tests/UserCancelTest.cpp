@@ -24,6 +24,13 @@ using Toolkit::IsTransformInProgress;
 using Toolkit::PerformLater;
 using Toolkit::TransformScope;
 
+// Delivers what the loop has, held input included, until nothing waits.
+void Settle() {
+  QCoreApplication::sendPostedEvents();
+  for (int turn = 0; turn < 1000 && (Toolkit::IsInputWaiting() || IsTransformInProgress()); ++turn)
+    QCoreApplication::processEvents();
+}
+
 // A dialog-like window whose controls count what reaches them.
 class UserCancelTest : public ::testing::Test {
  protected:
@@ -37,6 +44,7 @@ class UserCancelTest : public ::testing::Test {
     window.show();
     field->setFocus();
   }
+  void TearDown() override { Settle(); }
 
   // A key press waiting in the queue, as one arrives from the window system.
   void QueueKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -61,7 +69,7 @@ class UserCancelTest : public ::testing::Test {
   int clicks = 0;
 };
 
-TEST_F(UserCancelTest, EscapeStopsTheTransformAndNoOtherInputIsDispatched) {
+TEST_F(UserCancelTest, EscapeStopsTheTransformAndTheOtherInputWaitsForItsEnd) {
   const std::optional<int> cancelledAt = RunTransform(40, [this](int row) {
     if (row == 3) {
       QTest::mouseClick(button, Qt::LeftButton);
@@ -71,14 +79,49 @@ TEST_F(UserCancelTest, EscapeStopsTheTransformAndNoOtherInputIsDispatched) {
     if (row == 10) QueueKey(Qt::Key_Escape);
   });
   EXPECT_EQ(cancelledAt, 10);
-  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(clicks, 0) << "nothing reaches a control while the filter runs";
   EXPECT_EQ(field->text(), "");
   EXPECT_FALSE(IsTransformInProgress());
-  // Input flows again once the transform is over.
-  QTest::mouseClick(button, Qt::LeftButton);
-  QTest::keyClicks(field, "ab");
+  EXPECT_TRUE(Toolkit::IsInputWaiting());
+  // Typed after the transform but before the held keys are through: it queues behind them.
+  QTest::keyClicks(field, "d");
+  EXPECT_EQ(field->text(), "");
+  Settle();
   EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(field->text(), "ab");
+  EXPECT_EQ(field->text(), "abCd") << "every key, in the order typed; the cancel key is not among them";
+  EXPECT_FALSE(Toolkit::IsInputWaiting());
+  // With nothing waiting, input flows at once again.
+  QTest::mouseClick(button, Qt::LeftButton);
+  QTest::keyClicks(field, "e");
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(field->text(), "abCde");
+}
+
+TEST_F(UserCancelTest, InputHeldForAWindowHiddenMeanwhileIsDropped) {
+  RunTransform(4, [this](int row) {
+    if (row == 1) QTest::keyClicks(field, "ab");
+  });
+  window.hide();
+  Settle();
+  EXPECT_FALSE(Toolkit::IsInputWaiting());
+  window.show();
+  EXPECT_EQ(field->text(), "");
+}
+
+// A transform set off by a held key holds the keys after it in turn: each key in a row of keys,
+// typed while the previews run, lands once and in order.
+TEST_F(UserCancelTest, KeysThatStartTransformsOfTheirOwnAllArriveInOrder) {
+  int transforms = 0;
+  QObject::connect(field, &QLineEdit::textEdited, [&] {
+    ++transforms;
+    RunTransform(3, [&](int row) {
+      if (row == 1 && transforms == 1) QTest::keyClicks(field, "97");
+    });
+  });
+  QTest::keyClicks(field, "-");
+  Settle();
+  EXPECT_EQ(field->text(), "-97");
+  EXPECT_EQ(transforms, 3);
 }
 
 struct KeyCase {
@@ -126,6 +169,8 @@ TEST_F(UserCancelTest, CheckOutsideATransformSeesOnlyWhatCameDuringIt) {
   QueueKey(Qt::Key_X);
   EXPECT_FALSE(CheckEventQueueForUserCancel());
   EXPECT_EQ(field->text(), "");
+  Settle();
+  EXPECT_EQ(field->text(), "X") << "the key came during the check: it waited, it was not lost";
 }
 
 TEST_F(UserCancelTest, DeferredCallsAndTimersWaitForTheEndOfTheTransform) {

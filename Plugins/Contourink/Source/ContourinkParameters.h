@@ -72,16 +72,25 @@ inline constexpr int32_t kResetSettingsButton = 900, kResetColoursButton = 901;
 
 } // namespace contourink
 
+namespace contourink {
+inline constexpr param_rows::RowText kColourLabels[] = {
+    {"FClR", "Line colour, red"},         {"FClG", "Line colour, green"},       {"FClB", "Line colour, blue"},
+    {"BClR", "Background colour, red"},   {"BClG", "Background colour, green"}, {"BClB", "Background colour, blue"},
+};
+} // namespace contourink
+
 // An 8-bit colour integer of descriptors and settings files; the dialog moves it with its swatch.
 #define QL_CONTOURINK_COLOUR_INT(f, fieldName, place, def, swatch)                                  \
   {QL_FIELD(f), .name = fieldName, .key = #f, .min = 0, .max = 255, .value = def,                   \
-   .store = kFiled | kScripted | kOwnControl, .announced = place, .tag = swatch}
+   .store = kFiled | kScripted | kOwnControl, .announced = place, .tag = swatch,                    \
+   .label = param_rows::TextOfKey(contourink::kColourLabels, #f)}
 
 // One row per field, in settings-file order.
 inline constexpr ParamRow kParameterRows[] = {
     {QL_FIELD(Edge), .name = "Method------", .key = "Edge", .enumType = "ShMt", .min = 0, .max = 2,
      .store = kFiled | kScripted | kSaved, .saved = 9, .announced = 9, .tag = contourink::kMethodPopup,
-     .label = "Edge method", .enumValues = "ShM0 ShM1 ShM2", .slot = slot::Edge},
+     .label = "Edge method", .enumValues = "ShM0 ShM1 ShM2", .slot = slot::Edge,
+     .enumMeanings = "Laplacian with noise filter|One direction|All around"},
     {QL_FIELD(NFlt), .name = "Quietpix----", .key = "NFlt", .min = 0, .max = 255, .value = 20,
      .store = kFiled | kScripted | kSaved, .saved = 7, .announced = 13, .tag = contourink::kNoiseSlider,
      .label = "Noise filter", .slot = slot::NFlt},
@@ -96,7 +105,8 @@ inline constexpr ParamRow kParameterRows[] = {
      .label = "Direction", .slot = slot::Dirc},
     {QL_FIELD(BlWt), .name = "OutputColor-", .key = "BlWt", .enumType = "OtCl", .min = 0, .max = 1, .value = 1,
      .store = kFiled | kScripted | kOwnControl, .announced = 10, .tag = contourink::kBlackOnWhiteRadio,
-     .label = "Output colours", .enumValues = "ShM4 ShM3", .slot = slot::BlWt},
+     .label = "Output colours", .enumValues = "ShM4 ShM3", .slot = slot::BlWt,
+     .enumMeanings = "Chosen colours|Black on white"},
     QL_CONTOURINK_COLOUR_INT(FClR, "ForeColorRED", 3, 0, contourink::kLineSwatch),
     QL_CONTOURINK_COLOUR_INT(FClG, "ForeColorGRN", 4, 0, contourink::kLineSwatch),
     QL_CONTOURINK_COLOUR_INT(FClB, "ForeColorBLU", 5, 0, contourink::kLineSwatch),
@@ -107,7 +117,8 @@ inline constexpr ParamRow kParameterRows[] = {
      .saved = 13, .announced = 11, .tag = contourink::kTransparentBox, .label = "Transparent background"},
     {QL_FIELD(CLnM), .name = "CleanUpMethd", .key = "CLnM", .enumType = "Clen", .min = 0, .max = 4,
      .store = kFiled | kScripted | kSaved, .saved = 8, .announced = 12, .tag = contourink::kCleanUpPopup,
-     .label = "Clean-up method", .enumValues = "CLM4 CLM2 CLM3 CLM1 CLM5", .slot = slot::CLnM},
+     .label = "Clean-up method", .enumValues = "CLM4 CLM2 CLM3 CLM1 CLM5", .slot = slot::CLnM,
+     .enumMeanings = "None|Corner removal|Run-end trimming|Widening|Narrowing"},
     // The registry's own rows: the colours, and the output choice as a boolean item whose read
     // the hooks widen back to the whole integer.
     {QL_FIELD(FCol), .key = "FCol", .color = {0, 0, 0}, .store = kSaved | kOwnControl, .saved = 10,

@@ -14,7 +14,9 @@
 #include "PluginsCommon/PluginGlobals.h"
 #include "Plugins/Equalizer/Source/PEqualization.h"
 #include "Plugins/Equalizer/Source/PEqualizerController.h"
+#include "Host/ImageFile.h"
 #include "Plugins/TestKit/ControllerDialog.h"
+#include "PluginsCommon/Cocoa/tests/Readability.h"
 
 namespace {
 
@@ -214,6 +216,19 @@ TEST_F(EqualizerDialog, APickReadsOutTheProcessedPixel) {
   Run([](PEqualizationController& c) {
     ExpectPickReadsOutThePreviewPixel(c, kDropperButton, gParams->amount);
     EXPECT_NE(Text(c, 3408), QStringLiteral("R: 100")) << "the filter changes this pixel: the read-out shows it after";
+    Cancel(c);
+  });
+}
+
+// On a photo whose result clips (pure whites and blacks pile up in the end bins), the histogram
+// still shows its shape: its tallest bar between the ends reaches the top of the view.
+TEST_F(EqualizerDialog, TheHistogramIsScaledToItsPeakNotToTheClippedEnds) {
+  document = qlhost::ReadImageFile(QL_SOURCE_DIR "/samples/photos/coffee.png");
+  Run([](PEqualizationController& c) {
+    c.tabView1()->setCurrentIndex(0);
+    auto* histogram = dynamic_cast<QWidget*>(c.viewWithTag(3403));
+    ASSERT_NE(histogram, nullptr);
+    EXPECT_GE(TallestInnerBarShare(*histogram), 0.9);
     Cancel(c);
   });
 }

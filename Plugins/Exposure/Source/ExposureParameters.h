@@ -80,7 +80,8 @@ inline constexpr ParamRow kParameterRows[] = {
     // The exposure text field holds one integer digit and two decimals.
     {QL_FIELD(exposure), .name = "Exposure----", .key = "ExSt", .min = -999, .max = 999,
       .store = kFiled | kScripted | kSaved | kNoTextField, .saved = 5, .announced = 1, .tag = 1001,
-      .label = "Exposure (stops)", .slot = slot::exposure},
+      .label = "Exposure", .slot = slot::exposure,
+      .unit = "hundredths of a stop"},
     {QL_FIELD(offset), .name = "Offset------", .key = "OffV", .min = -255, .max = 255,
       .store = kFiled | kScripted | kSaved, .saved = 6, .announced = 2, .tag = 1002, .label = "Offset",
       .slot = slot::offset},
@@ -92,7 +93,7 @@ inline constexpr ParamRow kParameterRows[] = {
       .store = kFiled | kScripted | kSaved, .saved = 8, .announced = 4, .tag = 1000, .label = "Saturation",
       .slot = slot::saturation},
     {QL_FIELD(highlights), .name = "Highlights--", .key = "Whit", .min = -100, .max = 100,
-      .store = kFiled | kScripted | kSaved, .saved = 12, .announced = 8, .tag = 1201, .label = "Highlights",
+      .store = kFiled | kScripted | kSaved, .saved = 12, .announced = 8, .tag = 1201, .label = "Whites",
       .slot = slot::highlights},
     {QL_FIELD(lights), .name = "Lights------", .key = "Lite", .min = -100, .max = 100,
       .store = kFiled | kScripted | kSaved, .saved = 9, .announced = 5, .tag = 1202, .label = "Lights",

@@ -101,23 +101,88 @@ inline constexpr int32_t method = 900, exposure = 1001, offset = 1002, blackpoin
                          target = 1492, softness = 1493, maskOutOfRange = 3281, antiPosterize = 1401;
 } // namespace tag
 
+// The words the dialog shows for the keys the macros below write; the grey-pick panes name pick
+// i by its target grey, which changes with the method.
+inline constexpr param_rows::RowText kLabels[] = {
+    {"Expr", "Exposure"},
+    {"Offs", "Offset"},
+    {"Bpnt", "Black point"},
+    {"Lite", "Lights"},
+    {"Midt", "Midtones"},
+    {"Drks", "Darks"},
+    {"OrCy", "Filter colour: orange - cyan"},
+    {"GrMg", "Filter colour: green - magenta"},
+    {"YeBl", "Filter colour: yellow - blue"},
+    {"CoFi", "Correction filter number"},
+    {"AuPC", "Automatic correction strength"},
+    {"FilR", "Filter colour, red"},
+    {"FilG", "Filter colour, green"},
+    {"FilB", "Filter colour, blue"},
+    {"PkCR", "Picked colour, red"},
+    {"PkCG", "Picked colour, green"},
+    {"PkCB", "Picked colour, blue"},
+    {"ChTR", "Change-to colour, red"},
+    {"ChTG", "Change-to colour, green"},
+    {"ChTB", "Change-to colour, blue"},
+    {"DkLm", "Dark limit"},
+    {"LtLm", "Light limit"},
+    {"Targ", "Target"},
+    {"Soft", "Softness"},
+    {"HsAP", "Anti-posterize"},
+    {"ZnAB", "Use pick 1"},
+    {"AdjA", "Pick 1 adjustment"},
+    {"ZACR", "Pick 1 colour, red"},
+    {"ZACG", "Pick 1 colour, green"},
+    {"ZACB", "Pick 1 colour, blue"},
+    {"ZnBB", "Use pick 2"},
+    {"AdjB", "Pick 2 adjustment"},
+    {"ZBCR", "Pick 2 colour, red"},
+    {"ZBCG", "Pick 2 colour, green"},
+    {"ZBCB", "Pick 2 colour, blue"},
+    {"ZnCB", "Use pick 3"},
+    {"AdjC", "Pick 3 adjustment"},
+    {"ZCCR", "Pick 3 colour, red"},
+    {"ZCCG", "Pick 3 colour, green"},
+    {"ZCCB", "Pick 3 colour, blue"},
+    {"ZnDB", "Use pick 4"},
+    {"AdjD", "Pick 4 adjustment"},
+    {"ZDCR", "Pick 4 colour, red"},
+    {"ZDCG", "Pick 4 colour, green"},
+    {"ZDCB", "Pick 4 colour, blue"},
+    {"ZnEB", "Use pick 5"},
+    {"AdjE", "Pick 5 adjustment"},
+    {"ZECR", "Pick 5 colour, red"},
+    {"ZECG", "Pick 5 colour, green"},
+    {"ZECB", "Pick 5 colour, blue"},
+    {"ZnFB", "Use pick 6"},
+    {"AdjF", "Pick 6 adjustment"},
+    {"ZFCR", "Pick 6 colour, red"},
+    {"ZFCG", "Pick 6 colour, green"},
+    {"ZFCB", "Pick 6 colour, blue"},
+};
+inline constexpr param_rows::RowText kUnits[] = {{"Expr", "hundredths of a stop"}};
+
 } // namespace greycast
 
 // A plain integer key of the settings file and descriptors, also in the registry at `place`.
 #define GC_INT_ROW(fieldName, fileName, k, lo, hi, def, place, ann, slotName, tagValue, flags)                 \
   {QL_FIELD(fieldName), .name = fileName, .key = k, .min = lo, .max = hi, .value = def,                      \
    .store = kFiled | kScripted | kSaved | (flags), .saved = place, .announced = ann, .tag = tagValue,         \
-   .slot = slotName}
+   .label = param_rows::TextOfKey(greycast::kLabels, k), .slot = slotName,                                   \
+   .unit = param_rows::TextOfKey(greycast::kUnits, k)}
 
 // The three integer mirrors of a colour: in files and descriptors only, 0..255; the dialog shows
 // them as the colour of the swatch `swatch`.
 #define GC_MIRROR_ROWS(r, g, b, nameR, nameG, nameB, keyR, keyG, keyB, ann, def, swatch)                       \
   {QL_FIELD(r), .name = nameR, .key = keyR, .min = 0, .max = 255, .value = def,                               \
-   .store = kFiled | kScripted | kOwnControl, .announced = (ann), .tag = swatch, .slot = -1},                 \
+   .store = kFiled | kScripted | kOwnControl, .announced = (ann), .tag = swatch,                             \
+   .label = param_rows::TextOfKey(greycast::kLabels, keyR), .slot = -1},                 \
   {QL_FIELD(g), .name = nameG, .key = keyG, .min = 0, .max = 255, .value = def,                               \
-   .store = kFiled | kScripted | kOwnControl, .announced = (ann) + 1, .tag = swatch, .slot = -1},             \
+   .store = kFiled | kScripted | kOwnControl, .announced = (ann) + 1, .tag = swatch,                         \
+   .label = param_rows::TextOfKey(greycast::kLabels, keyG), .slot = -1},             \
   {QL_FIELD(b), .name = nameB, .key = keyB, .min = 0, .max = 255, .value = def,                               \
-   .store = kFiled | kScripted | kOwnControl, .announced = (ann) + 2, .tag = swatch, .slot = -1}
+   .store = kFiled | kScripted | kOwnControl, .announced = (ann) + 2, .tag = swatch,                         \
+   .label = param_rows::TextOfKey(greycast::kLabels, keyB), .slot = -1}
 
 // One grey pick's rows, in file order: its use switch, its adjustment and its colour's mirrors; its
 // colour itself lives in the registry. The dialog shows pick i (0 = A) in every grey pane, the
@@ -125,10 +190,10 @@ inline constexpr int32_t method = 900, exposure = 1001, offset = 1002, blackpoin
 #define GC_ZONE_ROWS(Z, i, ann, useSaved, adjSaved, colorSaved)                                                \
   {QL_FIELD(useZone##Z), .name = "UseZone" #Z "----", .key = "Zn" #Z "B",                                    \
    .store = kFiled | kScripted | kSaved | kOwnControl, .saved = useSaved, .announced = (ann) + 3,             \
-   .tag = 5151 + (i), .slot = slot::useZone##Z},                                                               \
+   .tag = 5151 + (i), .label = param_rows::TextOfKey(greycast::kLabels, "Zn" #Z "B"), .slot = slot::useZone##Z}, \
   {QL_FIELD(adjust##Z), .name = "Adjust" #Z "-----", .key = "Adj" #Z, .min = -100, .max = 100,               \
    .store = kFiled | kScripted | kSaved | kOwnControl, .saved = adjSaved, .announced = (ann) + 4,             \
-   .tag = 1640 + (i), .slot = slot::adjust##Z},                                                                \
+   .tag = 1640 + (i), .label = param_rows::TextOfKey(greycast::kLabels, "Adj" #Z), .slot = slot::adjust##Z},  \
   GC_MIRROR_ROWS(zone##Z##RValue, zone##Z##GValue, zone##Z##BValue, "Zone" #Z "RValue-", "Zone" #Z "GValue-",  \
                  "Zone" #Z "BValue-", "Z" #Z "CR", "Z" #Z "CG", "Z" #Z "CB", ann, 128, 5170 + (i)),            \
   {QL_FIELD(zoneColor##Z), .key = "Z" #Z "Co", .color = greycast::kMidGrey, .store = kSaved,                  \
@@ -140,7 +205,8 @@ inline constexpr ParamRow kParameterRows[] = {
     {QL_FIELD(method), .name = "Method------", .key = "Char", .enumType = "ShMt", .min = 0,
      .max = greycast::kMethodCount - 1, .store = kFiled | kScripted | kSaved | kOwnControl, .saved = 4,
      .announced = 12, .tag = greycast::tag::method, .label = "Method",
-     .enumValues = "ShM1 ShM2 ShM3 ShM4 ShM5 ShM6 ShM7 ShM8 ShMA ShM9", .slot = slot::method},
+     .enumValues = "ShM1 ShM2 ShM3 ShM4 ShM5 ShM6 ShM7 ShM8 ShMA ShM9", .slot = slot::method,
+     .enumMeanings = "Automatic, from the lights|Automatic, from the midtones|Automatic, whole image|Correction filters|Pick a colour|Three greys|Three greys, light|Four greys|Four greys, mid|Six greys"},
     GC_INT_ROW(exposure, "Exposure----", "Expr", -999, 999, 0, 5, 0, slot::exposure, greycast::tag::exposure,
                kOwnControl),
     {QL_FIELD(autoExposure), .name = "AutoExposure", .key = "AtEx", .store = kFiled | kScripted | kSaved,
@@ -173,10 +239,10 @@ inline constexpr ParamRow kParameterRows[] = {
     GC_ZONE_ROWS(F, 5, 47, 51, 25, 40),
     {QL_FIELD(largePick), .name = "LargePick---", .key = "PicB", .value = 1,
      .store = kFiled | kScripted | kSaved | kOwnControl, .saved = 52, .announced = 52, .tag = 5150,
-     .label = "Large picks",
+     .label = "Average 5 x 5 pixels",
      .slot = slot::largePick},
     {QL_FIELD(brightnessRange), .name = "BrightnessRa", .key = "BrtB", .store = kFiled | kScripted | kSaved,
-     .saved = 44, .announced = 53, .tag = greycast::tag::useRange, .label = "Brightness range",
+     .saved = 44, .announced = 53, .tag = greycast::tag::useRange, .label = "Limit to a brightness range",
      .slot = slot::brightnessRange},
     GC_INT_ROW(darkLimit, "DarkLimit---", "DkLm", 0, 255, 0, 16, 54, slot::darkLimit, greycast::tag::darkLimit,
                kShownByRule),

@@ -14,6 +14,7 @@
 #include "Plugins/Greycast/Source/PGreycastController.h"
 #include "PluginsCommon/Cocoa/ColorConversions.h"
 #include "Plugins/TestKit/ControllerDialog.h"
+#include "PluginsCommon/Cocoa/tests/Readability.h"
 #include "PluginsCommon/PluginGlobals.h"
 
 namespace {
@@ -41,6 +42,23 @@ std::vector<std::string> ShownPanes(PGreycastController& c) {
 
 void ChooseMethod(PGreycastController& c, int32_t method) {
   ChooseItem(c, Control<QComboBox>(c, kMethodPopup), method);
+}
+
+// Every grey pane, whichever method the dialog opened with, shows each slider's value in the box
+// beside it, readably.
+TEST_F(GreycastDialog, EveryGreySliderShowsItsValueInItsBox) {
+  Run([](PGreycastController& c) {
+    for (const PickGroup& g : kPickGroups) {
+      if (g.firstAdjustSlider == 0) continue;
+      ChooseMethod(c, g.method);
+      for (int32_t tag = g.firstAdjustSlider; tag < g.firstAdjustSlider + g.count; ++tag) {
+        auto* slider = Control<QSlider>(c, tag);
+        EXPECT_EQ(Text(c, tag + 1000), QString::number(slider->value())) << "method " << g.method << " slider " << tag;
+        EXPECT_GE(DrawnTextContrast(*Control<QWidget>(c, tag + 1000)), 4.5) << "method " << g.method << " slider " << tag;
+      }
+    }
+    Cancel(c);
+  });
 }
 
 TEST_F(GreycastDialog, EachMethodShowsItsPanes) {

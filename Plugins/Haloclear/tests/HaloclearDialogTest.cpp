@@ -9,6 +9,7 @@
 #include "Plugins/Haloclear/Source/FringeMath.h"
 #include "Plugins/Haloclear/Source/PHaloclearController.h"
 #include "Plugins/TestKit/ControllerDialog.h"
+#include "PluginsCommon/Cocoa/tests/Readability.h"
 #include "PluginsCommon/PluginGlobals.h"
 
 namespace {
@@ -76,6 +77,26 @@ TEST_F(HaloclearDialog, AKindLoadsItsPresetAndLeavesTheRest) {
     EXPECT_EQ(Text(c, 3309), QStringLiteral("155"));
     EXPECT_TRUE(c.getSwatchColorPS(3310) == fringe::CalculateColor(255));
     EXPECT_EQ(now.fromOne, 190) << "definition one is left alone";
+    Cancel(c);
+  });
+}
+
+// The hue ends' values are drawn on their own hue: they read at 4.5:1 or better round the circle.
+TEST_F(HaloclearDialog, TheHueValuesReadOnTheirHues) {
+  Run([](PHaloclearController& c) {
+    struct End {
+      int page, slider, swatch;
+    } ends[] = {{1, 1311, 3319}, {1, 1312, 3320}, {2, 1301, 3309}, {2, 1302, 3310}};
+    for (const End& end : ends) {
+      c.tabView1()->setCurrentIndex(end.page);
+      auto* slider = Control<QSlider>(c, end.slider);
+      for (int hue = 0; hue <= 255; hue += 5) {
+        slider->setValue(hue);
+        c.controlChanged(slider);
+        ASSERT_EQ(Text(c, end.swatch), QString::number(hue));
+        EXPECT_GE(DrawnTextContrast(*Control<QWidget>(c, end.swatch)), 4.5) << "swatch " << end.swatch << " hue " << hue;
+      }
+    }
     Cancel(c);
   });
 }

@@ -79,7 +79,7 @@ inline constexpr ParamRow kParameterRows[] = {
     {QL_FIELD(flipVertical), .name = "flipVertical", .key = "Gl06", .store = kFiled | kScripted | kSaved,
      .saved = 13, .announced = 5, .tag = 5006, .label = "Flip vertically", .slot = slot::flipVertical},
     {QL_FIELD(rotate), .name = "rotate------", .key = "Gl07", .store = kFiled | kScripted | kSaved, .saved = 14,
-     .announced = 6, .tag = 5007, .label = "Rotate", .slot = slot::rotate},
+     .announced = 6, .tag = 5007, .label = "Rotate a quarter turn", .slot = slot::rotate},
     {QL_FIELD(ruleOfThirds), .name = "ruleOfThirds", .key = "Bl01", .store = kFiled | kScripted | kSaved,
      .saved = 20, .announced = 7, .tag = 5008, .label = "Rule of thirds", .slot = slot::ruleOfThirds},
     {QL_FIELD(harmonicTriangles), .name = "hormonicTria", .key = "Bl02", .store = kFiled | kScripted | kSaved,

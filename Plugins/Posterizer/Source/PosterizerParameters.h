@@ -59,7 +59,8 @@ inline constexpr ParamRow kParameterRows[] = {
      .slot = slot::amount},
     {QL_FIELD(outputMode), .name = "mode--------", .key = "OMde", .enumType = "ShMt", .min = 0, .max = 12,
      .store = kFiled | kScripted | kSaved, .saved = 9, .announced = 7, .tag = 3305, .label = "Output mode",
-     .enumValues = "ShM1 ShM2 ShM3 ShM4 ShM5 ShM6 ShM7 ShM8 ShM9 ShMA ShMB ShMC ShMD", .slot = slot::outputMode},
+     .enumValues = "ShM1 ShM2 ShM3 ShM4 ShM5 ShM6 ShM7 ShM8 ShM9 ShMA ShMB ShMC ShMD", .slot = slot::outputMode,
+     .enumMeanings = "Posterized|Multiply|Screen|Overlay|Soft light|Hard light|Darken|Lighten|Add|Colour dodge|Burn|Reflect|Square root"},
     QL_DIALOG_STATE_ROWS,
     {QL_FIELD(liveUpdate), .value = 1, .slot = slot::liveUpdate},
 };

@@ -36,7 +36,12 @@ inline constexpr int32_t kMaxLateral = 990, kMaxSharpening = 405;
 #define PRISMSHIFT_ROW(field_, name_, key_, lo, hi, saved_, announced_, tag_, label_, dialog_)                   \
   {QL_FIELD(field_), .name = name_, .key = key_, .min = lo, .max = hi,                                          \
    .store = kFiled | kScripted | kSaved | (dialog_),                                                             \
-   .saved = saved_, .announced = announced_, .tag = tag_, .label = label_, .slot = slot::field_}
+   .saved = saved_, .announced = announced_, .tag = tag_, .label = label_, .slot = slot::field_,             \
+   .unit = param_rows::TextOfKey(kUnits, key_)}
+
+inline constexpr param_rows::RowText kUnits[] = {{"RdCy", "hundredths of a pixel at the border"},
+                                                  {"GrMg", "hundredths of a pixel at the border"},
+                                                  {"BlYl", "hundredths of a pixel at the border"}};
 
 // The lateral fields show pixels with one decimal, set by the controller.
 inline constexpr ParamRow kParameterRows[] = {

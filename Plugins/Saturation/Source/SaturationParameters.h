@@ -91,7 +91,8 @@ inline constexpr ParamRow kParameterRows[] = {
     // A stored mode outside the four would index the enumerators' table.
     {QL_FIELD(saturationMode), .name = "SaturationMo", .key = "SatM", .enumType = "ShMt", .min = 0, .max = 3,
       .value = 2, .store = kFiled | kScripted | kSaved | kNoTextField, .saved = 6, .announced = 2, .tag = 902,
-      .label = "Saturation mode", .enumValues = kSaturationModeValues, .slot = slot::saturationMode},
+      .label = "Saturation mode", .enumValues = kSaturationModeValues, .slot = slot::saturationMode,
+      .enumMeanings = "Weak colours|Strong colours|By brightness|All colours"},
     {QL_FIELD(chromaThreshold), .name = "ChromaThresh", .key = "SatT", .min = 0, .max = 100,
       .store = kFiled | kScripted | kSaved, .saved = 7, .announced = 3, .tag = 1001, .label = "Chroma threshold",
       .slot = slot::chromaThreshold},
@@ -146,7 +147,7 @@ inline constexpr ParamRow kParameterRows[] = {
       .store = kFiled | kScripted | kSaved, .saved = 21, .announced = 18, .recordedWhile = QL_OFFSET(useColorRange),
       .tag = 1303, .label = "Hue range softness", .slot = slot::softColor},
     {QL_FIELD(highlights), .name = "Highlights--", .key = "Whit", .min = 0, .max = 100, .value = 100,
-      .store = kFiled | kScripted | kSaved, .saved = 25, .announced = 19, .tag = 1201, .label = "Highlights",
+      .store = kFiled | kScripted | kSaved, .saved = 25, .announced = 19, .tag = 1201, .label = "Whites",
       .slot = slot::highlights},
     {QL_FIELD(lights), .name = "Lights------", .key = "Lite", .min = 0, .max = 100, .value = 100,
       .store = kFiled | kScripted | kSaved, .saved = 22, .announced = 20, .tag = 1202, .label = "Lights",

@@ -8,7 +8,9 @@
 
 #include "PluginsCommon/PluginGlobals.h"
 #include "Plugins/Saturation/Source/PSaturationController.h"
+#include "Host/ImageFile.h"
 #include "Plugins/TestKit/ControllerDialog.h"
+#include "PluginsCommon/Cocoa/tests/Readability.h"
 
 namespace {
 
@@ -125,6 +127,22 @@ TEST_F(SaturationDialog, BrightnessRangeKeepsItsOrderAndEnablesItsSoftness) {
     set(kBrightnessRangeCheckBox, 0);
     EXPECT_FALSE(Enabled(c, kBrightnessSoftnessSlider));
     EXPECT_FALSE(Enabled(c, kBrightnessSoftnessLabel));
+    Cancel(c);
+  });
+}
+
+// On a photo whose result clips (pure whites and blacks pile up in the end bins), the histogram
+// still shows its shape: its tallest bar between the ends reaches the top of the view.
+TEST_F(SaturationDialog, TheHistogramIsScaledToItsPeakNotToTheClippedEnds) {
+  document = qlhost::ReadImageFile(QL_SOURCE_DIR "/samples/photos/coffee.png");
+  Run([](PSaturationController& c) {
+    auto* saturation = Control<QSlider>(c, 1002);
+    saturation->setValue(saturation->maximum());
+    c.controlChanged(saturation);
+    c.tabView1()->setCurrentIndex(0);
+    auto* histogram = dynamic_cast<QWidget*>(c.viewWithTag(3403));
+    ASSERT_NE(histogram, nullptr);
+    EXPECT_GE(TallestInnerBarShare(*histogram), 0.9);
     Cancel(c);
   });
 }

@@ -58,11 +58,15 @@ inline constexpr int32_t kMaxIntensity = 100, kMaxSize = 999, kMaxShare = 100, k
 #define SILVERMOTE_ROW(field_, name_, key_, hi, value_, saved_, announced_, tag_, label_, while_, flags_)    \
   {QL_FIELD(field_), .name = name_, .key = key_, .min = 0, .max = hi, .value = value_,                     \
    .store = kFiled | kScripted | kSaved | (flags_), .saved = saved_, .announced = announced_,              \
-   .recordedWhile = (while_), .tag = tag_, .label = label_, .slot = slot::field_}
+   .recordedWhile = (while_), .tag = tag_, .label = label_, .slot = slot::field_,                        \
+   .unit = param_rows::TextOfKey(kUnits, key_)}
 #define SILVERMOTE_SWITCH(field_, name_, key_, value_, saved_, announced_, tag_, label_, while_)             \
   {QL_FIELD(field_), .name = name_, .key = key_, .value = value_, .store = kFiled | kScripted | kSaved,     \
    .saved = saved_, .announced = announced_, .recordedWhile = (while_), .tag = tag_, .label = label_,       \
    .slot = slot::field_}
+
+inline constexpr param_rows::RowText kUnits[] = {{"P002", "tenths of the size shown"},
+                                                  {"P009", "tenths of the size shown"}};
 
 inline constexpr int32_t kAlways = -1;
 inline constexpr int32_t kWhileLum = QL_OFFSET(lumGrain), kWhileColor = QL_OFFSET(colorGrain);
@@ -72,7 +76,7 @@ inline constexpr ParamRow kParameterRows[] = {
     SILVERMOTE_SWITCH(lumGrain, "BWGrain_____", "P020", 1, 23, 16, 3100, "Luminance grain", kAlways),
     SILVERMOTE_ROW(lumIntensity, "Intensity___", "P001", kMaxIntensity, 50, 4, 0, 1001, "Luminance intensity",
                    kWhileLum, 0u),
-    SILVERMOTE_ROW(lumSize, "GrainSize___", "P002", kMaxSize, 50, 5, 1, 1002, "Luminance grain size (tenths)",
+    SILVERMOTE_ROW(lumSize, "GrainSize___", "P002", kMaxSize, 50, 5, 1, 1002, "Luminance grain size",
                    kWhileLum, kShownByRule),
     SILVERMOTE_ROW(lumContrast, "ContrastBW__", "P003", kMaxShare, 50, 6, 2, 1003, "Luminance contrast", kWhileLum,
                    0u),
@@ -86,7 +90,7 @@ inline constexpr ParamRow kParameterRows[] = {
     SILVERMOTE_SWITCH(colorGrain, "ColorGrain__", "P021", 1, 24, 17, 4100, "Colour grain", kAlways),
     SILVERMOTE_ROW(colorIntensity, "IntensityCol", "P008", kMaxIntensity, 50, 11, 8, 1008, "Colour intensity",
                    kWhileColor, 0u),
-    SILVERMOTE_ROW(colorSize, "grainSizeCol", "P009", kMaxSize, 50, 12, 9, 1009, "Colour grain size (tenths)",
+    SILVERMOTE_ROW(colorSize, "grainSizeCol", "P009", kMaxSize, 50, 12, 9, 1009, "Colour grain size",
                    kWhileColor, kShownByRule),
     SILVERMOTE_ROW(colorContrast, "ContrastCol_", "P010", kMaxShare, 50, 13, 10, 1010, "Colour contrast",
                    kWhileColor, 0u),

@@ -78,7 +78,16 @@ inline constexpr int direction = 0, showdirectio = 1, contrast = 2, photographic
 // the dialog shows it in that colour's swatch.
 #define QL_SKYWASH_COLOUR_INT(f, fieldName, k, place, def, sw, swatch)                  \
   {QL_FIELD(f), .name = fieldName, .key = k, .min = 0, .max = 255, .value = def,        \
-   .store = kFiled | kScripted | kOwnControl, .announced = place, .recordedWhile = sw, .tag = swatch}
+   .store = kFiled | kScripted | kOwnControl, .announced = place, .recordedWhile = sw, .tag = swatch, \
+   .label = param_rows::TextOfKey(kColourLabels, k)}
+
+// The adjusted colour is the one applied; the base is where its adjustments start.
+inline constexpr param_rows::RowText kColourLabels[] = {
+    {"CLR1", "Colour one adjusted, red"}, {"CLG1", "Colour one adjusted, green"}, {"CLB1", "Colour one adjusted, blue"},
+    {"CPR1", "Colour one base, red"},     {"CPG1", "Colour one base, green"},     {"CPB1", "Colour one base, blue"},
+    {"CLR2", "Colour two adjusted, red"}, {"CLG3", "Colour two adjusted, green"}, {"CLB4", "Colour two adjusted, blue"},
+    {"CPR2", "Colour two base, red"},     {"CPG3", "Colour two base, green"},     {"CPB4", "Colour two base, blue"},
+};
 
 inline constexpr int32_t kRecordedAlways = -1; // a key recorded whatever the switches say
 
@@ -88,7 +97,7 @@ inline constexpr ParamRow kParameterRows[] = {
       .store = kFiled | kScripted | kSaved, .saved = 5, .announced = 10, .tag = 1101, .label = "Direction",
       .slot = slot::direction},
     {QL_FIELD(showdirectio), .name = "showdirectio", .key = "ShDr", .value = 1, .store = kFiled | kScripted | kSaved,
-      .saved = 25, .announced = 11, .tag = 3102, .label = "Show the direction", .slot = slot::showdirectio},
+      .saved = 25, .announced = 11, .tag = 3102, .label = "Show direction in the preview", .slot = slot::showdirectio},
     {QL_FIELD(midpoint), .name = "midpoint----", .key = "Gl02", .min = -100, .max = 100,
       .store = kFiled | kScripted | kSaved, .saved = 6, .announced = 20, .tag = 1102, .label = "Midpoint",
       .slot = slot::midpoint},
@@ -132,7 +141,7 @@ inline constexpr ParamRow kParameterRows[] = {
       .store = kFiled | kScripted | kSaved, .saved = 11, .announced = 16, .recordedWhile = QL_OFFSET(useColorTwo),
       .tag = 1005, .label = "Colour two blue-green"},
     {QL_FIELD(highlights), .name = "highlights__", .key = "Whit", .min = -100, .max = 100,
-      .store = kFiled | kScripted | kSaved, .saved = 12, .announced = 27, .tag = 1201, .label = "Highlights",
+      .store = kFiled | kScripted | kSaved, .saved = 12, .announced = 27, .tag = 1201, .label = "Whites",
       .slot = slot::highlights},
     {QL_FIELD(lights), .name = "lights______", .key = "Lite", .min = -100, .max = 100,
       .store = kFiled | kScripted | kSaved, .saved = 13, .announced = 24, .tag = 1202, .label = "Lights",
@@ -147,10 +156,10 @@ inline constexpr ParamRow kParameterRows[] = {
       .store = kFiled | kScripted | kSaved, .saved = 16, .announced = 28, .tag = 1205, .label = "Blacks",
       .slot = slot::blacks},
     {QL_FIELD(saturatedSli), .name = "saturatedSli", .key = "Satu", .min = 0, .max = 200, .value = 100,
-      .store = kFiled | kScripted | kSaved, .saved = 17, .announced = 29, .tag = 1206, .label = "Saturated pixels",
+      .store = kFiled | kScripted | kSaved, .saved = 17, .announced = 29, .tag = 1206, .label = "Saturated colours",
       .slot = slot::saturatedSli},
     {QL_FIELD(unsaturatedS), .name = "unsaturatedS", .key = "Unsa", .min = 0, .max = 200, .value = 100,
-      .store = kFiled | kScripted | kSaved, .saved = 18, .announced = 30, .tag = 1207, .label = "Unsaturated pixels",
+      .store = kFiled | kScripted | kSaved, .saved = 18, .announced = 30, .tag = 1207, .label = "Unsaturated colours",
       .slot = slot::unsaturatedS},
     // The registry's colours; the announced list names them though no descriptor carries them.
     {QL_FIELD(CL01), .key = "CL01", .color = {32125, 26086, 22616}, .store = kSaved | kOwnControl, .saved = 21,

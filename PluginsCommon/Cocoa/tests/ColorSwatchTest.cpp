@@ -6,6 +6,7 @@
 #include "PluginsCommon/Cocoa/CColorSwatch.h"
 #include "PluginsCommon/Cocoa/ColorConversions.h"
 #include "PluginsCommon/Cocoa/tests/DialogTestSupport.h"
+#include "PluginsCommon/Cocoa/tests/Readability.h"
 #include "PluginsCommon/PluginGlobals.h"
 
 // Found by argument-dependent lookup: RGBColor lives in the global namespace.
@@ -56,6 +57,26 @@ TEST(ColorSwatch, FillsItsImageInsideTheBorderWithTheHighBytes) {
   EXPECT_EQ(swatch.text(), QStringLiteral("0"));
   swatch.setTitle(42);
   EXPECT_EQ(swatch.text(), QStringLiteral("42"));
+}
+
+// A swatch's number is a read-out: readable on any colour, whether or not the swatch takes clicks
+// (a slider's value swatch never does).
+TEST(ColorSwatch, ItsNumberReadsOnEveryColour) {
+  CColorSwatch swatch;
+  swatch.resize(52, 22);
+  swatch.show();
+  swatch.setTitle(188);
+  for (const bool enabled : {true, false}) {
+    swatch.setEnabled(enabled);
+    for (int i = 0; i < 64; ++i) {
+      // Round the hue circle at three brightnesses, and greys.
+      const QColor colour = i < 48 ? QColor::fromHsv(i % 16 * 22, 255, 255 - (i / 16) * 90)
+                                   : QColor(i * 17 % 256, i * 17 % 256, i * 17 % 256);
+      swatch.setSwatchColor(RGBColor{uint16_t(colour.red() * 257), uint16_t(colour.green() * 257),
+                                     uint16_t(colour.blue() * 257)});
+      EXPECT_GE(DrawnTextContrast(swatch), 4.5) << colour.name().toStdString() << (enabled ? "" : " disabled");
+    }
+  }
 }
 
 TEST(PickerPrompt, IsALengthPrefixedMacRomanString) {

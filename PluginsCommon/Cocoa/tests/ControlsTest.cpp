@@ -2,11 +2,20 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
+#include <QInputDevice>
+#include <QKeyEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include "Platform/Toolkit/Assertions.h"
+#include "Platform/Toolkit/EventLoop.h"
 #include "PluginsCommon/Cocoa/tests/DialogTestSupport.h"
 #include "PluginsCommon/PluginGlobals.h"
 
@@ -15,6 +24,60 @@ namespace {
 using fixture::FixtureController;
 
 class ControlsTest : public DialogTest {};
+
+// Presses and releases `keys` on `receiver` from another thread, `gap` apart, as the window system
+// hands over a user's typing whatever the dialog is doing; answers once every key has been
+// delivered.
+void TypeAtPace(QWidget* receiver, const std::vector<std::pair<Qt::Key, QString>>& keys,
+                std::chrono::milliseconds gap) {
+  std::atomic<bool> typed = false;
+  const QInputDevice* keyboard = QInputDevice::primaryKeyboard(); // made here, on the GUI thread
+  std::thread typist([&] {
+    for (const auto& [key, text] : keys) {
+      for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(receiver, new QKeyEvent(type, key, Qt::NoModifier, 0, 0, 0, text, false, 1, keyboard));
+      std::this_thread::sleep_for(gap);
+    }
+    typed = true;
+  });
+  while (!typed || Toolkit::IsInputWaiting() || Toolkit::IsTransformInProgress())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  typist.join();
+  QCoreApplication::sendPostedEvents();
+  while (Toolkit::IsInputWaiting()) QCoreApplication::processEvents();
+}
+
+// Typing at an ordinary pace while each keystroke's preview is still being computed: every key
+// lands, in order, and the value used is the one typed.
+TEST_F(ControlsTest, KeysTypedDuringSlowPreviewsAllLand) {
+  document = PatternDocument(plugInModeRGBColor, 600, 400);
+  fixture::PreviewRowDelay() = std::chrono::microseconds(300);
+  RunDialog([](FixtureController& c) {
+    c.tabView1()->setCurrentIndex(3); // the gradient page
+    auto* slider = dynamic_cast<QSlider*>(c.viewWithTag(fixture::kAngleSlider));
+    auto* field = dynamic_cast<QLineEdit*>(c.viewWithTag(fixture::kAngleField));
+    ASSERT_TRUE(slider && field);
+    field->setFocus();
+    field->selectAll();
+    const int before = fixture::Log().transforms;
+    fixture::Log().inputWaited = false;
+    TypeAtPace(field, {{Qt::Key_Minus, "-"}, {Qt::Key_9, "9"}, {Qt::Key_7, "7"}}, std::chrono::milliseconds(10));
+    EXPECT_TRUE(fixture::Log().inputWaited) << "no key came during a preview: the test did not test the hold";
+    EXPECT_EQ(field->text(), QStringLiteral("-97"));
+    EXPECT_EQ(slider->value(), -97);
+    EXPECT_EQ(gParams->gradDirection, -97);
+    EXPECT_GT(fixture::Log().transforms, before);
+
+    slider->setFocus();
+    std::vector<std::pair<Qt::Key, QString>> arrows(10, {Qt::Key_Right, QString()});
+    fixture::Log().inputWaited = false;
+    TypeAtPace(slider, arrows, std::chrono::milliseconds(30));
+    EXPECT_TRUE(fixture::Log().inputWaited);
+    EXPECT_EQ(slider->value(), -87) << "ten presses, ten steps";
+    EXPECT_EQ(gParams->gradDirection, -87);
+    Click(c, "okButton");
+  });
+}
 
 TEST_F(ControlsTest, OkAppliesTheDialogsValuesAndCancelWritesNothing) {
   document = PatternDocument(plugInModeRGBColor, 300, 200);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <thread>
 
+#include "Platform/Toolkit/EventLoop.h"
 #include "PluginsCommon/HostPixelTransfer.h"
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/ParameterTables.h"
@@ -87,6 +89,11 @@ TransformLog& Log() {
   return log;
 }
 
+std::chrono::microseconds& PreviewRowDelay() {
+  static std::chrono::microseconds delay{0};
+  return delay;
+}
+
 bool& Scanning() {
   static bool scanning = false;
   return scanning;
@@ -133,7 +140,11 @@ void FilterRows(MTileTransformer& transformer, int planes, int left, int right, 
         }
       }
     }
-    if (preview) ++log.rowsLastTransform;
+    if (preview) {
+      ++log.rowsLastTransform;
+      log.inputWaited = log.inputWaited || Toolkit::IsInputWaiting();
+      if (PreviewRowDelay().count() > 0) std::this_thread::sleep_for(PreviewRowDelay());
+    }
   }
   if (preview) ++log.completed;
 }

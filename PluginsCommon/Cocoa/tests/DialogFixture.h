@@ -4,6 +4,7 @@
 // graduated-effect group, the preview options and the settings and about buttons.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,9 +51,13 @@ struct TransformLog {
   int transforms = 0;      // preview TransformTile calls that began
   int completed = 0;       // of those, the ones that ran to their last row
   int rowsLastTransform = 0;
+  bool inputWaited = false; // some input came during a preview and waited for its end
   std::vector<std::string> scanSteps; // the scanning form's start-up, in order
 };
 TransformLog& Log();
+
+// A preview as slow as a heavy filter's: every preview row takes at least this long.
+std::chrono::microseconds& PreviewRowDelay();
 
 // The scanning form of the plug-in (MScanTilesManager, PGUIControllerScan) instead of the plain one.
 bool& Scanning();

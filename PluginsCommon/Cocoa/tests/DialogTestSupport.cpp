@@ -43,6 +43,7 @@ QString ScreenshotPath(const QString& name) {
 
 void DialogTest::SetUp() {
   fixture::Log() = {};
+  fixture::PreviewRowDelay() = {};
   options.showDialog = true;
   options.registryDir = temp / "registry";
   session = std::make_unique<qlhost::PluginSession>(PluginMain, "DialogFixture");
@@ -58,7 +59,7 @@ int16_t DialogTest::Run(const std::function<void(PGUIControllerC&)>& script) {
   QObject::connect(&poll, &QTimer::timeout, [&] {
     PGUIControllerC* controller = PGUIControllerC::instance();
     if (ran || !controller || !controller->window() || !controller->window()->isVisible() ||
-        Toolkit::IsTransformInProgress()) {
+        Toolkit::IsTransformInProgress() || Toolkit::IsInputWaiting()) {
       return;
     }
     ran = true;
