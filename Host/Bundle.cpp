@@ -107,6 +107,10 @@ ScriptKey ScriptKeyOfJson(const nlohmann::json& entry, const std::string& where)
     for (const nlohmann::json& value : entry["values"]) key.values.push_back(CodeOfJson(value, where, "a value"));
   }
   key.defaultText = DefaultText(entry.value("default", nlohmann::json()), key.type);
+  if (entry.contains("dialogOnly")) {
+    if (!entry["dialogOnly"].is_boolean()) throw BundleError(where + ": \"dialogOnly\" must be true or false");
+    key.dialogOnly = entry["dialogOnly"].get<bool>();
+  }
   return key;
 }
 

@@ -7,7 +7,7 @@
 // A mode is a HostAPI mode number or its name (ModeNames.h). "keys" (written by the build) lists
 // the scripting items the plug-in reads; a bundle without it is older and runs unchecked. A key's
 // "type" is integer (with "min"/"max"), boolean, enum (with "enumType" and "values") or color
-// (a default of [r, g, b], 0..32768).
+// (a default of [r, g, b], 0..32768). "dialogOnly": true marks a key that only the dialog acts on.
 //
 // Search path, first match of a name wins: every folder of $QL_PLUGIN_PATH (colon-separated),
 // $XDG_DATA_HOME/qlhost/plug-ins (default ~/.local/share/qlhost/plug-ins),
@@ -40,6 +40,7 @@ struct ScriptKey {
   FourCC enumType = 0;      // enumerations
   std::vector<FourCC> values;
   std::string defaultText; // as a user would type it
+  bool dialogOnly = false;  // a run without the dialog keeps the value but does not act on it
 };
 
 struct BundleInfo {

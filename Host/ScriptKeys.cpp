@@ -64,6 +64,9 @@ ItemKind KindOf(KeyType type) {
 
 std::string Named(const ScriptKey& key) { return FourCCText(key.key) + " (" + key.label + ")"; }
 
+// After the key of a row that only the dialog acts on.
+constexpr char kDialogOnlyMark[] = "*";
+
 } // namespace
 
 std::string KindName(ItemKind kind) {
@@ -112,7 +115,8 @@ std::string KeysTable(const BundleInfo& bundle) {
     if (k.type == KeyType::Enum)
       for (FourCC value : k.values) range += (range.empty() ? "" : ", ") + FourCCText(value);
     if (k.type == KeyType::Color) range = "(--action files only)";
-    rows.push_back({FourCCText(k.key), k.label, TypeName(k.type), range, k.defaultText});
+    rows.push_back({FourCCText(k.key) + (k.dialogOnly ? kDialogOnlyMark : ""), k.label, TypeName(k.type), range,
+                    k.defaultText});
   }
   std::vector<size_t> widths(rows.front().size(), 0);
   for (const auto& row : rows)
@@ -129,7 +133,12 @@ std::string KeysTable(const BundleInfo& bundle) {
   if (firstEnum != bundle.keys->end())
     table += ", or an enumeration as enum:TYPE.VALUE (e.g. --set " + FourCCText(firstEnum->key) + "=" +
              EnumText(*firstEnum, firstEnum->values.front()) + ")";
-  return table + ".\n";
+  table += ".\n";
+  if (std::any_of(bundle.keys->begin(), bundle.keys->end(), [](const ScriptKey& k) { return k.dialogOnly; }))
+    table += std::string(kDialogOnlyMark) +
+             " read only by the dialog: a run without it (--set, --action, --no-dialog) keeps the value but does not "
+             "act on it.\n";
+  return table;
 }
 
 } // namespace qlhost

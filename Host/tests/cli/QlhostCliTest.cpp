@@ -201,6 +201,22 @@ TEST_F(QlhostCli, KeysPrintsLabelsTypesRangesAndDefaults) {
   ASSERT_EQ(c.status, 0) << c.err;
   EXPECT_NE(c.out.find("Colr  Colour  color  (--action files only)  #ff0080"), std::string::npos) << c.out;
 
+  // A key only the dialog acts on is marked, and the mark explained once.
+  const std::string marked = FixtureCopy(R"({"modes": ["rgb"], "keys": [
+      {"key": "Amnt", "name": "Amount______", "type": "integer", "min": 0, "max": 9, "default": 0},
+      {"key": "Base", "name": "Base________", "type": "integer", "min": 0, "max": 9, "default": 0, "dialogOnly": true}]})");
+  Outcome m = Run({"keys", "FixtureFilter"}, {{"QL_PLUGIN_PATH", marked}});
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_NE(m.out.find("Amnt   Amount"), std::string::npos) << m.out;
+  EXPECT_NE(m.out.find("Base*  Base"), std::string::npos) << m.out;
+  EXPECT_NE(m.out.find("\n* read only by the dialog"), std::string::npos) << m.out;
+  EXPECT_EQ(o.out.find("read only by the dialog"), std::string::npos) << "no mark, no note";
+  const std::string wrongMark = FixtureCopy(R"({"modes": ["rgb"], "keys": [
+      {"key": "Invr", "name": "Invert______", "type": "boolean", "default": false, "dialogOnly": 1}]})");
+  Outcome w = Run({"keys", "FixtureFilter"}, {{"QL_PLUGIN_PATH", wrongMark}});
+  EXPECT_EQ(w.status, 4);
+  EXPECT_NE(w.err.find("\"dialogOnly\" must be true or false"), std::string::npos) << w.err;
+
   const std::string older = FixtureCopy(R"({"modes": ["rgb"]})");
   Outcome old = Run({"keys", "FixtureFilter"}, {{"QL_PLUGIN_PATH", older}});
   EXPECT_EQ(old.status, 0) << old.err;
