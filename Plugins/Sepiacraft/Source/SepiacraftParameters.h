@@ -80,7 +80,8 @@ inline constexpr int CONTRA = 0, MIDPOI = 1, CONTRA1 = 2, CYARED = 7, MAGGRE = 8
 // stays small enough for its integer product.
 inline constexpr ParamRow kParameterRows[] = {
     {.field = QL_OFFSET(Preset), .type = kParamBoolean, .name = "Preset------", .key = "Prst",
-      .store = kFiled | kScripted | kOwnControl, .announced = 0, .tag = 5024, .label = "Toning preset"},
+      .store = kFiled | kScripted | kOwnControl | kReadByDialogOnly, .announced = 0, .tag = 5024,
+      .label = "Toning preset"},
     {QL_FIELD(AddFilter), .name = "AddFilter---", .key = "AdFl", .store = kFiled | kScripted | kSaved, .saved = 24,
       .announced = 8, .tag = 3300, .label = "Filter colour", .slot = slot::AddFilter},
     {QL_FIELD(Color), .name = "Color-------", .key = "HuCr", .min = -255, .max = 1279, .value = 255,
