@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Plugins/Illumination/Source/IlluminationPass.h"
+#include "Plugins/TestKit/ClipAlertEdges.h"
 #include "Plugins/TestKit/PassRunner.h"
 #include "PluginsCommon/Geometry.h"
 #include "PluginsCommon/PluginHooks.h"
@@ -226,6 +227,16 @@ TEST(IlluminationPass, RightClickDirections) {
 TEST(IlluminationPass, SourceOnlyPreviewsDrawOnlyTheHistogram) {
   Runner::ExpectSourceOnlyPreviewsUnchanged([](Runner& run) { run.params.raiseBrightness = 80; },
                                             kIlluminationHistogramCtl);
+}
+
+// Below one level and above the top less one, in both forms; with no amount the relighting
+// leaves the samples.
+TEST(IlluminationPass, ClipAlertEdges) {
+  testkit::ExpectClipAlertEdges<Runner>(testkit::kStrictAlerts, [](Runner& run) {
+    run.params.raiseExposure = run.params.reduceExposure = 0;
+    run.params.showDirection = 0;
+    run.params.blacksAlert = run.params.whitesAlert = 1;
+  });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Plugins/TestKit/ClipAlertEdges.h"
 #include "Plugins/TestKit/PassRunner.h"
 #include "Plugins/Tonefold/Source/TonefoldPass.h"
 #include "PluginsCommon/PluginHooks.h"
@@ -129,6 +130,14 @@ TEST(TonefoldPass, DitherDrawsOnlyWhenOn) {
   on.params.antiPosterize = 100;
   on.Run(src);
   EXPECT_EQ(on.random.draws, 12);
+}
+
+// Below one level and above the top less one, in both forms; effect 0 leaves the samples.
+TEST(TonefoldPass, ClipAlertEdges) {
+  testkit::ExpectClipAlertEdges<Runner>(testkit::kStrictAlerts, [](Runner& run) {
+    run.params.effect = 0;
+    run.params.blackAlert = run.params.whiteAlert = 1;
+  });
 }
 
 } // namespace

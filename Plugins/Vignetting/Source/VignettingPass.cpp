@@ -142,6 +142,8 @@ void TransformVignettingTile(const VignettingTileData& data, const int32_t* slot
   overlays.previewMode = slots[slot::previewMode];
   overlays.alerts = tonal::MakeClipAlerts(slots[slot::blacksAlert], slots[slot::whitesAlert],
                                           slots[slot::blacksAlertColor], slots[slot::whitesAlertColor], data.depthScale);
+  overlays.alerts.edges = tonal::AlertEdges::Strict;
+  overlays.alerts.truncatedLuminance = true;
   overlays.greyAlerts = data.isGreyLike;
   overlays.dropperChannels = planes.colour;
   tonal::ApplyOverlays(kOverlays, overlays, data, call, context, columns, frameChannels);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "Plugins/TestKit/ClipAlertEdges.h"
 #include "Plugins/TestKit/PassRunner.h"
 #include "Plugins/Vignetting/Source/VignettingPass.h"
 #include "PluginsCommon/Tonal/tests/TileFixture.h"
@@ -129,6 +130,15 @@ TEST(VignettingPass, OneOrTwoPlanesTakeTheOneChannelWeighting) {
     const Tile dst = run.Run(src);
     EXPECT_NE(dst.bytes, src.bytes) << planes;
   }
+}
+
+// Below one level and above the top less one in both forms, a colour by its luminance's integer
+// part; without the corner term and the dither the samples stay.
+TEST(VignettingPass, ClipAlertEdges) {
+  testkit::ExpectClipAlertEdges<Runner>({false, false, false, true}, [](Runner& run) {
+    run.params.corners = run.params.diffusion = 0;
+    run.params.blacksAlert = run.params.whitesAlert = 1;
+  });
 }
 
 } // namespace
