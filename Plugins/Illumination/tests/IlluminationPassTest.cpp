@@ -227,6 +227,20 @@ TEST(IlluminationPass, RightClickDirections) {
 TEST(IlluminationPass, SourceOnlyPreviewsDrawOnlyTheHistogram) {
   Runner::ExpectSourceOnlyPreviewsUnchanged([](Runner& run) { run.params.raiseBrightness = 80; },
                                             kIlluminationHistogramCtl);
+  // With live update off the split modes go straight to the histogram too: no divider.
+  Tile src(20, 6, 3, true);
+  src.FillPattern(255);
+  for (const int32_t mode : {2, 3, 4}) {
+    Runner run;
+    run.preview = true;
+    run.params.raiseBrightness = 80;
+    run.params.showDirection = 0;
+    run.params.previewMode = mode;
+    run.params.liveUpdate = 0;
+    EXPECT_EQ(run.Run(src).bytes, src.bytes) << mode;
+    run.params.liveUpdate = 1;
+    EXPECT_EQ(run.Run(src).Get(10, 3, 0), 0) << "the divider while it is live, mode " << mode;
+  }
 }
 
 // Below one level and above the top less one, in both forms; with no amount the relighting
