@@ -146,5 +146,7 @@ void TransformVignettingTile(const VignettingTileData& data, const int32_t* slot
   overlays.alerts.truncatedLuminance = true;
   overlays.greyAlerts = data.isGreyLike;
   overlays.dropperChannels = planes.colour;
+  // The picked point's change of luminance is taken from the unprocessed luminance truncated.
+  overlays.pickedChange = tonal::LuminanceChange::FromTruncated;
   tonal::ApplyOverlays(kOverlays, overlays, data, call, context, columns, frameChannels);
 }

@@ -132,6 +132,22 @@ TEST(VignettingPass, OneOrTwoPlanesTakeTheOneChannelWeighting) {
   }
 }
 
+// The picked point's change of luminance is the processed luminance less the unprocessed one
+// truncated: an unchanged grey 100 (luminance 39.215 %) shows 0.2, not 0.0.
+TEST(VignettingPass, PickedPointChangeTakesTheTruncatedBeforeLuminance) {
+  Tile src(5, 5, 3, true);
+  src.Fill({100, 100, 100});
+  Runner run;
+  Neutral(run.params);
+  run.params.diffusion = 0;
+  run.preview = true;
+  run.params.dropper = {2, 2, 1, 1};
+  run.Run(src);
+  EXPECT_EQ(run.pane.texts[207], "L: 39.2 %");
+  EXPECT_EQ(run.pane.texts[213], "dL: 0.2 %");
+  EXPECT_NEAR(run.readout[11], 39.2151 - 39, 1e-4);
+}
+
 // Below one level and above the top less one in both forms, a colour by its luminance's integer
 // part; without the corner term and the dither the samples stay.
 TEST(VignettingPass, ClipAlertEdges) {
