@@ -1,6 +1,8 @@
 // The Monoforge dialog in-process, through the host's session: the record through the controls,
 // the fractional fields, the tabs, the film and filter pop-ups, the resets and the zone droppers.
 #include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
@@ -275,6 +277,32 @@ TEST_F(MonoforgeDialog, APickedZoneReplaysFromItsRecord) {
   session = std::make_unique<qlhost::PluginSession>(PluginMain, "Monoforge");
   ASSERT_EQ(session->Apply(replayed, options), noErr);
   EXPECT_EQ(qlhost::FirstDifference(replayed, document), "") << "the record replays to the dialog's output";
+}
+
+// The pane's view 3403 shows the histogram of the result; the scale cuts the bars at the largest
+// count over it, so a larger scale lights more of the pane.
+TEST_F(MonoforgeDialog, TheHistogramPaneShowsTheResultByItsScale) {
+  document = qlhost::MakeDocument(plugInModeRGBColor, 200, 160);
+  for (qlhost::Channel& channel : document.channels)
+    channel.plane.Generate([](int32_t, int32_t y) { return uint16_t(y < 120 ? 60 : 200); });
+  Run([](PMonoforgeController& c) {
+    const auto barPixels = [&c] {
+      const QImage image = dynamic_cast<QLabel*>(c.viewWithTag(3403))->pixmap().toImage();
+      EXPECT_EQ(image.size(), QSize(256, 90));
+      int32_t bars = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) bars += image.pixelColor(x, y) == QColor(0, 0, 0) ? 1 : 0;
+      return bars;
+    };
+    const int32_t atOne = barPixels();
+    EXPECT_GT(atOne, 0) << "two bars";
+    auto* scale = Control<QSlider>(c, tonal_dialog::kHistogramScale);
+    scale->setValue(3);
+    c.controlChanged(scale);
+    EXPECT_EQ(gParams->HsZm, 3);
+    EXPECT_GT(barPixels(), atOne) << "the small bar three times as tall";
+    Cancel(c);
+  });
 }
 
 TEST_F(MonoforgeDialog, ACMYKPickTakesTheFourthChannelToo) {
