@@ -194,8 +194,7 @@ const std::vector<FilterContract>& Filters() {
        .magichead = "SATURATEPRST",
        .pluginID = "SATURATE",
        .pluginVersion = 7,
-       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor, plugInModeRGB48, plugInModeLab48,
-                 plugInModeCMYK64},
+       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeRGB48, plugInModeCMYK64},
        .neutralDefaults = false,
        .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // the range keys act only with their switch on
@@ -212,14 +211,14 @@ const std::vector<FilterContract>& Filters() {
        .sliderFrom = 50,
        .statePage = 2,
        .recordedWhen = {{"SatT", {"SatM", 1}}}, // the chroma modes only
-       .keyContexts = {{"Soft", {{"FrCl", 100}, {"ToCl", 160}}}}},
+       .keyContexts = {{"Soft", {{"FrCl", 100}, {"ToCl", 160}}}},
+       .refusesLabAsColours = true},
       {.bundle = "Huemend",
        .registryKey = "Quorvellandis-Huemend QL-050200",
        .magichead = "HUEMENDSPRST",
        .pluginID = "HUEMENDS",
        .pluginVersion = 4,
-       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor, plugInModeRGB48, plugInModeLab48,
-                 plugInModeCMYK64},
+       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeRGB48, plugInModeCMYK64},
        .neutralDefaults = true,
        .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // the range keys act only with their switch on
@@ -237,7 +236,8 @@ const std::vector<FilterContract>& Filters() {
        .sliderTag = 1001,
        .sliderFrom = 30,
        .statePage = 2,
-       .keyContexts = {{"ColU", {{"FrCl", 100}}}, {"FrCl", {{"ColU", 1}}}, {"ToCl", {{"ColU", 1}}}}},
+       .keyContexts = {{"ColU", {{"FrCl", 100}}}, {"FrCl", {{"ColU", 1}}}, {"ToCl", {{"ColU", 1}}}},
+       .refusesLabAsColours = true},
       {.bundle = "Umbrafix",
        .registryKey = "Quorvellandis-Umbrafix QL-030400-1",
        .magichead = "UMBRAFIXPRST",
@@ -455,8 +455,8 @@ const std::vector<FilterContract>& Filters() {
        .magichead = "MONOFORGPRST",
        .pluginID = "MONOFORG",
        .pluginVersion = 1,
-       .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
-                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
+       .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeGray16,
+                 plugInModeRGB48, plugInModeCMYK64, plugInModeDuotone16},
        .neutralDefaults = false, // colour turns grey
        .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // the zone and filter keys act only with their switch on
@@ -475,7 +475,8 @@ const std::vector<FilterContract>& Filters() {
        .statePage = 2,
        // a zone acts with an amount of its own
        .keyContexts = {{"UseB", {{"BrtB", 40}}}, {"ValB", {{"BrtB", 40}}}, {"SprB", {{"BrtB", 40}}},
-                       {"UseC", {{"BrtC", 40}}}, {"ValC", {{"BrtC", 40}}}, {"SprC", {{"BrtC", 40}}}}},
+                       {"UseC", {{"BrtC", 40}}}, {"ValC", {{"BrtC", 40}}}, {"SprC", {{"BrtC", 40}}}},
+       .refusesLabAsColours = true},
       {.bundle = "Sharpness",
        .registryKey = "Quorvellandis-Sharpness QL-070300",
        .magichead = "SHARPNESPRST",
@@ -528,8 +529,7 @@ const std::vector<FilterContract>& Filters() {
        .magichead = "SEPIACRFPRST",
        .pluginID = "SEPIACRF",
        .pluginVersion = 1,
-       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor, plugInModeRGB48, plugInModeLab48,
-                 plugInModeCMYK64},
+       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeRGB48, plugInModeCMYK64},
        .neutralDefaults = false,
        .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // the filter colour, picked colour and graduated keys need their switch
@@ -548,14 +548,14 @@ const std::vector<FilterContract>& Filters() {
        .colourMirrors = {{"ClrP", {"ClrR", "ClrG", "ClrB"}}},
        // a picked grey tones nothing
        .keyContexts = {{"AddP", {{"ClrR", 220}, {"ClrG", 120}, {"ClrB", 40}}},
-                       {"AppP", {{"ClrR", 220}, {"ClrG", 120}, {"ClrB", 40}}}}},
+                       {"AppP", {{"ClrR", 220}, {"ClrG", 120}, {"ClrB", 40}}}},
+       .refusesLabAsColours = true},
       {.bundle = "Skywash",
        .registryKey = "Quorvellandis-Skywash-010600",
        .magichead = "BEAMWORKPRST",
        .pluginID = "SKYWASHS",
        .pluginVersion = 1,
-       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor, plugInModeRGB48, plugInModeLab48,
-                 plugInModeCMYK64},
+       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeRGB48, plugInModeCMYK64},
        .neutralDefaults = false,
        .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // the base colours and offsets act only through the dialog's adjusted colours
@@ -574,7 +574,8 @@ const std::vector<FilterContract>& Filters() {
                          {"CL01", {"CPR1", "CPG1", "CPB1"}}, {"CL02", {"CPR2", "CPG3", "CPB4"}}},
        // A draw moves t by up to 0.05 x 190 / 32768 x (1 + contrast); at most 1.5 x full chroma x 2.27 over
        // a sample: 18 of 32768 (under one level of 255).
-       .layoutTolerance = 18},
+       .layoutTolerance = 18,
+       .refusesLabAsColours = true},
       {.bundle = "Softness",
        .registryKey = "Quorvellandis-Mistveil QL-030300",
        .magichead = "SOFTNESSPRST",

@@ -138,6 +138,11 @@ TEST_P(Contract, RefusesOtherModesWithTheNotice) {
     EXPECT_EQ(Run(doc, Options(Busy())), userCanceledErr) << "mode " << doc.imageMode;
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("ReportError 17000, 3"), std::string::npos) << log;
+    const bool lab = doc.imageMode == plugInModeLabColor || doc.imageMode == plugInModeLab48;
+    if (lab && filter.refusesLabAsColours) {
+      EXPECT_NE(log.find(std::string(filter.bundle) + " does not filter Lab images"), std::string::npos) << log;
+      EXPECT_NE(log.find("--mode rgb"), std::string::npos) << log;
+    }
     EXPECT_EQ(doc, original);
   }
 }

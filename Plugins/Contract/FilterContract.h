@@ -105,6 +105,12 @@ struct FilterContract {
     bool layer = false; // on a layer with transparency (and a selection: an editable layer's case)
   };
   std::vector<KeyContext> keyContexts = {};
+  // Lab is refused because the pixel path would take L, a and b for red, green and blue: the
+  // refusal says so and what to do.
+  bool refusesLabAsColours = false;
+  // Over the busy settings for the neutral Lab ramp: what the filter's Parts treat otherwise in Lab
+  // than in grey or RGB (a hue range a neutral pixel lies outside, a Lab geometry, colour grain).
+  std::vector<Setting> labRampSettings = {};
 };
 
 const std::vector<FilterContract>& Filters();

@@ -257,9 +257,10 @@ inline constexpr ParamRow kParameterRows[] = {
 // The histogram pane's control number, handed to the histogram glue.
 inline constexpr int32_t ctlHistogram = 136;
 
-// Grey, duotone, RGB, CMYK and Lab (its planes taken as colours) at 8 and 16 bits. Multichannel is
-// refused: two of its planes would be read as three colours.
+// Grey, duotone, RGB and CMYK at 8 and 16 bits. Lab is refused: its planes would be taken as
+// colours and the grey written into a and b. Multichannel is refused: two of its planes would be
+// read as three colours.
 inline constexpr int32_t kAcceptedModes[] = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor,
-                                             plugInModeDuotone,   plugInModeLabColor, plugInModeGray16,
-                                             plugInModeRGB48,     plugInModeLab48,    plugInModeCMYK64,
-                                             plugInModeDuotone16};
+                                             plugInModeDuotone,   plugInModeGray16,   plugInModeRGB48,
+                                             plugInModeCMYK64,    plugInModeDuotone16};
+inline constexpr char kFilterName[] = "Monoforge";

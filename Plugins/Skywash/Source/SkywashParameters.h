@@ -180,5 +180,7 @@ void ColorToColors(Parameters* params);
 
 void SetImageModeFields(Parameters* params, int32_t imageMode);
 
-// The tint needs three colour channels: RGB, CMYK and Lab at 8 and 16 bits.
-inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kThreeChannelModes};
+// The tint needs three colour channels: RGB and CMYK at 8 and 16 bits. Lab is refused: its planes
+// would be taken as colours, and a tint of L, a and b colours the greys.
+inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kRGBAndCMYKModes};
+inline constexpr char kFilterName[] = "Skywash";
