@@ -265,7 +265,9 @@ const std::vector<FilterContract>& Filters() {
        // the busy brightness range holds every pixel of the key image; the grey reach keeps its lights
        .keyContexts = {{"UseB", {{"FrBR", 100}, {"ToBR", 180}}},
                        {"SofB", {{"FrBR", 100}, {"ToBR", 180}, {"ColU", 0}}},
-                       {"Whit", {{"Grey", 100}, {"UseB", 0}, {"ColU", 0}}}}},
+                       {"Whit", {{"Grey", 100}, {"UseB", 0}, {"ColU", 0}}}},
+       // a neutral Lab pixel lies outside every hue range
+       .labRampSettings = {{"ColU", 0}}},
       {.bundle = "Illumination",
        .registryKey = "Quorvellandis-Illumination-010400",
        .magichead = "GLOWSMTHPRST",
@@ -408,7 +410,9 @@ const std::vector<FilterContract>& Filters() {
        .statePage = 2,
        .drawsAtAnySettings = true, // the diffusion's dither is on by default
        .keysOffOnFlatImages = {"Trns"},
-       .keyContexts = {{"Trns", {{"DarE", 100}}, plugInModeRGBColor, true}}},
+       .keyContexts = {{"Trns", {{"DarE", 100}}, plugInModeRGBColor, true}},
+       // Lab takes the half-diagonal as the radius and no corner term
+       .labRampSettings = {{"RadP", 100}, {"ExVt", 0}, {"Corn", 0}}},
       {.bundle = "Haloclear",
        .registryKey = "Quorvellandis-Haloclear QL-010300",
        .magichead = "HALOCLERPRST",
@@ -449,7 +453,9 @@ const std::vector<FilterContract>& Filters() {
        .sliderTag = 1004,
        .sliderFrom = 30,
        .statePage = contract::kEstimateBoxState,
-       .layoutDependent = true}, // each padded tile restarts the sharpening at its first row
+       .layoutDependent = true, // each padded tile restarts the sharpening at its first row
+       // each channel keeps its slot in Lab: the channels move alike here
+       .labRampSettings = {{"RdCy", 0}, {"GrMg", 0}, {"BlYl", 0}, {"ShRd", 300}, {"ShGr", 300}, {"ShBl", 300}}},
       {.bundle = "Monoforge",
        .registryKey = "Quorvellandis-Monoforge QL-010800-3",
        .magichead = "MONOFORGPRST",
@@ -497,7 +503,9 @@ const std::vector<FilterContract>& Filters() {
        .sliderFrom = 100,
        .statePage = 2,
        .recordedWhen = {{"MOOR", {"Colr", 1}}}, // the mask is recorded while either range is on
-       .keyContexts = {{"GRDi", {{"GRDu", 1}}}, {"GRDm", {{"GRDu", 1}}}, {"GRDc", {{"GRDu", 1}}}}},
+       .keyContexts = {{"GRDi", {{"GRDu", 1}}}, {"GRDm", {{"GRDu", 1}}}, {"GRDc", {{"GRDu", 1}}}},
+       // a neutral Lab pixel lies outside every hue range
+       .labRampSettings = {{"Colr", 0}}},
       {.bundle = "Transparency",
        .registryKey = "Quorvellandis-Transparency QL-040100",
        .magichead = "TRANSPARPRST",
@@ -646,7 +654,9 @@ const std::vector<FilterContract>& Filters() {
        .sliderTag = 1001,
        .sliderFrom = 50,
        .statePage = -1,
-       .drawsAtAnySettings = true}, // the grain is drawn from the generator seeded at the start
+       .drawsAtAnySettings = true, // the grain is drawn from the generator seeded at the start
+       // colour grain moves a and b as it moves R, G and B
+       .labRampSettings = {{"P021", 0}}},
       {.bundle = "Glasswarp",
        .registryKey = "Quorvellandis-Glasswarp QL-040400_1",
        .magichead = "GLASWARPPRST",

@@ -147,6 +147,49 @@ TEST_P(Contract, RefusesOtherModesWithTheNotice) {
   }
 }
 
+// A neutral Lab ramp (a and b at the encoding's middle) keeps its a and b, and its lightness is
+// what the filter makes of the same ramp as grey (or as a neutral RGB ramp, by its luminance),
+// within one level: Lab is filtered on its lightness, never as if L, a and b were colours.
+TEST_P(Contract, ANeutralLabRampKeepsItsColourPlanes) {
+  for (const int16_t mode : {plugInModeLabColor, plugInModeLab48}) {
+    if (!Accepts(filter, mode)) continue;
+    const bool eightBit = mode == plugInModeLabColor;
+    const int32_t top = eightBit ? 255 : 32768, middle = eightBit ? 128 : 16384;
+    const auto lightness = [&](int32_t x, int32_t y) { return uint16_t((x * 4 + y) * top / 255); };
+    Document lab = qlhost::MakeDocument(mode, 64, 8, uint16_t(middle));
+    lab.channels[0].plane.Generate(lightness);
+    const int16_t greyMode = eightBit ? plugInModeGrayScale : plugInModeGray16;
+    const bool asGrey = Accepts(filter, greyMode);
+    Document like = qlhost::MakeDocument(asGrey ? greyMode : (eightBit ? plugInModeRGBColor : plugInModeRGB48), 64, 8);
+    for (qlhost::Channel& channel : like.channels) channel.plane.Generate(lightness);
+    lab = Layered(filter, std::move(lab));
+    like = Layered(filter, std::move(like));
+    std::vector<Setting> settings = filter.busySettings;
+    settings.insert(settings.end(), filter.labRampSettings.begin(), filter.labRampSettings.end());
+    RunOptions options = Options(contract::DescriptorOf(rows, settings));
+    options.threads = 1;
+    options.seed = 7;
+    ASSERT_EQ(Run(lab, options), noErr) << mode;
+    StartHost();
+    ASSERT_EQ(Run(like, options), noErr) << mode;
+    const int32_t level = eightBit ? 1 : 129;
+    int32_t worstColour = 0, worstLightness = 0;
+    for (int32_t y = 0; y < 8; ++y)
+      for (int32_t x = 0; x < 64; ++x) {
+        for (const size_t c : {size_t(1), size_t(2)})
+          worstColour = std::max(worstColour, std::abs(int32_t(lab.channels[c].plane.Get(x, y)) - middle));
+        int32_t expected = like.channels[0].plane.Get(x, y);
+        if (!asGrey)
+          expected = (76 * like.channels[0].plane.Get(x, y) + 150 * like.channels[1].plane.Get(x, y) +
+                      29 * like.channels[2].plane.Get(x, y)) / 255;
+        worstLightness = std::max(worstLightness, std::abs(int32_t(lab.channels[0].plane.Get(x, y)) - expected));
+      }
+    EXPECT_EQ(worstColour, 0) << "mode " << mode << ": a and b moved off neutral";
+    EXPECT_LE(worstLightness, level) << "mode " << mode << ": the lightness differs from the "
+                                     << (asGrey ? "grey" : "RGB") << " run";
+  }
+}
+
 TEST_P(Contract, EveryAcceptedModeRunsFlatAndWithTransparency) {
   for (int16_t mode : filter.modes)
     for (bool transparency : {false, true}) {
