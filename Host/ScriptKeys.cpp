@@ -136,8 +136,7 @@ std::string KeysTable(const BundleInfo& bundle) {
   table += ".\n";
   if (std::any_of(bundle.keys->begin(), bundle.keys->end(), [](const ScriptKey& k) { return k.dialogOnly; }))
     table += std::string(kDialogOnlyMark) +
-             " read only by the dialog: a run without it (--set, --action, --no-dialog) keeps the value but does not "
-             "act on it.\n";
+             " read only by the dialog: without it (--set, --action, --no-dialog) the value is kept, not acted on.\n";
   return table;
 }
 
