@@ -160,7 +160,8 @@ TEST_P(Contract, ANeutralLabRampKeepsItsColourPlanes) {
     lab.channels[0].plane.Generate(lightness);
     const int16_t greyMode = eightBit ? plugInModeGrayScale : plugInModeGray16;
     const bool asGrey = Accepts(filter, greyMode);
-    Document like = qlhost::MakeDocument(asGrey ? greyMode : (eightBit ? plugInModeRGBColor : plugInModeRGB48), 64, 8);
+    const int16_t rgbMode = eightBit ? plugInModeRGBColor : plugInModeRGB48;
+    Document like = qlhost::MakeDocument(asGrey ? greyMode : rgbMode, 64, 8);
     for (qlhost::Channel& channel : like.channels) channel.plane.Generate(lightness);
     lab = Layered(filter, std::move(lab));
     like = Layered(filter, std::move(like));
