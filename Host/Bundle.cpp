@@ -119,6 +119,10 @@ ScriptKey ScriptKeyOfJson(const nlohmann::json& entry, const std::string& where)
   }
   if (key.type == KeyType::Integer) key.unit = StringField(entry, "unit", where);
   key.defaultText = DefaultText(entry.value("default", nlohmann::json()), key.type);
+  if (entry.contains("dialogOnly")) {
+    if (!entry["dialogOnly"].is_boolean()) throw BundleError(where + ": \"dialogOnly\" must be true or false");
+    key.dialogOnly = entry["dialogOnly"].get<bool>();
+  }
   return key;
 }
 

@@ -9,7 +9,7 @@
 // the scripting items the plug-in reads; a bundle without it is older and runs unchecked. A key's
 // "type" is integer (with "min"/"max", and "unit" where a step is not the dialog's), boolean, enum
 // (with "enumType", "values" and what each stands for in "meanings") or color (a default of
-// [r, g, b], 0..32768).
+// [r, g, b], 0..32768). "dialogOnly": true marks a key that only the dialog acts on.
 //
 // Search path, first match of a name wins: every folder of $QL_PLUGIN_PATH (colon-separated),
 // $XDG_DATA_HOME/qlhost/plug-ins (default ~/.local/share/qlhost/plug-ins),
@@ -44,6 +44,7 @@ struct ScriptKey {
   std::vector<std::string> meanings; // what each value stands for; empty in an older bundle
   std::string unit; // an integer's step where it is not the dialog's, e.g. "hundredths of a stop"
   std::string defaultText; // as a user would type it
+  bool dialogOnly = false;  // a run without the dialog keeps the value but does not act on it
 };
 
 struct BundleInfo {

@@ -278,6 +278,7 @@ std::string HelpText() {
       The installed plug-ins (search path below) with the image modes they accept.
   qlhost keys PLUGIN
       The keys --set and --action give the plug-in: label, type, range or values, default.
+      A key marked * is read only by the dialog: without it, the value is kept but not acted on.
   qlhost apply PLUGIN INPUT -o OUTPUT [options]
   qlhost apply PLUGIN INPUT... --out-dir DIR [options]
       Runs the plug-in on each input image (PNG, TIFF, JPEG) and writes the result. Without a

@@ -81,6 +81,9 @@ ItemKind KindOf(KeyType type) {
 
 std::string Named(const ScriptKey& key) { return FourCCText(key.key) + " (" + key.label + ")"; }
 
+// After the key of a row that only the dialog acts on.
+constexpr char kDialogOnlyMark[] = "*";
+
 } // namespace
 
 std::string KindName(ItemKind kind) {
@@ -150,7 +153,8 @@ std::string KeysTable(const BundleInfo& bundle) {
         meanings.push_back("    " + FourCCText(k.values[i]) + "  " + k.meanings[i]);
     }
     if (k.type == KeyType::Color) range = "(--action files only)";
-    rows.push_back({FourCCText(k.key), k.label, TypeName(k.type), range, k.defaultText});
+    rows.push_back({FourCCText(k.key) + (k.dialogOnly ? kDialogOnlyMark : ""), k.label, TypeName(k.type), range,
+                    k.defaultText});
     below.push_back(std::move(meanings));
   }
   std::vector<size_t> widths(rows.front().size(), 0);
@@ -170,7 +174,11 @@ std::string KeysTable(const BundleInfo& bundle) {
     table += ", or one of an enumeration's codes (e.g. --set " + FourCCText(firstEnum->key) + "=" +
              FourCCText(firstEnum->values.front()) + ", the same as " + EnumText(*firstEnum, firstEnum->values.front()) +
              ")";
-  return table + ".\n";
+  table += ".\n";
+  if (std::any_of(bundle.keys->begin(), bundle.keys->end(), [](const ScriptKey& k) { return k.dialogOnly; }))
+    table += std::string(kDialogOnlyMark) +
+             " read only by the dialog: without it (--set, --action, --no-dialog) the value is kept, not acted on.\n";
+  return table;
 }
 
 } // namespace qlhost

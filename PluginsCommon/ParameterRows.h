@@ -32,6 +32,9 @@ enum : uint32_t {
   kOwnControl = 1u << 5,  // the controller moves this field itself (not a plain slider, box or popup)
   kNoTextField = 1u << 6, // the plain slider has no text field beside it
   kShownByRule = 1u << 7, // the controller shows the value by a rule of its own; reading it back is plain
+  // A scripted key that only the dialog acts on: a run without the dialog keeps its value but does
+  // not use it (the dialog derives other values from it, or shows it in its preview only).
+  kReadByDialogOnly = 1u << 8,
 };
 
 // A row's field: its offset, and its row type from the field's C++ type, so the two cannot disagree.
@@ -150,6 +153,7 @@ constexpr bool RowsAreConsistent(std::span<const ParamRow> rows) {
   for (const ParamRow& row : rows) {
     if ((row.saved >= 0) != (row.Has(kSaved) || row.Has(kSavedDialog))) return false;
     if (row.Has(kScripted) && !row.Has(kFiled)) return false;
+    if (row.Has(kReadByDialogOnly) && !row.Has(kScripted)) return false;
     if (row.Has(kAnnouncedOnly) != (row.field < 0)) return false;
     if (row.Has(kFiled)) {
       for (int i = 0; i < 16; ++i)

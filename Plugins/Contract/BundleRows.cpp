@@ -48,6 +48,7 @@ std::vector<RowFacts> LoadRows(const std::string& bundle) {
     row.filed = j.at("filed");
     row.scripted = j.at("scripted");
     row.dialogState = j.at("dialogState");
+    row.dialogOnly = j.value("dialogOnly", false);
     row.saved = j.at("saved");
     row.announced = j.at("announced");
     row.recordedWhile = j.at("recordedWhile");

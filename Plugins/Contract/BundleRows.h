@@ -21,6 +21,7 @@ struct RowFacts {
   int32_t field = -1;
   size_t size = 0;
   bool filed = false, scripted = false, dialogState = false;
+  bool dialogOnly = false; // a scripted key only the dialog acts on
   int32_t saved = -1, announced = -1, recordedWhile = -1, tag = 0;
   std::optional<int32_t> min, max;
   int32_t value = 0;             // default of an integer or boolean

@@ -138,7 +138,56 @@ TEST_P(Contract, RefusesOtherModesWithTheNotice) {
     EXPECT_EQ(Run(doc, Options(Busy())), userCanceledErr) << "mode " << doc.imageMode;
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("ReportError 17000, 3"), std::string::npos) << log;
+    const bool lab = doc.imageMode == plugInModeLabColor || doc.imageMode == plugInModeLab48;
+    if (lab && filter.refusesLabAsColours) {
+      EXPECT_NE(log.find(std::string(filter.bundle) + " does not filter Lab images"), std::string::npos) << log;
+      EXPECT_NE(log.find("--mode rgb"), std::string::npos) << log;
+    }
     EXPECT_EQ(doc, original);
+  }
+}
+
+// A neutral Lab ramp (a and b at the encoding's middle) keeps its a and b, and its lightness is
+// what the filter makes of the same ramp as grey (or as a neutral RGB ramp, by its luminance),
+// within one level: Lab is filtered on its lightness, never as if L, a and b were colours.
+TEST_P(Contract, ANeutralLabRampKeepsItsColourPlanes) {
+  for (const int16_t mode : {plugInModeLabColor, plugInModeLab48}) {
+    if (!Accepts(filter, mode)) continue;
+    const bool eightBit = mode == plugInModeLabColor;
+    const int32_t top = eightBit ? 255 : 32768, middle = eightBit ? 128 : 16384;
+    const auto lightness = [&](int32_t x, int32_t y) { return uint16_t((x * 4 + y) * top / 255); };
+    Document lab = qlhost::MakeDocument(mode, 64, 8, uint16_t(middle));
+    lab.channels[0].plane.Generate(lightness);
+    const int16_t greyMode = eightBit ? plugInModeGrayScale : plugInModeGray16;
+    const bool asGrey = Accepts(filter, greyMode);
+    const int16_t rgbMode = eightBit ? plugInModeRGBColor : plugInModeRGB48;
+    Document like = qlhost::MakeDocument(asGrey ? greyMode : rgbMode, 64, 8);
+    for (qlhost::Channel& channel : like.channels) channel.plane.Generate(lightness);
+    lab = Layered(filter, std::move(lab));
+    like = Layered(filter, std::move(like));
+    std::vector<Setting> settings = filter.busySettings;
+    settings.insert(settings.end(), filter.labRampSettings.begin(), filter.labRampSettings.end());
+    RunOptions options = Options(contract::DescriptorOf(rows, settings));
+    options.threads = 1;
+    options.seed = 7;
+    ASSERT_EQ(Run(lab, options), noErr) << mode;
+    StartHost();
+    ASSERT_EQ(Run(like, options), noErr) << mode;
+    const int32_t level = eightBit ? 1 : 129;
+    int32_t worstColour = 0, worstLightness = 0;
+    for (int32_t y = 0; y < 8; ++y)
+      for (int32_t x = 0; x < 64; ++x) {
+        for (const size_t c : {size_t(1), size_t(2)})
+          worstColour = std::max(worstColour, std::abs(int32_t(lab.channels[c].plane.Get(x, y)) - middle));
+        int32_t expected = like.channels[0].plane.Get(x, y);
+        if (!asGrey)
+          expected = (76 * like.channels[0].plane.Get(x, y) + 150 * like.channels[1].plane.Get(x, y) +
+                      29 * like.channels[2].plane.Get(x, y)) / 255;
+        worstLightness = std::max(worstLightness, std::abs(int32_t(lab.channels[0].plane.Get(x, y)) - expected));
+      }
+    EXPECT_EQ(worstColour, 0) << "mode " << mode << ": a and b moved off neutral";
+    EXPECT_LE(worstLightness, level) << "mode " << mode << ": the lightness differs from the "
+                                     << (asGrey ? "grey" : "RGB") << " run";
   }
 }
 
@@ -219,6 +268,80 @@ TEST_P(Contract, EachScriptedKeyChangesExactlyItsField) {
       EXPECT_NE(doc, base) << row.key << " left the image as it was";
     }
     KeepBytes(defaults.data(), defaults.size()); // the next key starts again from the defaults
+  }
+}
+
+// An image for the key check: on the left smooth ramps above flat blocks of colour (areas and a few
+// edges, for widths, directions and backgrounds), on the right every level in every plane. A layer's
+// left half is opaque with fully transparent blocks.
+Document KeyImage(const FilterContract& f, int16_t mode, bool layer) {
+  constexpr int32_t kWidth = 64, kHeight = 48;
+  Document doc = Pattern(mode, kWidth, kHeight, layer);
+  const uint32_t top = doc.MaxSample();
+  int32_t plane = 0;
+  for (qlhost::Channel* channel : doc.AllChannels()) {
+    const qlhost::Plane own = channel->plane;
+    const bool transparency = doc.transparency && channel == &*doc.transparency;
+    channel->plane.Generate([&](int32_t x, int32_t y) -> uint16_t {
+      if (x >= kWidth / 2) return own.Get(x, y);
+      if (transparency) return (x / 8 + y / 8) % 3 == 0 ? 0 : uint16_t(top);
+      const uint32_t level = y < kHeight / 2 ? (uint32_t(x) * 8 + uint32_t(plane) * 85 + uint32_t(y)) % 256
+                                             : (uint32_t(x / 8 + y / 8) * 67 + uint32_t(plane) * 101) % 256;
+      return uint16_t(level * top / 255);
+    });
+    ++plane;
+  }
+  if (layer) doc.AddSelection(255).Set(0, 0, 0);
+  return Layered(f, std::move(doc));
+}
+
+// Every key the bundle lists acts on a scripted run, or its row says that only the dialog acts on it:
+// sent with a value off the one it has among the busy settings (with the switch that records it on),
+// a listed key changes the output and a marked one leaves it as it was.
+TEST_P(Contract, EveryListedKeyActsOnAScriptedRunOrIsMarkedAsTheDialogs) {
+  const auto value = [](const std::vector<Setting>& settings, const RowFacts& row) {
+    int32_t v = row.value;
+    for (const auto& [key, set] : settings)
+      if (row.key == key) v = set;
+    return v;
+  };
+  for (const RowFacts& row : rows) {
+    if (!row.scripted || row.field < 0 || row.type == "color") continue;
+    std::vector<Setting> settings = filter.busySettings;
+    int16_t mode = plugInModeRGBColor;
+    bool layer = false;
+    for (const FilterContract::KeyContext& c : filter.keyContexts)
+      if (row.key == c.key) {
+        settings.insert(settings.end(), c.settings.begin(), c.settings.end());
+        mode = c.mode;
+        layer = c.layer;
+      }
+    for (const RowFacts& other : rows)
+      if (row.recordedWhile >= 0 && other.field == row.recordedWhile && other.scripted && other.type == "boolean")
+        settings.push_back({other.key.c_str(), 1});
+    for (const auto& [key, setting] : filter.recordedWhen)
+      if (row.key == key) settings.push_back(setting);
+    const int32_t was = value(settings, row);
+    RowFacts moved = row;
+    moved.value = was;
+    int32_t now = SizedByImage(filter, row) ? 17 : OtherValue(moved);
+    if (row.min && row.max) now = std::clamp(now, *row.min, *row.max);
+    std::vector<Setting> changed = settings;
+    changed.push_back({row.key.c_str(), now});
+
+    const Document original = KeyImage(filter, mode, layer);
+    Document before = original, after = original;
+    ASSERT_EQ(Run(before, Options(contract::DescriptorOf(rows, settings))), noErr) << row.key;
+    StartHost();
+    ASSERT_EQ(Run(after, Options(contract::DescriptorOf(rows, changed))), noErr) << row.key;
+    StartHost();
+    if (row.dialogOnly) {
+      EXPECT_EQ(qlhost::FirstDifference(after, before), "")
+          << row.key << " is marked as read only by the dialog, yet " << was << " and " << now << " differ";
+    } else {
+      EXPECT_NE(qlhost::FirstDifference(after, before), "")
+          << row.key << " at " << was << " and " << now << " gives the same output: it acts, or is marked";
+    }
   }
 }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/HostAPI/HostAPI.h"
+
 namespace contract {
 
 // A scripting value; booleans are sent as booleans when the key's row says so.
@@ -94,6 +96,21 @@ struct FilterContract {
   // key changes only the fields of the rows named (by settings-file name) with it; the filter's own
   // tests check the values.
   std::vector<std::pair<const char*, std::vector<const char*>>> spreadKeys = {};
+  // Where a listed key acts only beside other settings than the busy ones, or only in another mode:
+  // the settings (over the busy ones) and the mode the key check runs it in.
+  struct KeyContext {
+    const char* key;
+    std::vector<Setting> settings;
+    int16_t mode = plugInModeRGBColor;
+    bool layer = false; // on a layer with transparency (and a selection: an editable layer's case)
+  };
+  std::vector<KeyContext> keyContexts = {};
+  // Lab is refused because the pixel path would take L, a and b for red, green and blue: the
+  // refusal says so and what to do.
+  bool refusesLabAsColours = false;
+  // Over the busy settings for the neutral Lab ramp: what the filter's Parts treat otherwise in Lab
+  // than in grey or RGB (a hue range a neutral pixel lies outside, a Lab geometry, colour grain).
+  std::vector<Setting> labRampSettings = {};
 };
 
 const std::vector<FilterContract>& Filters();

@@ -50,6 +50,9 @@ constexpr ParamRow kStoredWithoutKey[] = {{QL_FIELD(level), .store = kSaved, .sa
 static_assert(!RowsAreConsistent(kStoredWithoutKey));
 constexpr ParamRow kScriptedNotFiled[] = {{QL_FIELD(level), .key = "Levl", .store = kScripted}};
 static_assert(!RowsAreConsistent(kScriptedNotFiled));
+constexpr ParamRow kDialogOnlyUnscripted[] = {{QL_FIELD(level), .name = "Level_______", .key = "Levl",
+                                               .store = kFiled | kReadByDialogOnly}};
+static_assert(!RowsAreConsistent(kDialogOnlyUnscripted));
 constexpr ParamRow kRangedBoolean[] = {{QL_FIELD(on), .min = 0, .max = 1}};
 static_assert(!RowsAreConsistent(kRangedBoolean));
 constexpr ParamRow kSavedWithoutPlace[] = {{QL_FIELD(level), .key = "Levl", .store = kSaved}};

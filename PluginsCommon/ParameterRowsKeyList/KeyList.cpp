@@ -55,6 +55,7 @@ Json KeyOf(const ParamRow& row) {
   key["key"] = KeyText(row);
   key["name"] = std::string(row.name, kSettingsNameLength);
   key["label"] = row.label ? std::string(row.label) : ReadableName(row);
+  if (row.Has(kReadByDialogOnly)) key["dialogOnly"] = true;
   if (row.Enumerated()) {
     const std::vector<std::string> values = EnumValues(row);
     key["type"] = "enum";

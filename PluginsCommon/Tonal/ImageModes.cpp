@@ -1,9 +1,11 @@
 #include "PluginsCommon/Tonal/ImageModes.h"
 
 #include <algorithm>
+#include <string>
 
 #include "PluginsCommon/DialogGlue.h"
 #include "PluginsCommon/PluginGlobals.h"
+#include "PluginsCommon/Tonal/ErrorOk.h"
 
 namespace tonal {
 
@@ -25,6 +27,16 @@ bool CanRunWithColourPlanes(std::span<const int32_t> accepted) {
   ReportError(17000, 3, gFilterRecord->imageMode);
   *gResult = userCanceledErr;
   return false;
+}
+
+void ExplainLabRefusal(std::span<const int32_t> accepted, const char* filterName) {
+  const int32_t mode = gFilterRecord->imageMode;
+  if (ModeIn(mode, accepted) || (mode != plugInModeLabColor && mode != plugInModeLab48)) return;
+  const std::string message = std::string(filterName) +
+                              " does not filter Lab images: it would take L, a and b for red, green and blue. Convert "
+                              "the image to RGB first (qlhost's --mode rgb converts grey images; a Lab image needs "
+                              "an editor's conversion).";
+  ErrorOk(message.c_str());
 }
 
 ImageModeFlags ImageModeFlagsOf(int32_t imageMode) {

@@ -20,6 +20,11 @@ inline constexpr int32_t kTonalModes[] = {plugInModeGrayScale, plugInModeRGBColo
 inline constexpr int32_t kThreeChannelModes[] = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor,
                                                  plugInModeRGB48,    plugInModeLab48,     plugInModeCMYK64};
 
+// RGB and CMYK at 8 and 16 bits: the modes of a path that reads three colour samples as red, green
+// and blue, which would take a Lab image's L, a and b for them.
+inline constexpr int32_t kRGBAndCMYKModes[] = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeRGB48,
+                                               plugInModeCMYK64};
+
 bool ModeIn(int32_t imageMode, std::span<const int32_t> modes);
 
 // True for an accepted host image mode. Otherwise the notice (17000, 3, mode), the result
@@ -32,6 +37,22 @@ bool CanRunWithColourPlanes(std::span<const int32_t> accepted);
 
 template <const auto& Modes>
 bool CanRunWithThreeColours() { return CanRunWithColourPlanes(Modes); }
+
+// A Lab image the modes leave out gets, besides the notice, a message naming the filter that says
+// why (its path would take L, a and b for red, green and blue) and what to do.
+void ExplainLabRefusal(std::span<const int32_t> accepted, const char* filterName);
+
+// The FilterCanRun hooks above for a filter that refuses Lab for that reason.
+template <const auto& Modes, const auto& Name>
+bool CanRunInButLab() {
+  ExplainLabRefusal(Modes, Name);
+  return CanRunInModes(Modes);
+}
+template <const auto& Modes, const auto& Name>
+bool CanRunWithThreeColoursButLab() {
+  ExplainLabRefusal(Modes, Name);
+  return CanRunWithColourPlanes(Modes);
+}
 
 // A FilterCanRun hook for the modes `Modes`.
 template <const auto& Modes>

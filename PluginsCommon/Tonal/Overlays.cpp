@@ -12,7 +12,7 @@ void ShowDropper(const OverlaySettings& settings, const TileFacts& facts, const 
   const PickedPoint point = PickedPointInArea(facts.dropper.x, facts.dropper.y, facts.dropper.shown, context.scale,
                                               call.left, call.right, call.top, call.bottom);
   context.readout = ShowPickedReadout(KindOf(facts), depth.top, call.src, call.dst, call.planes, point, context.pane,
-                                      settings.readoutMeasure);
+                                      settings.readoutMeasure, settings.pickedChange);
   const auto marker = settings.markerArms == MarkerArms::Clamped ? DrawClampedDropperMarker : DrawDropperMarker;
   marker(call.dst, point, call.left, call.right, call.top, call.bottom, settings.dropperChannels, depth.maxValue);
 }

@@ -38,6 +38,7 @@ struct OverlaySettings {
   bool histogramByFourth = false; // HistogramRequest::weighByFourth
   MarkerArms markerArms = MarkerArms::Cut;
   ReadoutMeasure readoutMeasure = ReadoutMeasure::Luminance;
+  LuminanceChange pickedChange = LuminanceChange::FromExact; // how the dropper's read-out forms dL
 };
 
 // The overlays of `order`, one after the other; the dropper stores its read-out in the context.

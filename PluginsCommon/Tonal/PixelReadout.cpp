@@ -171,9 +171,9 @@ void ShowPointerReadout(ImageKind kind, double M, const TileView& src, const Til
 }
 
 ReadoutValues ShowPickedReadout(ImageKind kind, double M, const TileView& src, const TileView& dst, int32_t channels,
-                                PickedPoint point, PreviewPane& pane, ReadoutMeasure measure) {
-  const ReadoutValues values =
-      ComputeReadout(kind, ReadPixel(src, dst, point.x, point.y, channels), M, LuminanceChange::FromExact, measure);
+                                PickedPoint point, PreviewPane& pane, ReadoutMeasure measure,
+                                LuminanceChange change) {
+  const ReadoutValues values = ComputeReadout(kind, ReadPixel(src, dst, point.x, point.y, channels), M, change, measure);
   WriteReadout(kind, values, pane, measure);
   return values;
 }

@@ -48,6 +48,7 @@ void ShowPointerReadout(ImageKind kind, double M, const TileView& src, const Til
 // The dropper step's read-out of the picked point; the answer is what the transformer stores.
 ReadoutValues ShowPickedReadout(ImageKind kind, double M, const TileView& src, const TileView& dst, int32_t channels,
                                 PickedPoint point, PreviewPane& pane,
-                                ReadoutMeasure measure = ReadoutMeasure::Luminance);
+                                ReadoutMeasure measure = ReadoutMeasure::Luminance,
+                                LuminanceChange change = LuminanceChange::FromExact);
 
 } // namespace tonal

@@ -341,6 +341,13 @@ void PaintColor(uint8_t* pixel, bool eightBit, const std::array<int32_t, 3>& col
   for (int32_t c = 0; c < 3; ++c) TileView::WriteSample(pixel, c, eightBit, color[c]);
 }
 
+bool BelowBlack(AlertEdges edges, double v, double s) { return edges == AlertEdges::Inclusive ? v <= s : v < s; }
+
+bool AboveWhite(AlertEdges edges, bool greyForm, double v, double top) {
+  const bool inclusive = edges == AlertEdges::Inclusive || (edges == AlertEdges::TopStepInGrey && greyForm);
+  return inclusive ? v >= top : v > top;
+}
+
 } // namespace
 
 void ShowClipAlerts(const ClipAlerts& alerts, bool greyForm, const DepthFacts& depth, const TileView& dst,
@@ -353,19 +360,20 @@ void ShowClipAlerts(const ClipAlerts& alerts, bool greyForm, const DepthFacts& d
       uint8_t* pixel = dst.Pixel(x, y);
       if (greyForm) {
         const int32_t v = TileView::ReadSample(pixel, 0, dst.is8Bit);
-        if (alerts.blacks && (v < s || (alerts.edgesInclusive && v <= s)))
+        if (alerts.blacks && BelowBlack(alerts.edges, v, s))
           TileView::WriteSample(pixel, 0, dst.is8Bit, blacksValue);
-        else if (alerts.whites && v >= M - s)
+        else if (alerts.whites && AboveWhite(alerts.edges, true, v, M - s))
           TileView::WriteSample(pixel, 0, dst.is8Bit, whitesValue);
         continue;
       }
       const int32_t R = TileView::ReadSample(pixel, 0, dst.is8Bit);
       const int32_t G = TileView::ReadSample(pixel, 1, dst.is8Bit);
       const int32_t B = TileView::ReadSample(pixel, 2, dst.is8Bit);
-      const double Y = (76 * R + 150 * G + 29 * B) / 255.0;
-      if (alerts.blacks && (Y < s || (alerts.edgesInclusive && Y <= s)))
+      double Y = (76 * R + 150 * G + 29 * B) / 255.0;
+      if (alerts.truncatedLuminance) Y = std::trunc(Y);
+      if (alerts.blacks && BelowBlack(alerts.edges, Y, s))
         PaintColor(pixel, dst.is8Bit, alerts.blacksColor);
-      else if (alerts.whites && (Y > M - s || (alerts.edgesInclusive && Y >= M - s)))
+      else if (alerts.whites && AboveWhite(alerts.edges, false, Y, M - s))
         PaintColor(pixel, dst.is8Bit, alerts.whitesColor);
     }
   }

@@ -176,19 +176,27 @@ void DrawDirectionLine(const TileView& dst, int32_t angle, int32_t left, int32_t
 // An 8-bit colour component of a packed colour at working depth, through the host's 16-bit scale.
 int32_t AlertComponentAtDepth(int32_t component8, double s);
 
+// Where the alerts begin, as each filter's own rule gives it; s is one level, M the maximum.
+enum class AlertEdges {
+  TopStepInGrey, // black below s, white above M - s; a one-channel sample is white from M - s on
+  Strict,        // black below s, white above M - s, in both forms
+  Inclusive,     // black from s down, white from M - s up, in both forms
+};
+
 struct ClipAlerts {
   bool blacks = false;
   bool whites = false;
   std::array<int32_t, 3> blacksColor{}; // at working depth
   std::array<int32_t, 3> whitesColor{};
-  bool edgesInclusive = false; // black at v <= s, white at v >= M - s, in both forms
+  AlertEdges edges = AlertEdges::TopStepInGrey;
+  bool truncatedLuminance = false; // the colour form compares the luminance's integer part
 };
 
 // packed = red + 256 green + 65536 blue, 8-bit components.
 ClipAlerts MakeClipAlerts(bool blacks, bool whites, int32_t packedBlacks, int32_t packedWhites, double s);
 
-// greyForm: channel 0 against the colours' integer averages (v < s, v >= M - s); otherwise the
-// luminance (76 R + 150 G + 29 B) / 255 of the first three channels (Y < s, Y > M - s).
+// greyForm: channel 0 against the colours' integer averages; otherwise the luminance
+// (76 R + 150 G + 29 B) / 255 of the first three channels against the colours. Edges: `alerts.edges`.
 void ShowClipAlerts(const ClipAlerts& alerts, bool greyForm, const DepthFacts& depth, const TileView& dst,
                     int32_t firstColumn, int32_t lastColumn, int32_t top, int32_t bottom);
 

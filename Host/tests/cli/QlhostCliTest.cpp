@@ -254,6 +254,21 @@ TEST_F(QlhostCli, KeysPrintsLabelsTypesRangesAndDefaults) {
                        "    SubV  Subtract it\n"
                        "Expo  Exposure  integer  -500..500 (hundredths of a stop)  0\n"),
             std::string::npos) << m.out;
+  // A key only the dialog acts on is marked, and the mark explained once.
+  const std::string marked = FixtureCopy(R"({"modes": ["rgb"], "keys": [
+      {"key": "Amnt", "name": "Amount______", "type": "integer", "min": 0, "max": 9, "default": 0},
+      {"key": "Base", "name": "Base________", "type": "integer", "min": 0, "max": 9, "default": 0, "dialogOnly": true}]})");
+  Outcome k = Run({"keys", "FixtureFilter"}, {{"QL_PLUGIN_PATH", marked}});
+  ASSERT_EQ(k.status, 0) << k.err;
+  EXPECT_NE(k.out.find("Amnt   Amount"), std::string::npos) << k.out;
+  EXPECT_NE(k.out.find("Base*  Base"), std::string::npos) << k.out;
+  EXPECT_NE(k.out.find("\n* read only by the dialog"), std::string::npos) << k.out;
+  EXPECT_EQ(o.out.find("read only by the dialog"), std::string::npos) << "no mark, no note";
+  const std::string wrongMark = FixtureCopy(R"({"modes": ["rgb"], "keys": [
+      {"key": "Invr", "name": "Invert______", "type": "boolean", "default": false, "dialogOnly": 1}]})");
+  Outcome w = Run({"keys", "FixtureFilter"}, {{"QL_PLUGIN_PATH", wrongMark}});
+  EXPECT_EQ(w.status, 4);
+  EXPECT_NE(w.err.find("\"dialogOnly\" must be true or false"), std::string::npos) << w.err;
 
   const std::string older = FixtureCopy(R"({"modes": ["rgb"]})");
   Outcome old = Run({"keys", "FixtureFilter"}, {{"QL_PLUGIN_PATH", older}});

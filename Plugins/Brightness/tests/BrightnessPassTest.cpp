@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Plugins/Brightness/Source/BrightnessPass.h"
+#include "Plugins/TestKit/ClipAlertEdges.h"
 #include "Plugins/TestKit/PassRunner.h"
 
 using testkit::Tile;
@@ -132,6 +133,14 @@ TEST(BrightnessPass, IgnoredScriptKeysFollowTheirSwitches) {
       {"GRDp", &Parameters::useGraduated},  {"BrtP", nullptr},                    {"GRDu", nullptr},
       {"GRDd", nullptr},                    {"HsAP", nullptr},                    {"Colr", nullptr}};
   testkit::ExpectIgnoredKeysFollowTheirSwitches<Parameters>(cases);
+}
+
+// Black below one level and white above the top less one, but a one-channel sample is white at the
+// top less one already: the tonal passes' own rule.
+TEST(BrightnessPass, ClipAlertEdges) {
+  testkit::ExpectClipAlertEdges<Runner>(testkit::kTopStepInGreyAlerts, [](Runner& run) {
+    run.params.blacksAlert = run.params.whitesAlert = 1;
+  });
 }
 
 } // namespace

@@ -49,7 +49,7 @@ const PluginTraits kPluginTraits = tonal::WithRowEnumerations<kParameterRows, to
     .workersUseTBuffers = true,
     .ReadRegistryParametersDone = AfterRegistryRead,
     .WriteRegistryParametersDone = [] {},
-    .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
+    .FilterCanRun = tonal::CanRunInButLab<kAcceptedModes, kFilterName>,
 });
 
 void ColorsToColor(Parameters* params) { ForEachColour(params, tonal::IntegersToColour); }

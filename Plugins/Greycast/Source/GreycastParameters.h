@@ -173,15 +173,15 @@ inline constexpr param_rows::RowText kUnits[] = {{"Expr", "hundredths of a stop"
 
 // The three integer mirrors of a colour: in files and descriptors only, 0..255; the dialog shows
 // them as the colour of the swatch `swatch`.
-#define GC_MIRROR_ROWS(r, g, b, nameR, nameG, nameB, keyR, keyG, keyB, ann, def, swatch)                       \
+#define GC_MIRROR_ROWS(r, g, b, nameR, nameG, nameB, keyR, keyG, keyB, ann, def, swatch, more)                 \
   {QL_FIELD(r), .name = nameR, .key = keyR, .min = 0, .max = 255, .value = def,                               \
-   .store = kFiled | kScripted | kOwnControl, .announced = (ann), .tag = swatch,                             \
+   .store = kFiled | kScripted | kOwnControl | (more), .announced = (ann), .tag = swatch,                             \
    .label = param_rows::TextOfKey(greycast::kLabels, keyR), .slot = -1},                 \
   {QL_FIELD(g), .name = nameG, .key = keyG, .min = 0, .max = 255, .value = def,                               \
-   .store = kFiled | kScripted | kOwnControl, .announced = (ann) + 1, .tag = swatch,                         \
+   .store = kFiled | kScripted | kOwnControl | (more), .announced = (ann) + 1, .tag = swatch,                         \
    .label = param_rows::TextOfKey(greycast::kLabels, keyG), .slot = -1},             \
   {QL_FIELD(b), .name = nameB, .key = keyB, .min = 0, .max = 255, .value = def,                               \
-   .store = kFiled | kScripted | kOwnControl, .announced = (ann) + 2, .tag = swatch,                         \
+   .store = kFiled | kScripted | kOwnControl | (more), .announced = (ann) + 2, .tag = swatch,                         \
    .label = param_rows::TextOfKey(greycast::kLabels, keyB), .slot = -1}
 
 // One grey pick's rows, in file order: its use switch, its adjustment and its colour's mirrors; its
@@ -195,7 +195,7 @@ inline constexpr param_rows::RowText kUnits[] = {{"Expr", "hundredths of a stop"
    .store = kFiled | kScripted | kSaved | kOwnControl, .saved = adjSaved, .announced = (ann) + 4,             \
    .tag = 1640 + (i), .label = param_rows::TextOfKey(greycast::kLabels, "Adj" #Z), .slot = slot::adjust##Z},  \
   GC_MIRROR_ROWS(zone##Z##RValue, zone##Z##GValue, zone##Z##BValue, "Zone" #Z "RValue-", "Zone" #Z "GValue-",  \
-                 "Zone" #Z "BValue-", "Z" #Z "CR", "Z" #Z "CG", "Z" #Z "CB", ann, 128, 5170 + (i)),            \
+                 "Zone" #Z "BValue-", "Z" #Z "CR", "Z" #Z "CG", "Z" #Z "CB", ann, 128, 5170 + (i), 0),         \
   {QL_FIELD(zoneColor##Z), .key = "Z" #Z "Co", .color = greycast::kMidGrey, .store = kSaved,                  \
    .saved = colorSaved, .slot = slot::zoneColor##Z}
 
@@ -225,12 +225,14 @@ inline constexpr ParamRow kParameterRows[] = {
                kShownByRule),
     GC_INT_ROW(autoFilter, "AutoFilter--", "AuPC", 0, 100, 100, 15, 11, slot::autoFilter, greycast::tag::strength,
                0),
+    // The filter colour the dialog computes and shows in its swatch: the pass works from the
+    // filter sliders and the method's own terms.
     GC_MIRROR_ROWS(filterColorR, filterColorG, filterColorB, "FiltercolorR", "FiltercolorG", "FiltercolorB", "FilR",
-                   "FilG", "FilB", 19, 128, 5201),
+                   "FilG", "FilB", 19, 128, 5201, kReadByDialogOnly),
     GC_MIRROR_ROWS(pickedColorR, pickedColorG, pickedColorB, "PickedColorR", "PickedColorG", "PickedColorB", "PkCR",
-                   "PkCG", "PkCB", 13, 255, 3311),
+                   "PkCG", "PkCB", 13, 255, 3311, 0),
     GC_MIRROR_ROWS(changeToR, changeToG, changeToB, "ChangeToR---", "ChangeToG---", "ChangeToB---", "ChTR", "ChTG",
-                   "ChTB", 16, 255, 3310),
+                   "ChTB", 16, 255, 3310, 0),
     GC_ZONE_ROWS(A, 0, 22, 46, 20, 35),
     GC_ZONE_ROWS(B, 1, 27, 47, 21, 36),
     GC_ZONE_ROWS(C, 2, 32, 48, 22, 37),
@@ -238,7 +240,7 @@ inline constexpr ParamRow kParameterRows[] = {
     GC_ZONE_ROWS(E, 4, 42, 50, 24, 39),
     GC_ZONE_ROWS(F, 5, 47, 51, 25, 40),
     {QL_FIELD(largePick), .name = "LargePick---", .key = "PicB", .value = 1,
-     .store = kFiled | kScripted | kSaved | kOwnControl, .saved = 52, .announced = 52, .tag = 5150,
+     .store = kFiled | kScripted | kSaved | kOwnControl | kReadByDialogOnly, .saved = 52, .announced = 52, .tag = 5150,
      .label = "Average 5 x 5 pixels",
      .slot = slot::largePick},
     {QL_FIELD(brightnessRange), .name = "BrightnessRa", .key = "BrtB", .store = kFiled | kScripted | kSaved,

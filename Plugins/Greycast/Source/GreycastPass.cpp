@@ -426,6 +426,7 @@ void TransformGreycastTile(const GreycastTileData& data, const int32_t* slots, c
   overlays.previewMode = slots[slot::previewMode];
   overlays.alerts = tonal::MakeClipAlerts(slots[slot::blackAlert] != 0, slots[slot::whiteAlert] != 0,
                                           slots[slot::blackAlertColor], slots[slot::whiteAlertColor], s);
+  overlays.alerts.edges = tonal::AlertEdges::Strict;
   overlays.dropperChannels = call.planes;
   overlays.histogramChannel = slots[slot::histogramType];
   overlays.histogramScale = slots[slot::histogramZoom] != 0 ? slots[slot::histogramZoom] : 1;

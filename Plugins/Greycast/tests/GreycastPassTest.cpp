@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Plugins/Greycast/Source/GreycastPass.h"
+#include "Plugins/TestKit/ClipAlertEdges.h"
 #include "Plugins/TestKit/PassRunner.h"
 #include "PluginsCommon/PluginHooks.h"
 #include "PluginsCommon/Tonal/tests/TileFixture.h"
@@ -253,6 +254,18 @@ TEST(GreycastPass, TargetLevels) {
                {7, 3, -25, 0}, {8, 2, 0, 152}, {9, 5, -26, 0},  {9, 3, 150, 262}, {5, 3, 0, -1}};
   for (const Case& c : cases)
     EXPECT_EQ(greycast::TargetLevel(c.method, c.zone, c.adjust), c.level) << c.method << " " << c.zone;
+}
+
+// Above the top less one and below one level; a grey-pick method without picks leaves the samples.
+// Greycast has no one-channel path.
+TEST(GreycastPass, ClipAlertEdges) {
+  testkit::ExpectClipAlertEdges<Runner>(
+      testkit::kStrictAlerts,
+      [](Runner& run) {
+        run.params.method = 5;
+        run.params.blackAlert = run.params.whiteAlert = 1;
+      },
+      false);
 }
 
 } // namespace

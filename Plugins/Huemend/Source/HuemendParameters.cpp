@@ -18,7 +18,7 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
     // Refuses, with a notice, images without three colour planes and the modes the path cannot handle.
-    .FilterCanRun = tonal::CanRunWithThreeColours<kAcceptedModes>,
+    .FilterCanRun = tonal::CanRunWithThreeColoursButLab<kAcceptedModes, kFilterName>,
 };
 
 QL_ROW_HOOKS(kParameterRows, PHuemend, tonal::SetImageModeFlags)

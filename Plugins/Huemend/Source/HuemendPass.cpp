@@ -31,6 +31,13 @@ TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t
   return d;
 }
 
+double BrightnessWeight(const tonal::BrightnessBand& b, double Yl) {
+  if (b.dark <= Yl && Yl <= b.lo) return b.lo > b.dark ? (Yl - b.dark) / (b.lo - b.dark) : 1;
+  if (b.hi <= Yl && Yl <= b.light) return b.light > b.hi ? (b.light - Yl) / (b.light - b.hi) : 1;
+  if (b.lo <= Yl && Yl <= b.hi) return 1;
+  return 0;
+}
+
 HueSelection::HueSelection(double from, double to, int32_t softness, double M)
     : F(from), E(to), M(M), gap(to - from), plain(from > to) {
   const double c = softness / 100.0, H2 = 0.5 * M;
@@ -171,7 +178,7 @@ class CorrectionPass {
     double wB = 1;
     if (selected.inside) {
       Correct(st.v, hsl, selected.weight);
-      wB = k_.rangeOn ? k_.band.At(Yl).weight : 1;
+      wB = k_.rangeOn ? BrightnessWeight(k_.band, Yl) : 1;
       if (k_.emphasis) wB *= Yl < k_.Hi ? Yl / k_.Hi : (M - Yl) / k_.Hi;
       for (int c = 0; c < 3; ++c) st.v[c] = src[c] * (1 - wB) + st.v[c] * wB;
     }

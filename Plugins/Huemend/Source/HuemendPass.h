@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "PluginsCommon/Tonal/ColourSteps.h"
 #include "PluginsCommon/Tonal/TonalPasses.h"
 #include "PluginsCommon/Tonal/TonalTransformer.h"
 #include "Plugins/Huemend/Source/HuemendParameters.h"
@@ -26,6 +27,12 @@ void TransformHuemendTile(const TileData& data, int32_t* slots, const tonal::Til
                           tonal::TransformerContext& context);
 
 using HuemendPassFunctions = tonal::PassFunctions<TileData, FillControlSlots, MakeTileData, TransformHuemendTile>;
+
+// The brightness weight of a pixel of lightness Yl (working depth) in the band: its ramps are tested
+// first, then its full part, and only then the outside, so that in a crossed range (the target
+// outside the limits, or the light limit below the dark one) a pixel on a ramp keeps the ramp's
+// weight. A ramp of no width is an edge of full weight.
+double BrightnessWeight(const tonal::BrightnessBand& band, double Yl);
 
 // The hue weight of a pixel at hue-circle position hp (0..M) for the range ends F and E and a
 // softness in percent; outside the range: not inside.

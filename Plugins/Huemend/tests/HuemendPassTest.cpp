@@ -76,6 +76,37 @@ TEST(HuemendPass, BrightnessWeightRamps) {
   EXPECT_FALSE(tonal::SoftBrightnessBand(100, 200, 100, 50).At(99).inside);
 }
 
+// The ramps are tested before the outside: in a crossed range (the target outside the limits, or
+// the light limit below the dark one) a lightness on a ramp takes the ramp's weight.
+TEST(HuemendPass, BrightnessWeightTestsTheRampsFirst) {
+  struct Case {
+    const char* what;
+    double dark, light, target, softnessPercent, Yl, weight;
+  } cases[] = {
+      {"inside the full part", 0, 255, 128, 1, 128, 1},
+      {"on the dark ramp", 0, 255, 128, 1, 0.64, 0.5},
+      {"below the dark limit", 100, 200, 150, 50, 99, 0},
+      {"a ramp of no width: its limit has the full weight", 100, 200, 100, 50, 100, 1},
+      // Dark 200, light 255, target 100, softness 100 (f 101): the light ramp runs from 98.45 up.
+      {"below the dark limit, on the light ramp", 200, 255, 100, 101, 136, (255 - 136) / (255 - 98.45)},
+      {"the light limit below the dark one: on the dark ramp", 100, 50, 150, 50, 110, 0.4},
+      {"outside both ramps", 100, 50, 150, 50, 90, 0},
+  };
+  for (const Case& c : cases) {
+    const tonal::BrightnessBand band = tonal::SoftBrightnessBand(c.dark, c.light, c.target, c.softnessPercent);
+    EXPECT_NEAR(BrightnessWeight(band, c.Yl), c.weight, 1e-9) << c.what;
+  }
+  // The worked pixel: lightness 136 under the range above, the hue turned by 90 degrees.
+  Runner run;
+  run.params.shiftSpectrum = 90;
+  run.params.useBrightnessRange = 1;
+  run.params.darkLimit = 200;
+  run.params.target = 100;
+  run.params.softness = 100;
+  run.params.midtoneEmphasis = 0;
+  EXPECT_EQ(run.Pixel({161, 133, 111}), (std::vector<int32_t>{153, 137, 111}));
+}
+
 TEST(HuemendPass, CorrectionFigures) {
   struct Case {
     const char* what;

@@ -1,6 +1,7 @@
 #include "Plugins/Illumination/Source/IlluminationPass.h"
 
 #include <algorithm>
+#include <span>
 
 #include "PluginsCommon/Tonal/Overlays.h"
 #include "PluginsCommon/Tonal/TonalPasses.h"
@@ -206,7 +207,8 @@ void TransformIlluminationTile(const IlluminationTileData& data, const int32_t* 
   }
   if (!context.isPreview) return;
 
-  const bool divider = tonal::PreviewHasDivider(true, slots[slot::previewMode]);
+  // Nothing processed: straight to the histogram, without the divider.
+  const bool divider = !sourceOnly && tonal::PreviewHasDivider(true, slots[slot::previewMode]);
   tonal::OverlaySettings overlays;
   overlays.previewMode = slots[slot::previewMode];
   overlays.showDirection = !sourceOnly && slots[slot::showDirection];
@@ -221,5 +223,6 @@ void TransformIlluminationTile(const IlluminationTileData& data, const int32_t* 
   const int32_t channels = divider ? tonal::ColourChannels(call.planes, context.filterCase) : planes.colour;
   static constexpr tonal::Overlay kOverlays[] = {tonal::Overlay::SplitDivider, tonal::Overlay::DirectionLine,
                                                  tonal::Overlay::Histogram, tonal::Overlay::Dropper};
-  tonal::ApplyOverlays(kOverlays, overlays, data, call, context, columns, channels);
+  const std::span<const tonal::Overlay> order(kOverlays);
+  tonal::ApplyOverlays(sourceOnly ? order.subspan(2) : order, overlays, data, call, context, columns, channels);
 }

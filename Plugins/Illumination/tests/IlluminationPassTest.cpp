@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Plugins/Illumination/Source/IlluminationPass.h"
+#include "Plugins/TestKit/ClipAlertEdges.h"
 #include "Plugins/TestKit/PassRunner.h"
 #include "PluginsCommon/Geometry.h"
 #include "PluginsCommon/PluginHooks.h"
@@ -226,6 +227,30 @@ TEST(IlluminationPass, RightClickDirections) {
 TEST(IlluminationPass, SourceOnlyPreviewsDrawOnlyTheHistogram) {
   Runner::ExpectSourceOnlyPreviewsUnchanged([](Runner& run) { run.params.raiseBrightness = 80; },
                                             kIlluminationHistogramCtl);
+  // With live update off the split modes go straight to the histogram too: no divider.
+  Tile src(20, 6, 3, true);
+  src.FillPattern(255);
+  for (const int32_t mode : {2, 3, 4}) {
+    Runner run;
+    run.preview = true;
+    run.params.raiseBrightness = 80;
+    run.params.showDirection = 0;
+    run.params.previewMode = mode;
+    run.params.liveUpdate = 0;
+    EXPECT_EQ(run.Run(src).bytes, src.bytes) << mode;
+    run.params.liveUpdate = 1;
+    EXPECT_EQ(run.Run(src).Get(10, 3, 0), 0) << "the divider while it is live, mode " << mode;
+  }
+}
+
+// Below one level and above the top less one, in both forms; with no amount the relighting
+// leaves the samples.
+TEST(IlluminationPass, ClipAlertEdges) {
+  testkit::ExpectClipAlertEdges<Runner>(testkit::kStrictAlerts, [](Runner& run) {
+    run.params.raiseExposure = run.params.reduceExposure = 0;
+    run.params.showDirection = 0;
+    run.params.blacksAlert = run.params.whitesAlert = 1;
+  });
 }
 
 } // namespace

@@ -311,8 +311,7 @@ TEST_P(BoxTitles, FollowTheImageKind) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, BoxTitles,
     ::testing::Values(TitleCase{"RGB", plugInModeRGBColor, {10, 20, 30}, {"Red", "Green", "Blue"}},
-                      TitleCase{"CMYK", plugInModeCMYKColor, {10, 20, 30, 40}, {"Cyan", "Magenta", "Yellow"}},
-                      TitleCase{"Lab", plugInModeLabColor, {128, 128, 128}, {"Red", "Green", "Blue"}}),
+                      TitleCase{"CMYK", plugInModeCMYKColor, {10, 20, 30, 40}, {"Cyan", "Magenta", "Yellow"}}),
     CaseName());
 
 struct PaneCase {
@@ -351,8 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
         PaneCase{"CMYK", plugInModeCMYKColor, {10, 20, 30, 40},
                  {{3404, "dC:"}, {3405, "dM:"}, {3406, "dY:"}, {3407, "dK:"}, {3408, "R:"}, {3409, "G:"},
                   {3410, "B:"}, {3411, "L:"}, {3412, "C:"}, {3413, "M:"}, {3414, "Y:"}, {3415, "K:"}},
-                 5},
-        PaneCase{"Lab", plugInModeLabColor, {128, 128, 128}, {{3404, "dL:"}, {3408, "L:"}}, 1}),
+                 5}),
     CaseName());
 
 } // namespace

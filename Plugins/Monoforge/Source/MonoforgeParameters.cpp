@@ -30,7 +30,7 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
 // A field outside a list (a record the rows never clamped) answers 0, never a read past it.
 const PluginTraits kPluginTraits = tonal::WithRowEnumerations<kParameterRows>({
     .parametersSize = sizeof(Parameters),
-    .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
+    .FilterCanRun = tonal::CanRunInButLab<kAcceptedModes, kFilterName>,
 });
 
 QL_ROW_HOOKS(kParameterRows, PMonoforge, SetImageModeFields)

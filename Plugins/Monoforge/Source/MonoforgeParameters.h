@@ -112,7 +112,7 @@ inline constexpr ParamRow kParameterRows[] = {
     {QL_FIELD(AddFilter), .name = "AddFilter---", .key = "AddF", .store = kFiled | kScripted | kSaved, .saved = 45,
       .announced = 0, .tag = 5001, .label = "Add a colour filter", .slot = slot::AddFilter},
     {QL_FIELD(ColorFilterC), .name = "ColorFilterC", .key = "CFil", .enumType = "ShNt", .min = 0, .max = 7, .value = 5,
-      .store = kFiled | kScripted | kSaved | kNoTextField, .saved = 5, .announced = 1,
+      .store = kFiled | kScripted | kSaved | kNoTextField | kReadByDialogOnly, .saved = 5, .announced = 1,
       .recordedWhile = QL_OFFSET(AddFilter), .tag = 5003, .label = "Colour filter", .enumValues = kFilterValues,
       .enumMeanings = "None|Magenta|Blue|Cyan|Green|Yellow|Orange|Red"},
     {QL_FIELD(Color), .name = "Color-------", .key = "Colr", .min = -255, .max = 1279, .value = 768,
@@ -127,7 +127,7 @@ inline constexpr ParamRow kParameterRows[] = {
     {QL_FIELD(ColorMode), .name = "ColorMode---", .key = "Prsv", .store = kFiled | kScripted | kSaved, .saved = 8,
       .tag = 5000, .label = "Preserve colours", .slot = slot::ColorMode},
     {QL_FIELD(FilmPresets), .name = "FilmPresets-", .key = "Film", .enumType = "FmTp", .min = 0, .max = 35,
-      .value = 29, .store = kFiled | kScripted | kSaved | kNoTextField, .saved = 9, .announced = 5, .tag = 5004,
+      .value = 29, .store = kFiled | kScripted | kSaved | kNoTextField | kReadByDialogOnly, .saved = 9, .announced = 5, .tag = 5004,
       .label = "Film", .enumValues = kFilmValues,
       .enumMeanings = "Film 1|Film 2|Film 3|Film 4|Film 5|Film 6|Film 7|Film 8|Film 9|Film 10|Film 11|Film 12|Film 13|Film 14|Film 15|Film 16|Film 17|Film 18|Film 19|Film 20|Film 21|Film 22|Film 23|Film 24|Film 25|Film 26|Film 27|Film 28|Film 29|Film 30|Film 31|Film 32|Film 33|Film 34|Film 35|Your own"},
     {QL_FIELD(MagentaSens), .name = "MagentaSens-", .key = "MSns", .min = -100, .max = 100, .store = kFiled | kScripted | kSaved,
@@ -261,9 +261,10 @@ inline constexpr ParamRow kParameterRows[] = {
 // The histogram pane's control number, handed to the histogram glue.
 inline constexpr int32_t ctlHistogram = 136;
 
-// Grey, duotone, RGB, CMYK and Lab (its planes taken as colours) at 8 and 16 bits. Multichannel is
-// refused: two of its planes would be read as three colours.
+// Grey, duotone, RGB and CMYK at 8 and 16 bits. Lab is refused: its planes would be taken as
+// colours and the grey written into a and b. Multichannel is refused: two of its planes would be
+// read as three colours.
 inline constexpr int32_t kAcceptedModes[] = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor,
-                                             plugInModeDuotone,   plugInModeLabColor, plugInModeGray16,
-                                             plugInModeRGB48,     plugInModeLab48,    plugInModeCMYK64,
-                                             plugInModeDuotone16};
+                                             plugInModeDuotone,   plugInModeGray16,   plugInModeRGB48,
+                                             plugInModeCMYK64,    plugInModeDuotone16};
+inline constexpr char kFilterName[] = "Monoforge";

@@ -101,6 +101,7 @@ TileData MakeMonoforgeTileData(int32_t imageMode, const Parameters& p, const int
     Unpack(slots[kZoneSlots[z].color], k, d.zoneColor[z]);
     const ZoneValue& pick = PickOf(p, z);
     d.zonePos[z] = {pick.x, pick.y};
+    d.zoneCentre[z] = pick.value;
     d.zonePick[z][0] = pick.r, d.zonePick[z][1] = pick.g, d.zonePick[z][2] = pick.b;
     d.zoneFourth[z] = pick.a;
     if (slots[kZoneSlots[z].use] != 0)
@@ -119,6 +120,36 @@ TileData MakeTileData(int32_t imageMode, const Parameters& params, const int32_t
 
 namespace {
 
+// What the pixel pass forms again from the slots: the tone factors at k rounded to single precision,
+// the filter of the tile data, and the sensitivity test on the sliders themselves.
+struct PassFactors {
+  PassFactors(const TileData& data, const int32_t* slots) : f(ToneControlsOf(slots), data.scale, true) {
+    int32_t sliders[7];
+    SensitivitySliders(slots, sliders);
+    sensTest = AnySlider(sliders);
+    if (slots[slot::AddFilter] != 0) {
+      filter.on = true;
+      for (int c = 0; c < 3; ++c) filter.color[c] = data.filterColor[c];
+      filter.strength = std::clamp(slots[slot::Strength], 0, 100);
+      filter.luminance = (76 * filter.color[0] + 150 * filter.color[1] + 29 * filter.color[2]) * f.k / 255;
+    }
+  }
+
+  ToneFactors f;
+  ColourFilter filter;
+  bool sensTest = false;
+};
+
+} // namespace
+
+int32_t PickedZoneCentre(const TileData& data, const int32_t* slots, int zone, const Pick& pick) {
+  const PassFactors pass(data, slots);
+  return TruncatedInt(monoforge::ZoneConversion(kZones[std::clamp(zone, 0, 2)], pick, pass.f, pass.filter,
+                                                data.sens, data.isGrey, data.isCMYKImage, pass.sensTest));
+}
+
+namespace {
+
 struct ActiveZone {
   bool on = false, show = false;
   ZoneShape shape{0, 0, 255, 0, 0, 0};
@@ -128,32 +159,23 @@ template <class Sample>
 class MonoforgeLoop {
  public:
   MonoforgeLoop(const TileData& data, const int32_t* slots, const TileCall& call, TransformerContext& context)
-      : data_(data), call_(call), context_(context), f_(ToneControlsOf(slots), data.scale, true) {
+      : data_(data), call_(call), context_(context), pass_(data, slots), f_(pass_.f), filter_(pass_.filter) {
     M_ = f_.M;
     maxInt_ = int32_t(M_);
     fourth_ = call.planes == 4 || data.isCMYKImage;
     single_ = data.isGrey;
-    int32_t sliders[7];
-    SensitivitySliders(slots, sliders);
     // The pixel pass tests the sliders themselves, not the adjusted sensitivities.
-    sensTest_ = AnySlider(sliders);
+    sensTest_ = pass_.sensTest;
     for (int i = 0; i < 7; ++i) sens_[i] = data.sens[i];
-    if (slots[slot::AddFilter] != 0) {
-      filter_.on = true;
-      for (int c = 0; c < 3; ++c) filter_.color[c] = data.filterColor[c];
-      filter_.strength = std::clamp(slots[slot::Strength], 0, 100);
-      filter_.luminance = (76 * filter_.color[0] + 150 * filter_.color[1] + 29 * filter_.color[2]) * f_.k / 255;
-    }
     for (int z = 0; z < 3; ++z) {
       const ZoneSlots& at = kZoneSlots[z];
       ActiveZone& zone = zones_[z];
       zone.on = slots[at.use] != 0;
       zone.show = slots[at.show] != 0;
       if (!zone.on) continue;
-      const Pick pick{data.zonePick[z][0], data.zonePick[z][1], data.zonePick[z][2], data.zoneFourth[z]};
-      const int32_t centre =
-          TruncatedInt(monoforge::ZoneConversion(kZones[z], pick, f_, filter_, sens_, single_, data.isCMYKImage,
-                                                 sensTest_));
+      // The record's grey, which a script sets and the dialog keeps at its pick's centre: a run
+      // without the dialog has no pick to convert.
+      const int32_t centre = data.zoneCentre[z];
       const int32_t spread = TruncatedInt(float(slots[at.spread]) * float(f_.k));
       zone.shape = ZoneShape(centre, spread, M_, slots[at.contrast], slots[at.brightness], slots[at.balance]);
     }
@@ -256,12 +278,13 @@ class MonoforgeLoop {
   const TileData& data_;
   const TileCall& call_;
   TransformerContext& context_;
-  ToneFactors f_;
+  PassFactors pass_;
+  const ToneFactors& f_;
+  const ColourFilter& filter_;
   double M_ = 255;
   int32_t maxInt_ = 255;
   bool fourth_ = false, single_ = false, sensTest_ = false;
   double sens_[7] = {};
-  ColourFilter filter_;
   ActiveZone zones_[3];
   int32_t zoneDisplay_ = 0;
   bool highlightAlert_ = false, blackAlert_ = false, keepColour_ = false, noise_ = false;

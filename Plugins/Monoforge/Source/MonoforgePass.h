@@ -21,6 +21,7 @@ struct TileData : tonal::TileFacts {
   double filterColor[3] = {};
   RGBColor filterSwatch = {32768, 32768, 32768};
   int32_t zoneGrey[3] = {};
+  int32_t zoneCentre[3] = {}; // the grey each zone is centred on: its record's `value`
   int32_t highlightAlert[3] = {};
   int32_t highLimit = 254;
   int32_t lowLimit = 1;
@@ -42,6 +43,11 @@ TileData MakeMonoforgeTileData(int32_t imageMode, const Parameters& params, cons
 
 // The single-channel conversion: grey-like modes, or a pass of one plane.
 bool ConvertsOneChannel(int32_t imageMode, int32_t planes);
+
+// The centre the pass gives a zone picked on `pick`: the zone conversion of the pick with the pass's
+// own factors (the scale at single precision) and its sensitivity test (the sliders), truncated. The
+// dialog keeps a picked zone's `value` at it, so that a record replays to what the dialog showed.
+int32_t PickedZoneCentre(const TileData& data, const int32_t* slots, int zone, const monoforge::Pick& pick);
 
 void TransformMonoforgeTile(const TileData& data, int32_t* slots, const tonal::TileCall& call,
                             tonal::TransformerContext& context);

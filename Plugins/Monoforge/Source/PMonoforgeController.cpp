@@ -8,6 +8,7 @@
 #include "Plugins/Monoforge/Source/PMonoforge.h"
 #include "PluginsCommon/Cocoa/CProxyView.h"
 #include "PluginsCommon/Cocoa/ScaledSliderField.h"
+#include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
 #include "PluginsCommon/ProxyBuffer.h"
 
@@ -63,6 +64,27 @@ void PMonoforgeController::getParameters(Parameters* p) {
     *shown[i] = getSwatchColorPS(kZones[i].showSwatch);
     *show[i] = Boolean(On(getControlValue(kZones[i].showZone)));
     *value[i] = mZones[i];
+  }
+  followPicks(p);
+}
+
+void PMonoforgeController::followPicks(Parameters* p) {
+  const Boolean use[] = {p->UseZoneA, p->UseZoneB, p->UseZoneC};
+  ZoneValue* value[] = {&p->ZoneAValue, &p->ZoneBValue, &p->ZoneCValue};
+  if (std::none_of(mPicked.begin(), mPicked.end(), [](bool picked) { return picked; })) return;
+  const int32_t mode = gFilterRecord ? int32_t(gFilterRecord->imageMode) : int32_t(plugInModeRGBColor);
+  int32_t controlSlots[param_rows::kControlSlotCount] = {};
+  FillControlSlots(*p, controlSlots);
+  const tonal::PixelFormat format = tonal::PixelFormatOf(mode, 3);
+  const TileData data = MakeMonoforgeTileData(mode, *p, controlSlots, format.eightBit, format.bytesPerPixel, 3);
+  for (size_t i = 0; i < kZones.size(); ++i) {
+    if (!mPicked[i] || use[i] == 0) continue;
+    const ZoneValue& z = mZones[i];
+    const int32_t centre = PickedZoneCentre(data, controlSlots, int(i), {z.r, z.g, z.b, z.a});
+    value[i]->value = centre;
+    if (mZones[i].value == centre) continue;
+    mZones[i].value = centre;
+    setSwatchColorPS(kZones[i].pickSwatch, ZoneSwatch(centre, ProxyBitDepth() == 8));
   }
 }
 
@@ -281,6 +303,7 @@ void PMonoforgeController::doProxyImageClicked(QPointF where, ZoneValue& zone, i
   if (mIsCMYK) zone.a = ProxySrc(x, y, 3);
   zone.x = x;
   zone.y = y;
+  mPicked[size_t(mProxyImageClicked - 1)] = true;
   setZoneColor(mProxyImageClicked);
   mProxyImageClicked = 0;
 }
@@ -295,7 +318,11 @@ void PMonoforgeController::setZoneColor(int32_t zone) {
   getParameters(&local);
   const TileData* data = GetTileData(&local);
   if (!data) return;
-  const int32_t v = data->zoneGrey[zone - 1];
+  // A zone in use takes the centre the pass gives its pick (getParameters above has put it into the
+  // record); one not in use, the set-up's grey of it.
+  const ZoneValue* picked[] = {&local.ZoneAValue, &local.ZoneBValue, &local.ZoneCValue};
+  const Boolean use[] = {local.UseZoneA, local.UseZoneB, local.UseZoneC};
+  const int32_t v = use[zone - 1] != 0 ? picked[zone - 1]->value : data->zoneGrey[zone - 1];
   setSwatchColorPS(kZones[size_t(zone - 1)].pickSwatch, ZoneSwatch(v, eight));
   mZones[size_t(zone - 1)].value = v;
 }

@@ -83,8 +83,12 @@ public:
 
 private:
   void dropperButtonChanged(int32_t zone);
+  // A zone picked in this dialog and in use follows its pick: its grey is the centre the pass gives
+  // the pick under the settings `p` now holds.
+  void followPicks(Parameters* p);
 
   std::array<ZoneValue, 3> mZones{};
+  std::array<bool, 3> mPicked{};
   int32_t mProxyImageClicked = 0;
   bool mIsCMYK = false;
 };

@@ -1,6 +1,8 @@
 // The Monoforge dialog in-process, through the host's session: the record through the controls,
 // the fractional fields, the tabs, the film and filter pop-ups, the resets and the zone droppers.
 #include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
@@ -220,7 +222,8 @@ TEST_F(MonoforgeDialog, APickTakesTheSourcePixelAndShowsItsGrey) {
     EXPECT_EQ(std::tuple(b.value, b.r, b.g, b.b, b.a), std::tuple(120, 90, 120, 200, 77));
     EXPECT_TRUE(c.getSwatchColorPS(5012) == ZoneSwatch(120, true));
     EXPECT_EQ(std::tuple(c.getControlValue(3313), c.proxyImageClicked()), std::tuple(0, 0));
-    // A used zone's grey is the conversion's, as the transformer works it out for the record.
+    // A used zone's grey is the centre the pass gives the pick: with every sensitivity slider at 0
+    // the pass leaves the built-in offsets out, where the set-up's grey of it takes them.
     Press(c, 3301, true);
     Press(c, 3303, true);
     QTest::mouseClick(c.proxyView(), Qt::LeftButton, {}, InImage(c, 5, 5));
@@ -228,9 +231,76 @@ TEST_F(MonoforgeDialog, APickTakesTheSourcePixelAndShowsItsGrey) {
     InitParameters(&q);
     c.getParameters(&q);
     EXPECT_EQ(std::tuple(q.ZoneAValue.r, q.ZoneAValue.g, q.ZoneAValue.b), std::tuple(90, 120, 200));
-    const int32_t grey = GetTileData(&q)->zoneGrey[0];
-    EXPECT_EQ(q.ZoneAValue.value, grey);
-    EXPECT_TRUE(c.getSwatchColorPS(5011) == ZoneSwatch(grey, true));
+    EXPECT_EQ(q.ZoneAValue.value, 120);
+    EXPECT_NE(GetTileData(&q)->zoneGrey[0], 120);
+    EXPECT_TRUE(c.getSwatchColorPS(5011) == ZoneSwatch(120, true));
+    // A setting changed after the pick moves the grey with it, swatch and record alike.
+    c.setSliderAndText(1203, 60);
+    c.getParameters(&q);
+    int32_t controlSlots[param_rows::kControlSlotCount] = {};
+    FillControlSlots(q, controlSlots);
+    const TileData data = MakeMonoforgeTileData(plugInModeRGBColor, q, controlSlots, true, 3, 3);
+    const int32_t centre = PickedZoneCentre(data, controlSlots, 0, {90, 120, 200, 77});
+    EXPECT_NE(centre, 120);
+    EXPECT_EQ(std::tuple(q.ZoneAValue.value, c.zoneValue(1).value), std::tuple(centre, centre));
+    EXPECT_TRUE(c.getSwatchColorPS(5011) == ZoneSwatch(centre, true));
+    // A zone not picked in this dialog keeps the grey it came with.
+    EXPECT_EQ(q.ZoneCValue.value, stored.ZoneCValue.value);
+    Cancel(c);
+  });
+}
+
+// The pass centres a zone on its record's grey, which the dialog keeps at its pick: a dialog run
+// with a pick, and a setting changed after it, replays from its record without the dialog.
+TEST_F(MonoforgeDialog, APickedZoneReplaysFromItsRecord) {
+  document = qlhost::MakeDocument(plugInModeRGBColor, 200, 150);
+  for (size_t ch = 0; ch < 3; ++ch)
+    document.channels[ch].plane.Generate([ch](int32_t x, int32_t y) { return uint16_t((x + y * int32_t(ch)) % 256); });
+  const qlhost::Document original = document;
+  EXPECT_EQ(Run([](PMonoforgeController& c) {
+              c.tabView1()->setCurrentIndex(2);
+              Press(c, 3301, true);
+              c.setSliderAndText(1305, 80);
+              Press(c, 3303, true);
+              QTest::mouseClick(c.proxyView(), Qt::LeftButton, {}, InImage(c, 60, 20));
+              c.setSliderAndText(1201, 40);
+              c.ok(nullptr);
+            }),
+            noErr);
+  ASSERT_NE(qlhost::FirstDifference(document, original), "");
+  const std::optional<qlhost::Descriptor> record = session->RecordedDescriptor();
+  ASSERT_TRUE(record.has_value());
+  qlhost::Document replayed = original;
+  options.showDialog = false;
+  options.descriptor = *record;
+  options.registryDir = temp / "fresh-registry";
+  session = std::make_unique<qlhost::PluginSession>(PluginMain, "Monoforge");
+  ASSERT_EQ(session->Apply(replayed, options), noErr);
+  EXPECT_EQ(qlhost::FirstDifference(replayed, document), "") << "the record replays to the dialog's output";
+}
+
+// The pane's view 3403 shows the histogram of the result; the scale cuts the bars at the largest
+// count over it, so a larger scale lights more of the pane.
+TEST_F(MonoforgeDialog, TheHistogramPaneShowsTheResultByItsScale) {
+  document = qlhost::MakeDocument(plugInModeRGBColor, 200, 160);
+  for (qlhost::Channel& channel : document.channels)
+    channel.plane.Generate([](int32_t, int32_t y) { return uint16_t(y < 120 ? 60 : 200); });
+  Run([](PMonoforgeController& c) {
+    const auto barPixels = [&c] {
+      const QImage image = dynamic_cast<QLabel*>(c.viewWithTag(3403))->pixmap().toImage();
+      EXPECT_EQ(image.size(), QSize(256, 90));
+      int32_t bars = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) bars += image.pixelColor(x, y) == QColor(0, 0, 0) ? 1 : 0;
+      return bars;
+    };
+    const int32_t atOne = barPixels();
+    EXPECT_GT(atOne, 0) << "two bars";
+    auto* scale = Control<QSlider>(c, tonal_dialog::kHistogramScale);
+    scale->setValue(3);
+    c.controlChanged(scale);
+    EXPECT_EQ(gParams->HsZm, 3);
+    EXPECT_GT(barPixels(), atOne) << "the small bar three times as tall";
     Cancel(c);
   });
 }

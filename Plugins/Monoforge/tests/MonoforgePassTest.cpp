@@ -87,6 +87,19 @@ TEST(MonoforgePass, ZoneALiftsAroundItsPick) {
   EXPECT_EQ(run.Pixel({100, 100, 100})[1], 100);
 }
 
+// A script or a replay carries a zone's grey alone: the zone centres on it, not on the pick's
+// colour, which no record carries.
+TEST(MonoforgePass, AZoneCentresOnItsRecordedGrey) {
+  Runner run;
+  run.params.UseZoneA = 1;
+  run.params.BrightnessA = 50;
+  run.params.ZoneAValue = {100, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(run.Pixel({100, 100, 100})[1], 110);
+  EXPECT_EQ(run.Pixel({10, 10, 10})[1], 10) << "black lies outside 80..120";
+  run.params.ZoneAValue.value = 20000; // a 16-bit grey on an 8-bit image: no level lies in its range
+  EXPECT_EQ(run.Pixel({100, 100, 100})[1], 100);
+}
+
 TEST(MonoforgePass, PreviewAlertsAndZoneColours) {
   Runner run;
   run.preview = true;

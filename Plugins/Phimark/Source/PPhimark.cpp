@@ -31,9 +31,10 @@ struct TileCanvas {
   int32_t level;
   int32_t transparencyPlane; // -1: none
   int32_t opaque;
+  int32_t neutral; // -1: every painted plane gets the level; else a Lab image's a and b get this
 
   void Plot(int32_t x, int32_t y) const {
-    for (int32_t p = 0; p < paintedPlanes; ++p) tile.Write(x, y, p, level);
+    for (int32_t p = 0; p < paintedPlanes; ++p) tile.Write(x, y, p, neutral >= 0 && p > 0 ? neutral : level);
     if (transparencyPlane >= 0) tile.Write(x, y, transparencyPlane, opaque);
   }
 };
@@ -47,6 +48,7 @@ void PPhimark::SetupTileData(int imageMode, const Parameters* params, int planeC
   sData.cmyk = ModeIs(imageMode, {plugInModeCMYKColor, plugInModeCMYK64});
   sData.rgbLike = ModeIs(imageMode, {plugInModeRGBColor, plugInModeMultichannel, plugInModeLabColor, plugInModeRGB48, plugInModeLab48,
                                      plugInModeDeepMultichannel});
+  sData.lab = planeCount >= 3 && ModeIs(imageMode, {plugInModeLabColor, plugInModeLab48});
   sData.grey = planeCount == 1 || ModeIs(imageMode, {plugInModeGrayScale, plugInModeDuotone, plugInModeGray16,
                                                      plugInModeDuotone16});
   const int32_t scale = std::max<int32_t>(scaleX, 1);
@@ -100,7 +102,8 @@ void PPhimark::TransformTile(int width, int height, int planeCount, int, int, in
                     .paintedPlanes = painted,
                     .level = int32_t(darkness * data.scale),
                     .transparencyPlane = transparency ? painted : -1,
-                    .opaque = int32_t(data.scale * 255)};
+                    .opaque = int32_t(data.scale * 255),
+                    .neutral = data.lab ? (data.eightBit ? 128 : 16384) : -1};
 
   if (ctl[slot::goldenSection]) phimark::DrawGoldenSections(canvas, frame);
   for (const auto& [slotOfSet, set] : {std::pair{slot::diagonals, 1}, {slot::apexBottom, 3}, {slot::apexLeft, 5},

@@ -16,6 +16,7 @@ struct PhimarkData {
   bool cmyk = false;
   bool rgbLike = false; // RGB, multichannel and Lab: three painted planes
   bool grey = false;
+  bool lab = false;     // a guide pixel is a neutral grey: the level in L, a and b at their middle
   int32_t originX = 0; // the frame's corner in tile units
   int32_t originY = 0;
 };

@@ -58,16 +58,20 @@ TEST_F(PhimarkPlugin, GoldenBandsAndOutlineForEveryTileSize) {
   for (int32_t tile : {64, 97}) EXPECT_EQ(qlhost::FirstDifference(Drawn(photo, settings, tile), whole), "") << tile;
 }
 
+// A Lab guide is a neutral grey: the level in L, a and b at their middle (not the level, which
+// would colour the line).
 TEST_F(PhimarkPlugin, TheLevelGoesIntoThePaintedPlanesAndTheTransparencyIsMadeOpaque) {
   struct Case {
     int16_t mode;
     int32_t darkness;
     uint16_t level, opaque;
+    int32_t neutral = -1; // what a and b get
   };
   const Case cases[] = {
       {plugInModeGrayScale, 100, 100, 255}, {plugInModeRGBColor, 255, 255, 255}, {plugInModeCMYKColor, 100, 100, 255},
-      {plugInModeLabColor, 100, 100, 255},  {plugInModeDuotone, 0, 0, 255},       {plugInModeGray16, 100, 12850, 32768},
-      {plugInModeRGB48, 255, 32768, 32768}, {plugInModeCMYK64, 100, 12850, 32768}, {plugInModeLab48, 100, 12850, 32768},
+      {plugInModeLabColor, 100, 100, 255, 128},  {plugInModeDuotone, 0, 0, 255},  {plugInModeGray16, 100, 12850, 32768},
+      {plugInModeRGB48, 255, 32768, 32768}, {plugInModeCMYK64, 100, 12850, 32768},
+      {plugInModeLab48, 100, 12850, 32768, 16384},
   };
   for (const Case& c : cases)
     for (const bool transparency : {false, true}) {
@@ -77,7 +81,7 @@ TEST_F(PhimarkPlugin, TheLevelGoesIntoThePaintedPlanesAndTheTransparencyIsMadeOp
       const Document out = Drawn(doc, Settings({{"Bl07", 1}, {"Bl08", c.darkness}}));
       // Row 38 is a golden line, (20, 20) lies on no guide.
       for (size_t ch = 0; ch < out.channels.size(); ++ch) {
-        EXPECT_EQ(out.Get(ch, 20, 38), c.level) << ch;
+        EXPECT_EQ(out.Get(ch, 20, 38), c.neutral >= 0 && ch > 0 ? c.neutral : c.level) << ch;
         EXPECT_EQ(out.Get(ch, 20, 20), 7) << ch;
       }
       if (transparency) {

@@ -34,7 +34,7 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
 const PluginTraits kPluginTraits = tonal::WithRowEnumerations<kParameterRows, tonal::FieldOutsideList::Nearest>({
     .parametersSize = sizeof(Parameters),
     // Refuses, with a notice, images without three colour planes and the modes the path cannot handle.
-    .FilterCanRun = tonal::CanRunWithThreeColours<kAcceptedModes>,
+    .FilterCanRun = tonal::CanRunWithThreeColoursButLab<kAcceptedModes, kFilterName>,
 });
 
 QL_ROW_HOOKS_ALSO_IGNORING(kParameterRows, PSaturation, tonal::SetImageModeFlags, ThresholdUnused)

@@ -192,7 +192,8 @@ inline constexpr ParamRow kParameterRows[] = {
 // The histogram pane's control number, handed to the histogram glue.
 inline constexpr int32_t ctlHistogram = 42;
 
-// RGB, CMYK and Lab (its planes taken as colours) at 8 and 16 bits: the pixel path reads three
-// colour samples a pixel.
-inline constexpr int32_t kAcceptedModes[] = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor,
-                                             plugInModeRGB48,    plugInModeLab48,     plugInModeCMYK64};
+// RGB and CMYK at 8 and 16 bits: the pixel path reads three colour samples a pixel. Lab is refused:
+// its planes would be taken as colours, and the defaults would shift its greys' hues.
+inline constexpr char kFilterName[] = "Saturation";
+inline constexpr int32_t kAcceptedModes[] = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeRGB48,
+                                             plugInModeCMYK64};

@@ -30,7 +30,7 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
     .ReadRegistryParametersDone = RebuildIntegers,
-    .FilterCanRun = tonal::CanRunWithThreeColours<kAcceptedModes>,
+    .FilterCanRun = tonal::CanRunWithThreeColoursButLab<kAcceptedModes, kFilterName>,
 };
 
 const std::array<std::array<int32_t, 4>, kToningPresetCount> thePresets{{

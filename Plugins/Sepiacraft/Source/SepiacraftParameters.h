@@ -80,7 +80,8 @@ inline constexpr int CONTRA = 0, MIDPOI = 1, CONTRA1 = 2, CYARED = 7, MAGGRE = 8
 // stays small enough for its integer product.
 inline constexpr ParamRow kParameterRows[] = {
     {.field = QL_OFFSET(Preset), .type = kParamBoolean, .name = "Preset------", .key = "Prst",
-      .store = kFiled | kScripted | kOwnControl, .announced = 0, .tag = 5024, .label = "Toning preset"},
+      .store = kFiled | kScripted | kOwnControl | kReadByDialogOnly, .announced = 0, .tag = 5024,
+      .label = "Toning preset"},
     {QL_FIELD(AddFilter), .name = "AddFilter---", .key = "AdFl", .store = kFiled | kScripted | kSaved, .saved = 24,
       .announced = 8, .tag = 3300, .label = "Filter colour", .slot = slot::AddFilter},
     {QL_FIELD(Color), .name = "Color-------", .key = "HuCr", .min = -255, .max = 1279, .value = 255,
@@ -189,5 +190,7 @@ void ColorToColors(Parameters* params);
 
 void SetImageModeFields(Parameters* params, int32_t imageMode);
 
-// Toning needs three colour channels: RGB, CMYK and Lab at 8 and 16 bits.
-inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kThreeChannelModes};
+// Toning needs three colour channels: RGB and CMYK at 8 and 16 bits. Lab is refused: its planes
+// would be taken as colours and the toned grey written into a and b.
+inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kRGBAndCMYKModes};
+inline constexpr char kFilterName[] = "Sepiacraft";

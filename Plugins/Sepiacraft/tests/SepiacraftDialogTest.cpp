@@ -318,7 +318,6 @@ TEST_F(SepiacraftDialog, ReadoutPaneFollowsTheImageMode) {
   const Case cases[] = {
       {plugInModeRGBColor, {120, 80, 40}, {3408, 3409, 3410, 3411, 3412, 3413, 3414, 3415}, "R:"},
       {plugInModeCMYKColor, {20, 40, 60, 10}, {3408, 3409, 3410, 3411, 3412, 3413, 3414, 3415}, "R:"},
-      {plugInModeLabColor, {150, 128, 128}, {3408}, "L:"},
   };
   for (const Case& k : cases) {
     Uniform(k.mode, k.values);

@@ -199,7 +199,8 @@ void PSharpness::RunPixelStages(const Frame& f) {
         at(c, r, 3) = Element(Y);
       } else {
         for (const int32_t p : ownedPlanes) at(c, r, p) = Element(sample(pixel, p));
-        at(c, r, f.lumPlane) = Element((298 * c0 + 588 * c1 + 114 * c2) / 1000);
+        // A Lab image's lightness is its first plane: a and b are no green and blue.
+        at(c, r, f.lumPlane) = Element(f.data.isLab ? c0 : (298 * c0 + 588 * c1 + 114 * c2) / 1000);
       }
     } else {
       // One channel: it is its own luminance.

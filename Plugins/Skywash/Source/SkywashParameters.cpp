@@ -33,7 +33,7 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
     .ReadRegistryParametersDone = RebuildIntegers,
-    .FilterCanRun = tonal::CanRunWithThreeColours<kAcceptedModes>,
+    .FilterCanRun = tonal::CanRunWithThreeColoursButLab<kAcceptedModes, kFilterName>,
 };
 
 void ColorsToColor(Parameters* params) { ForEachColour(params, tonal::IntegersToColour); }

@@ -75,10 +75,10 @@ inline constexpr int direction = 0, showdirectio = 1, contrast = 2, photographic
 } // namespace slot
 
 // An integer colour field of a descriptor and a settings file; its colour row is the registry's, and
-// the dialog shows it in that colour's swatch.
-#define QL_SKYWASH_COLOUR_INT(f, fieldName, k, place, def, sw, swatch)                  \
+// the dialog shows it in that colour's swatch. `more`: further storage flags.
+#define QL_SKYWASH_COLOUR_INT(f, fieldName, k, place, def, sw, swatch, more)           \
   {QL_FIELD(f), .name = fieldName, .key = k, .min = 0, .max = 255, .value = def,        \
-   .store = kFiled | kScripted | kOwnControl, .announced = place, .recordedWhile = sw, .tag = swatch, \
+   .store = kFiled | kScripted | kOwnControl | (more), .announced = place, .recordedWhile = sw, .tag = swatch, \
    .label = param_rows::TextOfKey(kColourLabels, k)}
 
 // The adjusted colour is the one applied; the base is where its adjustments start.
@@ -96,7 +96,7 @@ inline constexpr ParamRow kParameterRows[] = {
     {QL_FIELD(direction), .name = "direction---", .key = "Gl01", .min = -180, .max = 180,
       .store = kFiled | kScripted | kSaved, .saved = 5, .announced = 10, .tag = 1101, .label = "Direction",
       .slot = slot::direction},
-    {QL_FIELD(showdirectio), .name = "showdirectio", .key = "ShDr", .value = 1, .store = kFiled | kScripted | kSaved,
+    {QL_FIELD(showdirectio), .name = "showdirectio", .key = "ShDr", .value = 1, .store = kFiled | kScripted | kSaved | kReadByDialogOnly,
       .saved = 25, .announced = 11, .tag = 3102, .label = "Show direction in the preview", .slot = slot::showdirectio},
     {QL_FIELD(midpoint), .name = "midpoint----", .key = "Gl02", .min = -100, .max = 100,
       .store = kFiled | kScripted | kSaved, .saved = 6, .announced = 20, .tag = 1102, .label = "Midpoint",
@@ -108,38 +108,38 @@ inline constexpr ParamRow kParameterRows[] = {
       .saved = 26, .announced = 17, .tag = 3103, .label = "Photographic", .slot = slot::photographic},
     {QL_FIELD(useColorOne), .name = "useColorOne-", .key = "UC01", .value = 1, .store = kFiled | kScripted | kSaved,
       .saved = 27, .announced = 18, .tag = 5102, .label = "Colour one", .slot = slot::useColorOne},
-    {QL_FIELD(usePickerOne), .name = "usePickerOne", .key = "UCP1", .value = 1, .store = kFiled | kScripted | kSaved,
-      .saved = 29, .announced = 22, .recordedWhile = QL_OFFSET(useColorOne), .tag = 5103,
-      .label = "Colour one from its base"},
-    QL_SKYWASH_COLOUR_INT(ColorOneR, "ColorOneR---", "CLR1", 4, 255, QL_OFFSET(useColorOne), 3310),
-    QL_SKYWASH_COLOUR_INT(ColorOneG, "ColorOneG---", "CLG1", 5, 255, QL_OFFSET(useColorOne), 3310),
-    QL_SKYWASH_COLOUR_INT(ColorOneB, "ColorOneB---", "CLB1", 6, 255, QL_OFFSET(useColorOne), 3310),
-    QL_SKYWASH_COLOUR_INT(ColorOnePR, "ColorOnePR--", "CPR1", -1, 250, kRecordedAlways, 3309),
-    QL_SKYWASH_COLOUR_INT(ColorOnePG, "ColorOnePG--", "CPG1", -1, 203, kRecordedAlways, 3309),
-    QL_SKYWASH_COLOUR_INT(ColorOnePB, "ColorOnePB--", "CPB1", -1, 176, kRecordedAlways, 3309),
+    {QL_FIELD(usePickerOne), .name = "usePickerOne", .key = "UCP1", .value = 1,
+      .store = kFiled | kScripted | kSaved | kReadByDialogOnly, .saved = 29, .announced = 22,
+      .recordedWhile = QL_OFFSET(useColorOne), .tag = 5103, .label = "Colour one from its base"},
+    QL_SKYWASH_COLOUR_INT(ColorOneR, "ColorOneR---", "CLR1", 4, 255, QL_OFFSET(useColorOne), 3310, 0),
+    QL_SKYWASH_COLOUR_INT(ColorOneG, "ColorOneG---", "CLG1", 5, 255, QL_OFFSET(useColorOne), 3310, 0),
+    QL_SKYWASH_COLOUR_INT(ColorOneB, "ColorOneB---", "CLB1", 6, 255, QL_OFFSET(useColorOne), 3310, 0),
+    QL_SKYWASH_COLOUR_INT(ColorOnePR, "ColorOnePR--", "CPR1", -1, 250, kRecordedAlways, 3309, kReadByDialogOnly),
+    QL_SKYWASH_COLOUR_INT(ColorOnePG, "ColorOnePG--", "CPG1", -1, 203, kRecordedAlways, 3309, kReadByDialogOnly),
+    QL_SKYWASH_COLOUR_INT(ColorOnePB, "ColorOnePB--", "CPB1", -1, 176, kRecordedAlways, 3309, kReadByDialogOnly),
     {QL_FIELD(yellowOne), .name = "yellowOne---", .key = "Gl05", .min = -100, .max = 100,
-      .store = kFiled | kScripted | kSaved, .saved = 8, .announced = 13, .recordedWhile = QL_OFFSET(useColorOne),
-      .tag = 1001, .label = "Colour one yellow"},
+      .store = kFiled | kScripted | kSaved | kReadByDialogOnly, .saved = 8, .announced = 13,
+      .recordedWhile = QL_OFFSET(useColorOne), .tag = 1001, .label = "Colour one yellow"},
     {QL_FIELD(bluegreenOne), .name = "bluegreenOne", .key = "Gl06", .min = -100, .max = 100,
-      .store = kFiled | kScripted | kSaved, .saved = 9, .announced = 14, .recordedWhile = QL_OFFSET(useColorOne),
-      .tag = 1002, .label = "Colour one blue-green"},
+      .store = kFiled | kScripted | kSaved | kReadByDialogOnly, .saved = 9, .announced = 14,
+      .recordedWhile = QL_OFFSET(useColorOne), .tag = 1002, .label = "Colour one blue-green"},
     {QL_FIELD(useColorTwo), .name = "useColorTwo-", .key = "UC02", .store = kFiled | kScripted | kSaved,
       .saved = 28, .announced = 19, .tag = 5104, .label = "Colour two", .slot = slot::useColorTwo},
-    {QL_FIELD(usePickerTwo), .name = "usePickerTwo", .key = "UCP2", .store = kFiled | kScripted | kSaved,
-      .saved = 30, .announced = 23, .recordedWhile = QL_OFFSET(useColorTwo), .tag = 5105,
-      .label = "Colour two from its base"},
-    QL_SKYWASH_COLOUR_INT(ColorTwoR, "ColorTwoR---", "CLR2", 7, 255, QL_OFFSET(useColorTwo), 3312),
-    QL_SKYWASH_COLOUR_INT(ColorTwoG, "ColorTwoG---", "CLG3", 8, 255, QL_OFFSET(useColorTwo), 3312),
-    QL_SKYWASH_COLOUR_INT(ColorTwoB, "ColorTwoB---", "CLB4", 9, 255, QL_OFFSET(useColorTwo), 3312),
-    QL_SKYWASH_COLOUR_INT(ColorTwoPR, "ColorTwoPR--", "CPR2", -1, 177, kRecordedAlways, 3311),
-    QL_SKYWASH_COLOUR_INT(ColorTwoPG, "ColorTwoPG--", "CPG3", -1, 225, kRecordedAlways, 3311),
-    QL_SKYWASH_COLOUR_INT(ColorTwoPB, "ColorTwoPB--", "CPB4", -1, 250, kRecordedAlways, 3311),
+    {QL_FIELD(usePickerTwo), .name = "usePickerTwo", .key = "UCP2",
+      .store = kFiled | kScripted | kSaved | kReadByDialogOnly, .saved = 30, .announced = 23,
+      .recordedWhile = QL_OFFSET(useColorTwo), .tag = 5105, .label = "Colour two from its base"},
+    QL_SKYWASH_COLOUR_INT(ColorTwoR, "ColorTwoR---", "CLR2", 7, 255, QL_OFFSET(useColorTwo), 3312, 0),
+    QL_SKYWASH_COLOUR_INT(ColorTwoG, "ColorTwoG---", "CLG3", 8, 255, QL_OFFSET(useColorTwo), 3312, 0),
+    QL_SKYWASH_COLOUR_INT(ColorTwoB, "ColorTwoB---", "CLB4", 9, 255, QL_OFFSET(useColorTwo), 3312, 0),
+    QL_SKYWASH_COLOUR_INT(ColorTwoPR, "ColorTwoPR--", "CPR2", -1, 177, kRecordedAlways, 3311, kReadByDialogOnly),
+    QL_SKYWASH_COLOUR_INT(ColorTwoPG, "ColorTwoPG--", "CPG3", -1, 225, kRecordedAlways, 3311, kReadByDialogOnly),
+    QL_SKYWASH_COLOUR_INT(ColorTwoPB, "ColorTwoPB--", "CPB4", -1, 250, kRecordedAlways, 3311, kReadByDialogOnly),
     {QL_FIELD(yellowTwo), .name = "yellowTwo---", .key = "Gl07", .min = -100, .max = 100,
-      .store = kFiled | kScripted | kSaved, .saved = 10, .announced = 15, .recordedWhile = QL_OFFSET(useColorTwo),
-      .tag = 1004, .label = "Colour two yellow"},
+      .store = kFiled | kScripted | kSaved | kReadByDialogOnly, .saved = 10, .announced = 15,
+      .recordedWhile = QL_OFFSET(useColorTwo), .tag = 1004, .label = "Colour two yellow"},
     {QL_FIELD(bluegreenTwo), .name = "bluegreenTwo", .key = "Gl08", .min = -100, .max = 100,
-      .store = kFiled | kScripted | kSaved, .saved = 11, .announced = 16, .recordedWhile = QL_OFFSET(useColorTwo),
-      .tag = 1005, .label = "Colour two blue-green"},
+      .store = kFiled | kScripted | kSaved | kReadByDialogOnly, .saved = 11, .announced = 16,
+      .recordedWhile = QL_OFFSET(useColorTwo), .tag = 1005, .label = "Colour two blue-green"},
     {QL_FIELD(highlights), .name = "highlights__", .key = "Whit", .min = -100, .max = 100,
       .store = kFiled | kScripted | kSaved, .saved = 12, .announced = 27, .tag = 1201, .label = "Whites",
       .slot = slot::highlights},
@@ -185,5 +185,7 @@ void ColorToColors(Parameters* params);
 
 void SetImageModeFields(Parameters* params, int32_t imageMode);
 
-// The tint needs three colour channels: RGB, CMYK and Lab at 8 and 16 bits.
-inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kThreeChannelModes};
+// The tint needs three colour channels: RGB and CMYK at 8 and 16 bits. Lab is refused: its planes
+// would be taken as colours, and a tint of L, a and b colours the greys.
+inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kRGBAndCMYKModes};
+inline constexpr char kFilterName[] = "Skywash";

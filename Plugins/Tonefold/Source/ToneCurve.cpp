@@ -89,11 +89,14 @@ Rgb RebuildColour(double r, double g, double b, double newLuminance, const Satur
 }
 
 double LabSaturation(double v, const SaturationMix& mix, double maxLevel) {
-  const double mid = 0.5 * maxLevel;
+  // The encoding's neutral (128 at 8 bits, 16384 at 16), which a grey's a and b sit on.
+  const double mid = std::ceil(0.5 * maxLevel);
   double out;
   if (mix.labAmount >= 1.0) {
+    // Away from the middle by a share of the distance from it, as the pull below comes nearer: a
+    // push by the distance to the ends would move a neutral a or b and tint every grey.
     const double up = mix.labAmount - 1.0;
-    out = v < mid ? v - 0.05 * up * v : v + 0.05 * up * (maxLevel - v);
+    out = v < mid ? v - 0.05 * up * (mid - v) : v + 0.05 * up * (v - mid);
   } else {
     const double down = 1.0 - mix.labAmount;
     out = v < mid ? v + 0.05 * down * (mid - v) : v - 0.05 * down * (v - mid);

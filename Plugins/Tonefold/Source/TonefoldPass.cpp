@@ -134,6 +134,7 @@ void TransformTonefoldTile(const TonefoldTileData& data, const int32_t* slots, c
   overlays.lineStyle = tonal::LineStyle::AntiAliased;
   // Clipped blacks show white, clipped whites black.
   overlays.alerts = tonal::MakeClipAlerts(slots[slot::blackAlert], slots[slot::whiteAlert], 0xFFFFFF, 0, depth.scale);
+  overlays.alerts.edges = tonal::AlertEdges::Strict;
   overlays.greyAlerts = data.isGreyLike || call.planes < 3;
   overlays.dropperChannels = slots[slot::useGraduated] ? channels : call.planes;
   overlays.histogramChannel = slots[slot::histogramChannel];

@@ -138,7 +138,7 @@ TEST(TonePixel, LabSaturationMovesAAndB) {
     int32_t saturation;
     double value, maxLevel;
     int32_t expected;
-  } cases[] = {{200, 128, 255, 134}, {0, 128, 255, 128}, {100, 128, 255, 128}, {100, 40, 255, 40},
+  } cases[] = {{200, 128, 255, 128}, {200, 200, 255, 204}, {0, 128, 255, 128}, {100, 128, 255, 128}, {100, 40, 255, 40},
                {2200, 40, 255, 0}, {2200, 200, 255, 255}, {-4000, 250, 255, 0}};
   for (const Case& c : cases)
     EXPECT_EQ(tonal::StoreRounded(tonefold::LabSaturation(c.value, tonefold::SaturationMix(c.saturation), c.maxLevel), 255),

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Plugins/TestKit/ClipAlertEdges.h"
 #include "Plugins/TestKit/PassRunner.h"
 #include "Plugins/Tonefold/Source/TonefoldPass.h"
 #include "PluginsCommon/PluginHooks.h"
@@ -39,14 +40,19 @@ TEST(TonefoldPass, SaturationOnAGreyPixel) {
   }
 }
 
+// A and b move by saturation away from the middle or towards it, in proportion to their distance
+// from it: a neutral one stays whatever the saturation.
 TEST(TonefoldPass, LabMovesAAndBBySaturation) {
-  struct Case { int32_t saturation, out; } cases[] = {{200, 134}, {0, 128}, {100, 128}, {2200, 255}};
+  struct Case { int32_t saturation, in, out; } cases[] = {
+      {200, 128, 128}, {0, 128, 128}, {100, 128, 128}, {2200, 128, 128},
+      {200, 200, 204}, {200, 40, 36},  {0, 200, 196},   {2200, 200, 255}};
   for (const Case& c : cases) {
     Runner run;
     run.mode = plugInModeLabColor;
     run.ToneOff();
     run.params.saturation = c.saturation;
-    EXPECT_EQ(run.Pixel({90, 128, 128}), (std::vector<int32_t>{90, c.out, c.out})) << "saturation " << c.saturation;
+    EXPECT_EQ(run.Pixel({90, c.in, c.in}), (std::vector<int32_t>{90, c.out, c.out}))
+        << "saturation " << c.saturation << " at " << c.in;
   }
   Runner low;
   low.mode = plugInModeLabColor;
@@ -129,6 +135,14 @@ TEST(TonefoldPass, DitherDrawsOnlyWhenOn) {
   on.params.antiPosterize = 100;
   on.Run(src);
   EXPECT_EQ(on.random.draws, 12);
+}
+
+// Below one level and above the top less one, in both forms; effect 0 leaves the samples.
+TEST(TonefoldPass, ClipAlertEdges) {
+  testkit::ExpectClipAlertEdges<Runner>(testkit::kStrictAlerts, [](Runner& run) {
+    run.params.effect = 0;
+    run.params.blackAlert = run.params.whiteAlert = 1;
+  });
 }
 
 } // namespace

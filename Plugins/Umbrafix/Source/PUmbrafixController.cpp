@@ -67,8 +67,8 @@ void PUmbrafixController::setColorSwatch(int32_t hue, int32_t swatchTag) {
 }
 
 void PUmbrafixController::updateColorSwatches() {
-  setColorSwatch(getControlValue(kFromColorSlider), kFromColorSwatch);
-  setColorSwatch(getControlValue(kToColorSlider), kToColorSwatch);
+  setColorSwatch(getControlValue(kFromColorSlider), kFromHueSwatch);
+  setColorSwatch(getControlValue(kToColorSlider), kToHueSwatch);
 }
 
 void PUmbrafixController::doInvertColorRange(QObject*) {

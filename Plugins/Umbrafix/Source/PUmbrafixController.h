@@ -20,6 +20,9 @@ static_assert(tonal_dialog::RowTag(kParameterRows, "SofB") == tonal_dialog::kBri
 inline constexpr int32_t kSwapBrightnessButton = 5012;
 inline constexpr int32_t kResetButton = 900;
 inline constexpr int32_t kDefaultColorInclude = 25;
+// The hue range's ends as text-field swatches: each end's hue colour with its number.
+inline constexpr int32_t kFromHueSwatch = 3309;
+inline constexpr int32_t kToHueSwatch = 3310;
 
 // A brightness slider's swatch: the slider's value as a grey, with its number.
 constexpr int32_t BrightnessSwatchOf(int32_t slider) { return slider + tonal_dialog::kFieldOffset; }
@@ -30,7 +33,7 @@ int32_t HueSwatchLightness(bool useBrightnessRange, int32_t from, int32_t to, in
 
 inline constexpr tonal_dialog::DialogLayout kLayout{
     .nib = "Umbrafix", .aboutName = "QL Umbrafix Plug-in 3.4", .alerts = tonal_dialog::kWhitesFirstAlerts,
-    .swatchRedrawsPreview = false,
+    .fromHueSwatch = kFromHueSwatch, .toHueSwatch = kToHueSwatch, .swatchRedrawsPreview = false,
 };
 
 } // namespace umbrafix_dialog

@@ -128,7 +128,7 @@ inline constexpr ParamRow kParameterRows[] = {
     {QL_FIELD(colorSoftness), .name = "ColorSoftnes", .key = "SofC", .min = 0, .max = 100, .value = 50,
       .store = kFiled | kScripted | kSaved, .saved = 13, .announced = 8, .recordedWhile = QL_OFFSET(useColorRange),
       .tag = 1303, .label = "Hue range softness", .slot = slot::colorSoftness},
-    {QL_FIELD(maskOutOfRange), .name = "MaskUnchange", .key = "MOOR", .store = kFiled | kScripted | kSaved,
+    {QL_FIELD(maskOutOfRange), .name = "MaskUnchange", .key = "MOOR", .store = kFiled | kScripted | kSaved | kReadByDialogOnly,
       .saved = 26, .announced = 23, .tag = 3304, .label = "Mask pixels out of range", .slot = slot::maskOutOfRange},
     {QL_FIELD(useGraduated), .name = "useGraduated", .key = "GRDu", .store = kFiled | kScripted, .announced = 16,
       .tag = 3101, .label = "Graduated effect", .slot = slot::useGraduated},

@@ -265,7 +265,7 @@ void TransformUmbrafixTile(const UmbrafixTileData& data, const int32_t* slots, c
   overlays.lineStyle = tonal::LineStyle::AntiAliased;
   overlays.alerts = tonal::MakeClipAlerts(slots[slot::blacksAlert], slots[slot::whitesAlert],
                                           slots[slot::blacksAlertColor], slots[slot::whitesAlertColor], depth.scale);
-  overlays.alerts.edgesInclusive = true;
+  overlays.alerts.edges = tonal::AlertEdges::Inclusive;
   overlays.greyAlerts = data.isOneChannel || call.planes < 3;
   overlays.dropperChannels = channels;
   overlays.histogramChannel = slots[slot::histogramChannel];

@@ -41,6 +41,21 @@ const CarriedFields<Parameters> kFields{{kIntFields, kTonalPaneAndGraduatedInts<
                                         {kTonalFlags<Parameters>, kFlags},
                                         kMaskAndAlertColours<Parameters>};
 
+// Every control the dialog's controller names by its tag is in the layout, the hue swatches and
+// the hue range's label among them.
+TEST_F(UmbrafixDialog, TheLayoutHoldsEveryTag) {
+  Run([](PUmbrafixController& c) {
+    std::vector<int32_t> tags = {1001, 2001, 1002, 2002, 1003, 2003, 4003, 5001, 1350, 2350, 1351, 2351, 1352,
+                                 2352, 5002, 5012, 4100, 4101, 4102, 3301, 1301, 3309, 1302, 3310, 1303, 2303,
+                                 3302, 3303, 3306, 3307, 3308, 3304, 3305, 3101, 1101, 1102, 1103, 2101, 2102,
+                                 2103, 3102, 3103, 3104, 3105, 3106, 3201, 3204, 3202, 3203, 1401, 2401, 3401,
+                                 1402, 3402};
+    for (int32_t zone = 0; zone < 5; ++zone) tags.insert(tags.end(), {1201 + zone, 2201 + zone});
+    for (const int32_t tag : tags) EXPECT_NE(c.viewWithTag(tag), nullptr) << tag;
+    Cancel(c);
+  });
+}
+
 TEST_F(UmbrafixDialog, SetThenGetRoundTripsEveryField) {
   Run([](PUmbrafixController& c) {
     Parameters p = *gParams;
@@ -53,7 +68,7 @@ TEST_F(UmbrafixDialog, SetThenGetRoundTripsEveryField) {
     EXPECT_TRUE(q.activeMaskColor == p.maskColor) << "the painted mask is the swatch's";
     EXPECT_EQ(std::tuple(q.dropper.x, q.dropper.y, q.dropper.set, q.dropper.shown), std::tuple(11, 22, 1, 1));
     EXPECT_EQ(Text(c, BrightnessSwatchOf(kFromBrightnessSlider)), QStringLiteral("20"));
-    EXPECT_EQ(Text(c, kToColorSwatch), QStringLiteral("900"));
+    EXPECT_EQ(Text(c, kToHueSwatch), QStringLiteral("900"));
     Cancel(c);
   });
 }
@@ -107,10 +122,10 @@ TEST_F(UmbrafixDialog, HueSwatchesFollowTheBrightnessRange) {
     p.useBrightnessRange = p.useColorRange = 1;
     p.fromColor = 0;
     c.setParameters(&p);
-    EXPECT_TRUE(c.getTextFieldSwatchColorPS(kFromColorSwatch) == expected);
+    EXPECT_TRUE(c.getTextFieldSwatchColorPS(kFromHueSwatch) == expected);
     // Turning the range off gives the hue its own lightness back.
     Control<QAbstractButton>(c, kBrightnessRangeCheckBox)->click();
-    EXPECT_TRUE(c.getTextFieldSwatchColorPS(kFromColorSwatch) == tonal::HueCircleSwatch(0));
+    EXPECT_TRUE(c.getTextFieldSwatchColorPS(kFromHueSwatch) == tonal::HueCircleSwatch(0));
     Control<QAbstractButton>(c, kBrightnessRangeCheckBox)->click();
     c.invertBrightness();
     EXPECT_EQ(c.getControlValue(kFromBrightnessSlider), 255);
@@ -118,7 +133,7 @@ TEST_F(UmbrafixDialog, HueSwatchesFollowTheBrightnessRange) {
     EXPECT_EQ(Text(c, BrightnessSwatchOf(kFromBrightnessSlider)), QStringLiteral("255"));
     c.doInvertColorRange(nullptr);
     EXPECT_EQ(c.getControlValue(kFromColorSlider), 1023);
-    EXPECT_EQ(Text(c, kFromColorSwatch), QStringLiteral("1023"));
+    EXPECT_EQ(Text(c, kFromHueSwatch), QStringLiteral("1023"));
     Cancel(c);
   });
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Plugins/TestKit/ClipAlertEdges.h"
 #include "Plugins/TestKit/PassRunner.h"
 #include "Plugins/Umbrafix/Source/UmbrafixPass.h"
 #include "PluginsCommon/PluginHooks.h"
@@ -262,6 +263,13 @@ TEST(UmbrafixPass, GraduatedJitterByDirection) {
     EXPECT_GE(hi - lo, c.minSpread) << c.direction;
     EXPECT_LE(hi - lo, c.maxSpread) << c.direction;
   }
+}
+
+// From one level down and from the top less one up, in both forms.
+TEST(UmbrafixPass, ClipAlertEdges) {
+  testkit::ExpectClipAlertEdges<Runner>(testkit::kInclusiveAlerts, [](Runner& run) {
+    run.params.blacksAlert = run.params.whitesAlert = 1;
+  });
 }
 
 } // namespace

@@ -142,7 +142,11 @@ void TransformVignettingTile(const VignettingTileData& data, const int32_t* slot
   overlays.previewMode = slots[slot::previewMode];
   overlays.alerts = tonal::MakeClipAlerts(slots[slot::blacksAlert], slots[slot::whitesAlert],
                                           slots[slot::blacksAlertColor], slots[slot::whitesAlertColor], data.depthScale);
+  overlays.alerts.edges = tonal::AlertEdges::Strict;
+  overlays.alerts.truncatedLuminance = true;
   overlays.greyAlerts = data.isGreyLike;
   overlays.dropperChannels = planes.colour;
+  // The picked point's change of luminance is taken from the unprocessed luminance truncated.
+  overlays.pickedChange = tonal::LuminanceChange::FromTruncated;
   tonal::ApplyOverlays(kOverlays, overlays, data, call, context, columns, frameChannels);
 }

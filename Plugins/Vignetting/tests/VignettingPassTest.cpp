@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "Plugins/TestKit/ClipAlertEdges.h"
 #include "Plugins/TestKit/PassRunner.h"
 #include "Plugins/Vignetting/Source/VignettingPass.h"
 #include "PluginsCommon/Tonal/tests/TileFixture.h"
@@ -129,6 +130,31 @@ TEST(VignettingPass, OneOrTwoPlanesTakeTheOneChannelWeighting) {
     const Tile dst = run.Run(src);
     EXPECT_NE(dst.bytes, src.bytes) << planes;
   }
+}
+
+// The picked point's change of luminance is the processed luminance less the unprocessed one
+// truncated: an unchanged grey 100 (luminance 39.215 %) shows 0.2, not 0.0.
+TEST(VignettingPass, PickedPointChangeTakesTheTruncatedBeforeLuminance) {
+  Tile src(5, 5, 3, true);
+  src.Fill({100, 100, 100});
+  Runner run;
+  Neutral(run.params);
+  run.params.diffusion = 0;
+  run.preview = true;
+  run.params.dropper = {2, 2, 1, 1};
+  run.Run(src);
+  EXPECT_EQ(run.pane.texts[207], "L: 39.2 %");
+  EXPECT_EQ(run.pane.texts[213], "dL: 0.2 %");
+  EXPECT_NEAR(run.readout[11], 39.2151 - 39, 1e-4);
+}
+
+// Below one level and above the top less one in both forms, a colour by its luminance's integer
+// part; without the corner term and the dither the samples stay.
+TEST(VignettingPass, ClipAlertEdges) {
+  testkit::ExpectClipAlertEdges<Runner>({false, false, false, true}, [](Runner& run) {
+    run.params.corners = run.params.diffusion = 0;
+    run.params.blacksAlert = run.params.whitesAlert = 1;
+  });
 }
 
 } // namespace
