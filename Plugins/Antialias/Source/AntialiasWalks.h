@@ -231,13 +231,20 @@ template <class T>
   for (int32_t y = s.y0; y < s.y1; ++y)
     for (int32_t x = s.xs; x < s.xe; ++x)
       for (int32_t p = 0; p < s.planes; ++p, ++m) {
-        // Away from the buffer's and the call's last row and column the four tests take all four
-        // neighbours: evaluated whole, they leave the processor no branch to guess.
+        // Away from the buffer's and the call's last row and column the four tests are evaluated
+        // whole, which leaves the processor no branch to guess where many samples are corners.
         if (x > in.left && x < in.right && x < s.x1 - 1 && y > in.top && y < in.bottom && y < s.y1 - 1) {
           const T* c = in.At(x, y) + p;
           const ptrdiff_t down = in.rowBytes / ptrdiff_t(sizeof(T));
-          const int32_t P = c[0], U = c[-down], D = c[down], L = c[-pixel], R = c[pixel];
-          const bool up = s.Differ(U, P), dn = s.Differ(D, P), lt = s.Differ(L, P), rt = s.Differ(R, P);
+          const int32_t P = c[0], U = c[-down], D = c[down];
+          const bool up = s.Differ(U, P), dn = s.Differ(D, P);
+          // Every corner needs a step above or below: where few samples are corners, most end here.
+          if (!(up | dn)) {
+            *m = 0;
+            continue;
+          }
+          const int32_t L = c[-pixel], R = c[pixel];
+          const bool lt = s.Differ(L, P), rt = s.Differ(R, P);
           const bool uL = s.Close(U, L), uP = s.Close(U, P), rP = s.Close(R, P), dP = s.Close(D, P),
                      lP = s.Close(L, P);
           *m = uint8_t((dn & rt & uL & uP ? kCornerA : 0) | (dn & lt & uP & rP ? kCornerB : 0) |
