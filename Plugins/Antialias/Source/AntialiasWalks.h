@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <tuple>
 #include <vector>
 
 #include "Plugins/Antialias/Source/AntialiasParameters.h"
@@ -317,15 +316,14 @@ template <class T>
         const auto trail = [&](int32_t cx, int32_t cy, int32_t d, uint8_t m, uint8_t later, int8_t lnx, int8_t lny,
                                uint8_t earlier, int8_t enx, int8_t eny) {
           if (!(m & (later | earlier)) || !s.Close(Q, in.Read(cx, cy, p))) return false;
-          for (const auto& [bit, nx, ny] : {std::tuple{later, lnx, lny}, std::tuple{earlier, enx, eny}}) {
-            if (!(m & bit)) continue;
+          const auto across = [&](uint8_t bit, int8_t nx, int8_t ny) {
+            if (!(m & bit)) return false;
             const int32_t N = in.Read(x + nx, y + ny, p);
-            if (s.Differ(Q, N)) {
-              s.out.Write(x + s.off, y, p, blend(Q, N, d));
-              return true;
-            }
-          }
-          return false;
+            if (!s.Differ(Q, N)) return false;
+            s.out.Write(x + s.off, y, p, blend(Q, N, d));
+            return true;
+          };
+          return across(later, lnx, lny) || across(earlier, enx, eny);
         };
         bool written = false;
         // Centres below (upward trails B2, then A2), the last row first.

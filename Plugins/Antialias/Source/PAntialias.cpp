@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
-#include <tuple>
 #include <vector>
 
 #include "Plugins/Antialias/Source/AntialiasParameters.h"
