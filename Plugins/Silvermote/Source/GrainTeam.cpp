@@ -83,12 +83,12 @@ TeamShares::Place TeamShares::PlaceOf(int32_t member) const {
   return {-1, 0};
 }
 
-TeamShares ShareTeam(int32_t members, int32_t fields, int32_t columns) {
+TeamShares ShareTeam(int32_t members, int32_t fields, int32_t columns, int32_t mostPerField) {
   constexpr double kWaitCost = 0.03;
   TeamShares best;
   best.members = std::max(members, 1);
   best.fields = std::max(fields, 0);
-  best.perField = std::max(1, columns / kNarrowestChunk);
+  best.perField = std::clamp(columns / kNarrowestChunk, 1, std::max(mostPerField, 1));
   if (best.fields == 0) return best;
   double bestSpan = 0;
   for (int32_t groups = 1; groups <= std::min(best.members, best.fields); ++groups) {
@@ -105,6 +105,22 @@ TeamShares ShareTeam(int32_t members, int32_t fields, int32_t columns) {
     if (groups == 1 || span <= bestSpan) best = t, bestSpan = span;
   }
   return best;
+}
+
+void SharingLimit::Heard(int64_t sleptNs, int32_t sharing, int64_t wallNs) {
+  // The first strip also waits for the helpers to start.
+  if (!started_) {
+    started_ = true;
+    return;
+  }
+  if (sharing <= 1 || wallNs <= 0) {
+    // Nothing was shared: try sharing again now and then.
+    if (most_ < members_ && ++quiet_ >= kRetryAfter) most_ = std::min(most_ * 2, members_), quiet_ = 0;
+    return;
+  }
+  const double asleep = double(sleptNs) / (double(wallNs) * sharing);
+  if (asleep > 0.2) most_ = std::max(most_ / 2, 1), quiet_ = 0;
+  else if (asleep < 0.02 && most_ < members_) most_ = std::min(most_ * 2, members_);
 }
 
 } // namespace silvermote

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -55,8 +56,24 @@ struct TeamShares {
 };
 
 // The grouping that finishes soonest, counting a small cost for each member that shares a field;
-// no chunk narrower than kNarrowestChunk columns.
+// no chunk narrower than kNarrowestChunk columns and no more than `mostPerField` members to a field.
 inline constexpr int32_t kNarrowestChunk = 32;
-TeamShares ShareTeam(int32_t members, int32_t fields, int32_t columns);
+TeamShares ShareTeam(int32_t members, int32_t fields, int32_t columns, int32_t mostPerField = INT32_MAX);
+
+// How many members may share a field, from how long they slept waiting for one another: on a
+// machine busy with other work a member held back stops its partners, and fewer partners then
+// finish sooner. The grain does not depend on it.
+class SharingLimit {
+public:
+  explicit SharingLimit(int32_t members) : members_(std::max(members, 1)), most_(members_) {}
+  int32_t Most() const { return most_; }
+  // After a strip: `sleptNs` slept in all by `sharing` members sharing fields over `wallNs`.
+  void Heard(int64_t sleptNs, int32_t sharing, int64_t wallNs);
+
+private:
+  static constexpr int32_t kRetryAfter = 8; // strips
+  int32_t members_, most_, quiet_ = 0;
+  bool started_ = false;
+};
 
 } // namespace silvermote

@@ -1,6 +1,7 @@
 #include "Plugins/Silvermote/Source/MSilvermote.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "Plugins/Silvermote/Source/GrainTeam.h"
@@ -98,8 +99,16 @@ void MSilvermote::MakeFields(int32_t width, int32_t height, int32_t colourPlanes
 }
 
 silvermote::GrainTeam& MSilvermote::Team() {
-  if (!team_) team_ = std::make_unique<silvermote::GrainTeam>(MThread::ProcessorCount());
+  if (!team_) {
+    team_ = std::make_unique<silvermote::GrainTeam>(MThread::ProcessorCount());
+    sharing_ = std::make_unique<silvermote::SharingLimit>(team_->Size());
+  }
   return *team_;
+}
+
+silvermote::SharingLimit& MSilvermote::Sharing() {
+  Team();
+  return *sharing_;
 }
 
 template <class Element>
@@ -207,8 +216,9 @@ private:
     std::vector<const silvermote::PlaneCopy<Element>*> copies(jobs.size());
     for (size_t j = 0; j < jobs.size(); ++j)
       copies[j] = t_.template FieldCopy<Element>(Field(jobs[j]), jobs[j].colour, jobs[j].plane, Extent(jobs[j]));
-    const silvermote::TeamShares shares =
-        silvermote::ShareTeam(team.Size(), int32_t(jobs.size()), std::max(p_.colExtent.X, p_.lumExtent.X) + 1);
+    silvermote::SharingLimit& limit = t_.Sharing();
+    const silvermote::TeamShares shares = silvermote::ShareTeam(
+        team.Size(), int32_t(jobs.size()), std::max(p_.colExtent.X, p_.lumExtent.X) + 1, limit.Most());
     const std::vector<silvermote::TargetRange> colTargets =
         p_.colourStage ? silvermote::TargetRanges<kEightBit>(silvermote::SizeTerm(p_.colGrain.size, p_.scale))
                        : std::vector<silvermote::TargetRange>{};
@@ -218,6 +228,7 @@ private:
     std::vector<std::unique_ptr<silvermote::SharedField>> shared(jobs.size());
     for (size_t j = 0; j < jobs.size(); ++j)
       shared[j] = std::make_unique<silvermote::SharedField>(Extent(jobs[j]), shares.MembersOf(int32_t(j)));
+    const auto start = std::chrono::steady_clock::now();
     team.Run([&](int32_t member) {
       const silvermote::TeamShares::Place place = shares.PlaceOf(member);
       for (int32_t j = place.group; place.group >= 0 && j < int32_t(jobs.size()); j += shares.groups) {
@@ -236,6 +247,11 @@ private:
         }
       }
     });
+    int64_t slept = 0;
+    int32_t sharing = 0;
+    for (size_t j = 0; j < jobs.size(); ++j) slept += shared[j]->Slept(), sharing += shared[j]->members;
+    limit.Heard(slept, shares.perField > 1 ? std::min(sharing, team.Size()) : 1,
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
     const int32_t bands = team.Size();
     team.Run([&](int32_t band) {
       const int32_t first = int32_t(int64_t(rows_) * band / bands), last = int32_t(int64_t(rows_) * (band + 1) / bands);

@@ -58,6 +58,8 @@ public:
 
   // The apply pass's threads, one per processor, made at the first strip.
   silvermote::GrainTeam& Team();
+  // How many of its members may share one field, learnt strip by strip.
+  silvermote::SharingLimit& Sharing();
   // The apply pass's own copy of a field's plane (the luminance field's, or plane `plane` of the
   // colour field's), loaded from the field once and continued strip after strip; null when the copy
   // cannot hold the synthesis of e.
@@ -85,6 +87,7 @@ private:
   int32_t elementSize_ = 1;
   int32_t fillValue_ = 127;
   std::unique_ptr<silvermote::GrainTeam> team_;
+  std::unique_ptr<silvermote::SharingLimit> sharing_;
   Copies<uint8_t> copies8_;
   Copies<uint16_t> copies16_;
 };

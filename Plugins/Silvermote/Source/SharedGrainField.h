@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -51,16 +52,19 @@ struct alignas(64) SharedCount {
 };
 
 // Waits until `count` reaches `target`: awake for a while, then asleep until a Raise wakes it, so
-// that a member whose neighbour lost its processor does not take the processor from it.
-inline void AwaitAtLeast(const std::atomic<int32_t>& count, int32_t target) {
+// that a member whose neighbour lost its processor does not take the processor from it. Answers
+// the nanoseconds it slept.
+inline int64_t AwaitAtLeast(const std::atomic<int32_t>& count, int32_t target) {
   for (int32_t look = 0; look < 1024; ++look) {
-    if (count.load(std::memory_order_acquire) >= target) return;
+    if (count.load(std::memory_order_acquire) >= target) return 0;
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
   }
+  const auto start = std::chrono::steady_clock::now();
   for (int32_t seen = count.load(std::memory_order_acquire); seen < target; seen = count.load(std::memory_order_acquire))
     count.wait(seen, std::memory_order_acquire);
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
 }
 inline void Raise(std::atomic<int32_t>& count, int32_t value) {
   count.store(value, std::memory_order_release);
@@ -87,6 +91,9 @@ public:
     return c;
   }
 
+  // How long the members slept waiting for one another, in all.
+  int64_t Slept() const { return slept_.load(std::memory_order_relaxed); }
+
   const FieldExtent extent;
   const int32_t members;
 
@@ -96,6 +103,7 @@ private:
   std::vector<SharedCount> rowsDone_;        // per chunk: rows 0 .. value - 1 are final
   std::vector<SharedCount> columnsSoftened_; // per row: columns 0 .. value - 1 are softened
   SharedCount generated_;                    // members that finished generating
+  std::atomic<int64_t> slept_{0};
 };
 
 // The target's range for every base from 0 to max, for size term k.
@@ -122,7 +130,7 @@ public:
     Generate(member);
     shared_.generated_.value.fetch_add(1, std::memory_order_acq_rel);
     shared_.generated_.value.notify_all();
-    AwaitAtLeast(shared_.generated_.value, shared_.members);
+    Await(shared_.generated_.value, shared_.members);
     if (softness_ != 100) Soften(member);
   }
 
@@ -130,9 +138,12 @@ private:
   static constexpr int32_t kSoftenBlock = 256;
 
   void Publish(int32_t chunk, int32_t rows) { Raise(shared_.rowsDone_[size_t(chunk)].value, rows); }
+  void Await(const std::atomic<int32_t>& count, int32_t target) {
+    if (const int64_t slept = AwaitAtLeast(count, target)) shared_.slept_.fetch_add(slept, std::memory_order_relaxed);
+  }
   // Waits until `chunk` (if there is one) has finished `rows` rows.
   void AwaitRows(int32_t chunk, int32_t rows) {
-    if (chunk >= 0 && chunk < shared_.members) AwaitAtLeast(shared_.rowsDone_[size_t(chunk)].value, rows);
+    if (chunk >= 0 && chunk < shared_.members) Await(shared_.rowsDone_[size_t(chunk)].value, rows);
   }
 
   // An element whose base is known; s is the state before its three draws. Answers it as stored.
@@ -200,7 +211,7 @@ private:
       std::atomic<int32_t>& own = shared_.columnsSoftened_[size_t(y)].value;
       for (int32_t x = 0; x <= e_.X; x += kSoftenBlock) {
         const int32_t end = std::min(x + kSoftenBlock, e_.X + 1);
-        if (above) AwaitAtLeast(*above, end);
+        if (above) Await(*above, end);
         SoftenRow(F_, softness_, y, x, end);
         Raise(own, end);
       }

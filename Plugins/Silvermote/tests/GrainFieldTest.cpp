@@ -341,6 +341,7 @@ TEST(GrainTeamShares, EveryFieldGetsMembersAndNoChunkIsTooNarrow) {
   struct Case {
     int32_t members, fields, columns;
     int32_t groups, perFieldFirst, perFieldLast;
+    int32_t mostPerField = INT32_MAX;
   } cases[] = {
       {8, 4, 6000, 4, 2, 2},  // one field per group of two
       {3, 4, 6000, 1, 3, 3},  // three chunks per field, the fields one after another
@@ -349,9 +350,10 @@ TEST(GrainTeamShares, EveryFieldGetsMembersAndNoChunkIsTooNarrow) {
       {8, 4, 64, 4, 2, 2},    // two chunks of 32
       {8, 1, 40, 1, 1, 1},    // too narrow to share
       {1, 4, 6000, 1, 1, 1},
+      {8, 4, 6000, 4, 1, 1, 1}, // at most one member to a field: a member of each group idle
   };
   for (const Case& c : cases) {
-    const TeamShares t = ShareTeam(c.members, c.fields, c.columns);
+    const TeamShares t = ShareTeam(c.members, c.fields, c.columns, c.mostPerField);
     EXPECT_EQ(t.groups, c.groups) << c.members << " " << c.fields;
     EXPECT_EQ(t.MembersOf(0), c.perFieldFirst) << c.members << " " << c.fields;
     EXPECT_EQ(t.MembersOf(c.fields - 1), c.perFieldLast) << c.members << " " << c.fields;
@@ -360,6 +362,40 @@ TEST(GrainTeamShares, EveryFieldGetsMembersAndNoChunkIsTooNarrow) {
       int32_t taking = 0;
       for (int32_t m = 0; m < c.members; ++m) taking += t.PlaceOf(m).group == f % t.groups ? 1 : 0;
       EXPECT_EQ(taking, t.MembersOf(f)) << c.members << " " << c.fields << " field " << f;
+    }
+  }
+}
+
+TEST(GrainTeamShares, FieldsAreSharedByFewerMembersWhileTheyMostlyWaitForOneAnother) {
+  // Each strip heard: the nanoseconds slept, the members sharing, the strip's wall time.
+  struct Strip {
+    int64_t slept;
+    int32_t sharing;
+    int64_t wall;
+    int32_t most; // after it
+  };
+  struct Case {
+    const char* what;
+    std::vector<Strip> strips;
+  } cases[] = {
+      {"the first strip waits for the helpers to start", {{8000, 8, 1000, 8}}},
+      {"asleep a quarter of the time: half as many, down to one",
+       {{0, 8, 1000, 8}, {2000, 8, 1000, 4}, {1000, 4, 1000, 2}, {500, 2, 1000, 1}, {0, 1, 1000, 1}}},
+      {"asleep a tenth of the time: as many as before", {{0, 8, 1000, 8}, {800, 8, 1000, 8}}},
+      {"asleep rarely: twice as many again, up to the team",
+       {{0, 8, 1000, 8}, {4000, 8, 1000, 4}, {10, 4, 1000, 8}, {10, 8, 1000, 8}}},
+      {"nothing shared: another try after eight strips",
+       {{0, 8, 1000, 8}, {2000, 8, 1000, 4}, {2000, 4, 1000, 2}, {1000, 2, 1000, 1}, {0, 1, 1000, 1},
+        {0, 1, 1000, 1}, {0, 1, 1000, 1}, {0, 1, 1000, 1}, {0, 1, 1000, 1}, {0, 1, 1000, 1}, {0, 1, 1000, 1},
+        {0, 1, 1000, 2}}},
+  };
+  for (const Case& c : cases) {
+    SharingLimit limit(8);
+    EXPECT_EQ(limit.Most(), 8) << c.what;
+    int32_t strip = 0;
+    for (const Strip& s : c.strips) {
+      limit.Heard(s.slept, s.sharing, s.wall);
+      EXPECT_EQ(limit.Most(), s.most) << c.what << ", strip " << strip++;
     }
   }
 }
