@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Whole-process comparison: `qlhost apply Silvermote` with both grains at their defaults against
-# `qlhost apply Brightness`, on the same 6000 x 4000 RGB 8-bit uncompressed TIFF as the Brightness
-# benchmark. The strips run one after another; within a strip each grain field is synthesised on
-# a thread of its own and the pixels are moved in bands of rows, one per processor.
+# Whole-process comparison: `qlhost apply Silvermote` with both grains at their defaults, on 8
+# threads and on one, against `qlhost apply Brightness`, on the same 6000 x 4000 RGB 8-bit
+# uncompressed TIFF as the Brightness benchmark. The strips run one after another; within a strip
+# the grain fields are shared out among the threads, each field's rows filled chunk by chunk side
+# by side, and the pixels are moved in bands of rows, one per thread.
 #
 #   bench/silvermote/run.sh [BUILD_DIR]     (a Release build holding Host/qlhost and plug-ins/)
 #
@@ -11,4 +12,8 @@ set -euo pipefail
 
 source "$(dirname "$0")/../common.sh"
 
-against_brightness "Silvermote" "Silvermote --set P001=60 --set P008=40 --seed 7"
+uptime
+against_brightness "Silvermote, 8 threads" "Silvermote --no-dialog --seed 7 --threads 8" \
+  "Silvermote, 1 thread" "Silvermote --no-dialog --seed 7 --threads 1"
+echo "target: Silvermote within 2.5x of Brightness on 8 threads, and at least 5x faster than on one"
+uptime

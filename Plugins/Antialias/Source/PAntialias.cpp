@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Plugins/Antialias/Source/AntialiasParameters.h"
+#include "Plugins/Antialias/Source/AntialiasWalks.h"
 #include "PluginsCommon/ParameterRows.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/TilePixels.h"
@@ -15,232 +16,11 @@ AntialiasTileData PAntialias::sData;
 
 namespace {
 
-// One buffer of the tile as samples of one depth: reads clamp into the tile, writes outside it are
-// skipped and every written value is held in the sample range.
-template <class T>
-struct Samples {
-  uint8_t* base;
-  ptrdiff_t rowBytes;
-  int32_t perPixel; // samples
-  int32_t top, left, bottom, right; // inclusive
-
-  static constexpr int32_t kMax = sizeof(T) == 1 ? 255 : 32768;
-
-  T* At(int32_t x, int32_t y) const {
-    return reinterpret_cast<T*>(base + ptrdiff_t(y - top) * rowBytes) + ptrdiff_t(x - left) * perPixel;
-  }
-  int32_t Read(int32_t x, int32_t y, int32_t p) const {
-    x = std::clamp(x, left, right);
-    y = std::clamp(y, top, bottom);
-    T v;
-    std::memcpy(&v, At(x, y) + p, sizeof v);
-    return v;
-  }
-  bool Inside(int32_t x, int32_t y) const { return x >= left && x <= right && y >= top && y <= bottom; }
-  void Write(int32_t x, int32_t y, int32_t p, int32_t v) const {
-    if (!Inside(x, y)) return;
-    const T s = T(std::clamp(v, 0, kMax));
-    std::memcpy(At(x, y) + p, &s, sizeof s);
-  }
-};
+using namespace antialias;
 
 template <class T>
 Samples<T> SamplesOf(const ClampedTile& tile, int32_t planes) {
   return {tile.base, tile.rowBytes, planes, tile.top, tile.left, tile.bottom, tile.right};
-}
-
-// The blend toward the neighbour across the edge, k samples from the corner; every division
-// truncates, and the order of the divisions is what the results depend on.
-inline int32_t Blend(int32_t q, int32_t n, int32_t w, int32_t k) { return ((n * w) / k + q * (200 - w / k)) / 200; }
-
-// What one pass over a band needs, read once at entry.
-template <class T>
-struct Pass {
-  Samples<T> in, out;
-  int32_t E, J, M, a, t;
-  int32_t x0, x1, y0, y1; // the call's rectangle: trails keep inside it
-  int32_t xs, xe, off;    // source columns processed; output column = source column + off
-  int32_t planes, alpha;  // alpha: the transparency plane in the transparent variant
-  bool transparentEdges;
-  // The mark: one sample (grey-like images) or three.
-  int32_t markPlanes;
-  int32_t mark[3];
-
-  bool Differ(int32_t u, int32_t v) const { return std::abs(u - v) >= E; }
-  bool Close(int32_t u, int32_t v) const { return std::abs(u - v) <= J; }
-};
-
-enum class Output { blend, mark };
-
-template <class T, Output O>
-struct Writer {
-  const Pass<T>& s;
-  void Put(int32_t x, int32_t y, int32_t p, int32_t v) const {
-    if constexpr (O == Output::blend) s.out.Write(x + s.off, y, p, v);
-    else Mark(x, y);
-  }
-  void Mark(int32_t x, int32_t y) const {
-    for (int32_t c = 0; c < s.markPlanes; ++c) s.out.Write(x + s.off, y, c, s.mark[c]);
-  }
-};
-
-// The four corners and their two trails each: the direction a trail runs (dx, dy) and where the
-// neighbour across the edge lies from each of its samples (nx, ny).
-struct Trail {
-  int8_t dx, dy, nx, ny;
-};
-struct Corner {
-  Trail first, second;
-};
-constexpr Corner kA{{-1, 0, 0, 1}, {0, -1, 1, 0}};
-constexpr Corner kB{{1, 0, 0, 1}, {0, -1, -1, 0}};
-constexpr Corner kC{{0, 1, -1, 0}, {1, 0, 0, -1}};
-constexpr Corner kD{{0, 1, 1, 0}, {-1, 0, 0, -1}};
-
-struct Neighbours {
-  bool A, B, C, D;
-};
-
-template <class T>
-Neighbours CornersAt(const Pass<T>& s, int32_t x, int32_t y, int32_t p, int32_t& P, int32_t& L, int32_t& R,
-                     int32_t& D) {
-  const Samples<T>& in = s.in;
-  int32_t U;
-  const bool lastColumn = x >= s.x1 - 1, lastRow = y >= s.y1 - 1;
-  // Away from the buffer's edges no read needs clamping: the four neighbours lie a pixel and a row
-  // from the centre.
-  const bool inside = x > in.left && x < in.right && y > in.top && y < in.bottom;
-  const uint8_t* centre = reinterpret_cast<const uint8_t*>(in.At(x, y) + p);
-  const auto near = [centre](ptrdiff_t bytes) {
-    T v;
-    std::memcpy(&v, centre + bytes, sizeof v);
-    return int32_t(v);
-  };
-  const ptrdiff_t pixel = ptrdiff_t(in.perPixel) * ptrdiff_t(sizeof(T));
-  P = near(0);
-  if (inside) {
-    U = near(-in.rowBytes);
-    D = lastRow ? P : near(in.rowBytes);
-  } else {
-    U = in.Read(x, y - 1, p);
-    D = lastRow ? P : in.Read(x, y + 1, p);
-  }
-  // Every corner needs a step above or below: most samples of a photo end here.
-  const bool up = s.Differ(U, P), down = s.Differ(D, P);
-  L = R = P;
-  if (!up && !down) return {};
-  if (inside) {
-    L = near(-pixel);
-    R = lastColumn ? P : near(pixel);
-  } else {
-    L = in.Read(x - 1, y, p);
-    R = lastColumn ? P : in.Read(x + 1, y, p);
-  }
-  return {down && s.Differ(R, P) && s.Close(U, L) && s.Close(U, P),
-          down && s.Differ(L, P) && s.Close(U, P) && s.Close(R, P),
-          up && s.Differ(L, P) && s.Close(R, P) && s.Close(D, P),
-          up && s.Differ(R, P) && s.Close(L, P) && s.Close(D, P)};
-}
-
-// Whether the trail's sample at (qx, qy) lies inside the band; `upFloor` is the first row an upward
-// trail may reach.
-template <class T>
-bool InBounds(const Pass<T>& s, const Trail& tr, int32_t qx, int32_t qy, int32_t upFloor) {
-  if (tr.dx < 0) return qx >= s.x0;
-  if (tr.dx > 0) return qx <= s.x1 - 1;
-  if (tr.dy > 0) return qy <= s.y1 - 1;
-  return qy >= upFloor;
-}
-
-template <class T, Output O>
-void OpaqueTrail(const Pass<T>& s, const Writer<T, O>& w, const Trail& tr, int32_t x, int32_t y, int32_t p,
-                 int32_t P) {
-  for (int32_t d = 1; d < s.M; ++d) {
-    const int32_t qx = x + tr.dx * d, qy = y + tr.dy * d;
-    if (!InBounds(s, tr, qx, qy, s.y0)) continue;
-    const int32_t Q = s.in.Read(qx, qy, p), N = s.in.Read(qx + tr.nx, qy + tr.ny, p);
-    if (s.Close(Q, P) && s.Differ(Q, N)) w.Put(qx, qy, p, Blend(Q, N, s.a, d));
-  }
-}
-
-template <class T, Output O>
-void TransparentTrail(const Pass<T>& s, const Writer<T, O>& w, const Trail& tr, int32_t x, int32_t y, int32_t p,
-                      int32_t P) {
-  constexpr int32_t opaque = Samples<T>::kMax;
-  for (int32_t d = 0; d < s.M; ++d) {
-    const int32_t qx = x + tr.dx * d, qy = y + tr.dy * d;
-    if (!InBounds(s, tr, qx, qy, s.y0 + s.M)) continue;
-    const int32_t Qt = s.in.Read(qx, qy, s.alpha);
-    if (Qt != opaque) continue;
-    const int32_t nx = qx + tr.nx, ny = qy + tr.ny;
-    const int32_t Nt = s.in.Read(nx, ny, s.alpha);
-    if (Nt == opaque) {
-      if (s.transparentEdges) continue;
-      const int32_t Q = s.in.Read(qx, qy, p), N = s.in.Read(nx, ny, p);
-      if (s.Close(Q, P) && s.Differ(Q, N)) w.Put(qx, qy, p, Blend(Q, N, s.a, d + 1));
-    } else if (Nt == 0) {
-      if (s.Close(P, Qt) && s.Differ(Qt, Nt)) w.Put(qx, qy, s.alpha, Blend(Qt, Nt, s.t, d + 1));
-    }
-  }
-}
-
-// One pass over the band: rows top to bottom, columns left to right, planes in order, then the
-// corners and their trails in the variant's order. Reads come from `in`, writes go to `out`; when
-// they are one buffer later samples see what earlier ones wrote.
-template <class T, bool Transparent, Output O>
-void RunPass(const Pass<T>& s, MTileTransformer& progress) {
-  const Writer<T, O> w{s};
-  for (int32_t y = s.y0; y < s.y1; ++y) {
-    for (int32_t x = s.xs; x < s.xe; ++x)
-      for (int32_t p = 0; p < s.planes; ++p) {
-        int32_t P, L, R, D;
-        const Neighbours c = CornersAt(s, x, y, p, P, L, R, D);
-        if (!(c.A || c.B || c.C || c.D)) continue;
-        if constexpr (Transparent) {
-          if (c.A) TransparentTrail(s, w, kA.first, x, y, p, P), TransparentTrail(s, w, kA.second, x, y, p, P);
-          if (c.B) TransparentTrail(s, w, kB.first, x, y, p, P), TransparentTrail(s, w, kB.second, x, y, p, P);
-          if (c.C) TransparentTrail(s, w, kC.second, x, y, p, P);
-          if (c.D) TransparentTrail(s, w, kD.second, x, y, p, P);
-          if (c.C) TransparentTrail(s, w, kC.first, x, y, p, P);
-          if (c.D) TransparentTrail(s, w, kD.first, x, y, p, P);
-        } else {
-          const auto corner = [&](const Corner& k, int32_t X) {
-            w.Put(x, y, p, Blend(P, X, s.a, 1));
-            OpaqueTrail(s, w, k.first, x, y, p, P);
-            OpaqueTrail(s, w, k.second, x, y, p, P);
-          };
-          if (c.A) corner(kA, D);
-          if (c.B) corner(kB, D);
-          if (c.C) corner(kC, L);
-          if (c.D) corner(kD, R);
-        }
-      }
-    if (progress.updateProgress(y - s.y0, s.y1 - s.y0)) MTileTransformer::abort();
-  }
-}
-
-template <class T, Output O>
-void RunVariant(const Pass<T>& s, bool transparent, MTileTransformer& progress) {
-  if (transparent) RunPass<T, true, O>(s, progress);
-  else RunPass<T, false, O>(s, progress);
-}
-
-// The second pass reads the first pass's result as it stood when that pass ended: read in place, a
-// change would feed the tests of the samples after it, and so on without bound, and the result
-// would follow wherever a band or a tile starts. Its reads reach one row beyond the band.
-template <class T>
-Samples<T> FirstPassRows(const Samples<T>& out, int32_t y0, int32_t y1, std::vector<uint8_t>& firstPass) {
-  Samples<T> rows = out;
-  rows.top = std::max(y0 - 1, out.top);
-  rows.bottom = std::min(y1, out.bottom);
-  const size_t rowLength = size_t(out.right - out.left + 1) * size_t(out.perPixel) * sizeof(T);
-  const size_t count = size_t(std::max(rows.bottom - rows.top + 1, 0));
-  firstPass.resize(std::max(firstPass.size(), count * rowLength));
-  for (size_t r = 0; r < count; ++r)
-    std::memcpy(firstPass.data() + r * rowLength, out.At(out.left, rows.top + int32_t(r)), rowLength);
-  rows.base = firstPass.data();
-  rows.rowBytes = ptrdiff_t(rowLength);
-  return rows;
 }
 
 } // namespace
@@ -340,11 +120,15 @@ void PAntialias::Transform(int planesArg, int x0, int x1, int y0, int y1) {
   if (isPreview && slots[slot::showChanged] != 0) {
     RunVariant<T, Output::mark>(s, transparent, *this);
   } else {
-    RunVariant<T, Output::blend>(s, transparent, *this);
+    const auto blend = [&](const Pass<T>& pass) {
+      if (transparent) RunPass<T, true, Output::blend>(pass, *this);
+      else RunOpaqueBlend(pass, corners, *this);
+    };
+    blend(s);
     if (slots[slot::doublePass] != 0) {
       Pass<T> again = s;
       again.in = FirstPassRows(s.out, y0, y1, firstPass);
-      RunVariant<T, Output::blend>(again, transparent, *this);
+      blend(again);
     }
   }
 

@@ -44,4 +44,6 @@ private:
 
   // The rows the second pass reads; it grows to the largest band once and is reused.
   std::vector<uint8_t> firstPass;
+  // The corners each sample of the band forms, one bit each; grows once and is reused.
+  std::vector<uint8_t> corners;
 };

@@ -11,6 +11,7 @@
 #include "Host/HostContext.h"
 #include "Host/PluginSession.h"
 #include "Plugins/Antialias/Source/AntialiasParameters.h"
+#include "Plugins/Antialias/Source/AntialiasWalks.h"
 #include "Plugins/Antialias/Source/MBlurTilesManager.h"
 #include "Plugins/Antialias/Source/PAntialias.h"
 #include "PluginsCommon/PluginEntry.h"
@@ -322,6 +323,59 @@ TEST_F(AntialiasPass, APaddedTileBufferHoldsTheMarginOnEverySide) {
     p.doublePass = c.doublePass;
     MBlurTilesManager manager(true);
     EXPECT_EQ(manager.TileSize(&p), c.bytes) << c.maxTrailOff << (c.doublePass ? " twice" : "");
+  }
+}
+
+TEST_F(AntialiasPass, TheSampleBySampleWalkEndsAsTheCentreByCentreOne) {
+  // Steps and noise where few samples or nearly all are corners, every trail length from none to
+  // the longest, a band inside the tile, split columns with and without the shifted output, and a
+  // destination that differs from the input (as in the second pass): each sample ends as the last
+  // write the centre-by-centre walk gives it, or as it was.
+  Bind(plugInModeRGBColor, 1);
+  qlhost::ActiveHostScope host(&session_.Host());
+  PAntialias progress(false);
+  struct Split {
+    int32_t xs, xe, off;
+  };
+  for (const bool eightBit : {true, false}) {
+    const int32_t scale = eightBit ? 1 : 128;
+    Tile in(23, 19, 3, eightBit), before(23, 19, 3, eightBit);
+    uint32_t state = 99;
+    for (int32_t y = 0; y < in.height; ++y)
+      for (int32_t x = 0; x < in.width; ++x)
+        for (int32_t c = 0; c < 3; ++c) {
+          state = state * 1103515245u + 12345u;
+          const int32_t step = (x / 4 + y / 3 + c) % 3 * 90, noise = int32_t(state >> 27);
+          in.Set(x, y, c, (step + noise) * scale);
+          before.Set(x, y, c, ((x * 7 + y * 13 + c) % 256) * scale);
+        }
+    for (const int32_t E : {0, 3, 40})
+      for (const int32_t J : {0, 20, 70, 255})
+        for (const int32_t M : {0, 1, 2, 6, 30})
+          for (const Split split : {Split{0, 23, 0}, Split{11, 23, 0}, Split{0, 11, 0}, Split{0, 11, 12}})
+            for (const bool sameStart : {true, false}) {
+              const Tile start = sameStart ? in : before;
+              Tile byCentre = start, bySample = start;
+              const auto run = [&](auto sample, Tile& out, bool lastWrite) {
+                using T = decltype(sample);
+                antialias::Pass<T> s{};
+                s.in = {const_cast<uint8_t*>(in.bytes.data()), in.rowBytes, 3, 0, 0, in.height - 1, in.width - 1};
+                s.out = {out.bytes.data(), out.rowBytes, 3, 0, 0, out.height - 1, out.width - 1};
+                s.E = E * scale, s.J = J * scale, s.M = M, s.a = 80 * 66 / 100, s.t = 80 * 160 / 100;
+                s.x0 = 0, s.x1 = in.width, s.y0 = 2, s.y1 = 16;
+                s.xs = split.xs, s.xe = split.xe, s.off = split.off;
+                s.planes = 3, s.alpha = 2;
+                std::vector<uint8_t> bits;
+                antialias::FindCorners(s, bits);
+                if (lastWrite) antialias::OpaqueByLastWrite(s, bits.data(), progress);
+                else antialias::OpaqueFromCorners(s, bits.data(), progress);
+              };
+              if (eightBit) run(uint8_t{}, byCentre, false), run(uint8_t{}, bySample, true);
+              else run(uint16_t{}, byCentre, false), run(uint16_t{}, bySample, true);
+              ASSERT_TRUE(Same(byCentre, bySample)) << "8-bit " << eightBit << " E " << E << " J " << J << " M " << M
+                                                    << " columns " << split.xs << ".." << split.xe << " shifted "
+                                                    << split.off << " same start " << sameStart;
+            }
   }
 }
 

@@ -59,8 +59,9 @@ void Shift(const tonal::TileView& src, const tonal::TileView& dst, WorkArray& wo
     const bool above = y < cy;
     const double d = cy > 0 ? f * std::abs(y - cy) / cy : 0;
     Tap tap = TapAt(y, enlarge == above ? 1 : -1, d);
-    // Shrinking at the picture's top: the pair moves down to rows 1 and 0.
-    if (!enlarge && above && tap.phi != 0 && tap.far < 0) tap.near = 1, tap.far = 0;
+    // Shrinking at the picture's top: the pair moves down to rows 1 and 0, at a whole-pixel shift
+    // too, where the near sample alone counts.
+    if (!enlarge && above && tap.far < 0) tap.near = 1, tap.far = 0;
     const bool rounds = enlarge && above;
     const uint8_t *nearRow = row(tap.near), *farRow = row(tap.far);
     for (int64_t x = firstColumn; x <= lastColumn; ++x) {

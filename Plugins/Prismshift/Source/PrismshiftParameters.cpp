@@ -14,10 +14,10 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
     .registryKey = "Quorvellandis-Prismshift QL-010100",
 });
 
-// One transformer, no workers: the sharpening runs down the rows of a whole tile.
+// The sharpening runs down the rows of a whole tile, so the workers take whole tiles side by side
+// (MPrismshiftTilesManager) rather than bands of one.
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
-    .applyWithoutWorkers = true,
     .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
 };
 

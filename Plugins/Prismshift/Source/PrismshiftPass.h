@@ -24,8 +24,16 @@ using PPrismshift = tonal::TonalTransformer<PrismshiftPassFunctions>;
 // than the filter rectangle.
 int32_t PrismshiftPadding(const Parameters& p, int64_t filterWidth, int64_t filterHeight);
 
+// The apply pass walks the host's tiles row by row. Each row of tiles is read once across the
+// filter width with the margin above and below it (the rows above as they were before the tiles
+// above were written back), and its padded tiles are transformed side by side, one per worker,
+// each into a buffer of its own: a tile depends on nothing but its padded pixels. The tiles are
+// then written back in order, with progress and the cancel check after each.
 class MPrismshiftTilesManager final : public MTilesManager {
 public:
   explicit MPrismshiftTilesManager(bool isPreview) : MTilesManager(isPreview) {}
   int32_t TilePaddingSize(const Parameters* p) override;
+  // The walk keeps buffers of its own: nothing to allocate here.
+  int32_t SetupForApply() override { return 0; }
+  void DoTransformImage(const Parameters* p) override;
 };

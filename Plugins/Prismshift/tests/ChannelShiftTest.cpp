@@ -2,6 +2,7 @@
 // the lateral correction's worked rows and columns, the margin a tile needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Plugins/Prismshift/Source/ChannelShift.h"
@@ -78,6 +79,31 @@ TEST(ChannelShift, ShrinkingAtThePicturesTopMeansRowsZeroAndOne) {
   prismshift::WorkArray work(f);
   prismshift::ShiftChannel(src.View(), dst.View(), work, f, 2, -50, 1, 255);
   EXPECT_EQ(dst.Get(5, 0, 2), (200 + 51) / 2);
+}
+
+TEST(ChannelShift, ShrinkingAtThePicturesTopMovesThePairAtWholePixelsToo) {
+  // Rows hold 10 x their index; the centre column keeps its vertical result. Whenever the far
+  // sample would lie above row 0 the pair becomes rows 1 and 0, a whole-pixel shift included,
+  // where the near sample alone (row 1) is taken.
+  Tile src(10, 200, 3, true);
+  for (int32_t y = 0; y < 200; ++y)
+    for (int32_t x = 0; x < 10; ++x) src.Set(x, y, 0, std::min(y * 10, 250));
+  struct Case { int32_t amount, row, expected; } cases[] = {
+      {-100, 0, 10},                            // d = 1: rows -1 and -2 become 1 and 0
+      {-200, 0, 10}, {-300, 0, 10},             // d = 2, 3
+      {-250, 0, 5},                             // d = 2.5: half of row 1, half of row 0
+      {-50, 0, 5},                              // d = 0.5
+      {-100, 1, int32_t(0.01 * 10 + 0.99 * 0)}, // d = 0.99 on row 1: rows 1 and 0 as they are
+      {-300, 2, int32_t(0.06 * 10 + 0.94 * 0)}, // d = 2.94: rows 0 and -1 become 1 and 0
+      {-100, 150, int32_t(250)},                // below the centre nothing moves up
+  };
+  for (const Case& c : cases) {
+    Tile dst = src;
+    const Frame f{10, 200, 0, 10, 0, 200};
+    prismshift::WorkArray work(f);
+    prismshift::ShiftChannel(src.View(), dst.View(), work, f, 0, c.amount, 1, 255);
+    EXPECT_EQ(dst.Get(5, c.row, 0), c.expected) << c.amount << " row " << c.row;
+  }
 }
 
 TEST(ChannelShift, TheMarginCoversTheShiftAndTheKernel) {

@@ -1,5 +1,5 @@
 // The Prismshift bundle run by the real host library: neutral settings, seams between padded
-// tiles, and the bound of the sharpening's dependence on the tile layout.
+// tiles, tiles on several threads, and the bound of the sharpening's dependence on the tile layout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,12 +24,14 @@ class PrismshiftPlugin : public testkit::PluginFixture {
  protected:
   PrismshiftPlugin() : PluginFixture("Prismshift") {}
 
-  Document Run(const Document& original, const std::vector<std::pair<const char*, int32_t>>& settings, int tile) {
+  Document Run(const Document& original, const std::vector<std::pair<const char*, int32_t>>& settings, int tile,
+               int threads = 0) {
     Document doc = original;
     qlhost::Descriptor descriptor;
     for (const auto& [key, value] : settings) descriptor.PutInteger(testkit::Key(key), value);
     qlhost::RunOptions options = Options(descriptor);
     options.tileWidth = options.tileHeight = tile;
+    options.threads = threads;
     EXPECT_EQ(PluginFixture::Run(doc, options), noErr);
     return doc;
   }
@@ -47,12 +49,28 @@ TEST_F(PrismshiftPlugin, TheMarginFollowsTheSettingsAndStaysInTheRectangle) {
 }
 
 TEST_F(PrismshiftPlugin, LateralShiftsLeaveNoSeamsBetweenTiles) {
-  // Shifts beyond the fixed margin of 4 pixels, either way: the margin grows with them.
+  // Shifts beyond the fixed margin of 4 pixels, either way: the margin grows with them, past the
+  // tiles themselves where they are small, and its pixels are those before any tile was written.
   const Document photo = testkit::SamplePhoto("chelsea.png");
-  for (const int32_t amount : {-700, 450, 990}) {
-    const std::vector<std::pair<const char*, int32_t>> settings = {{"RdCy", amount}, {"BlYl", -amount / 2}};
-    const Document small = Run(photo, settings, 64), whole = Run(photo, settings, 1000);
-    EXPECT_EQ(testkit::LargestDifference(small, whole), 0) << amount << " " << qlhost::FirstDifference(small, whole);
+  for (const int32_t amount : {-700, 450, 990})
+    for (const int tile : {64, 6}) {
+      const std::vector<std::pair<const char*, int32_t>> settings = {{"RdCy", amount}, {"BlYl", -amount / 2}};
+      const Document small = Run(photo, settings, tile), whole = Run(photo, settings, 1000);
+      EXPECT_EQ(testkit::LargestDifference(small, whole), 0)
+          << amount << " tile " << tile << " " << qlhost::FirstDifference(small, whole);
+    }
+}
+
+TEST_F(PrismshiftPlugin, TilesTransformedSideBySideGiveTheOneThreadsResult) {
+  // Rows of tiles with a last narrow column and a short last row, on several threads.
+  const Document photo = testkit::SamplePhoto("chelsea.png");
+  const std::vector<std::pair<const char*, int32_t>> settings = {{"RdCy", 300}, {"GrMg", -250}, {"ShRd", 350},
+                                                                  {"ShBl", 380}};
+  for (const int tile : {256, 37}) {
+    const Document one = Run(photo, settings, tile, 1);
+    for (const int threads : {3, 8})
+      EXPECT_EQ(testkit::LargestDifference(Run(photo, settings, tile, threads), one), 0)
+          << "tile " << tile << " threads " << threads;
   }
 }
 

@@ -56,20 +56,66 @@ inline int32_t PulledGrain(int32_t g, int32_t c, const Depth& d) {
   return d.max == kDepth8.max ? PulledGrainAt<true>(g, c) : PulledGrainAt<false>(g, c);
 }
 
-// One element's value from its base b, drawing t, u and j in that order.
-template <bool EightBit, class Rand>
-int32_t GrainFromBaseAt(int32_t b, int32_t k, int32_t c, Rand& rand) {
+// An element's value from its target t and the values drawn for its noise and jitter.
+template <bool EightBit>
+inline int32_t GrainFromTarget(int32_t t, int32_t uDraw, int32_t jDraw, int32_t c) {
+  constexpr Depth d = EightBit ? kDepth8 : kDepth16;
+  const int32_t u = uDraw % (d.max + 1);
+  const int32_t j = jDraw % (2 * d.J + 1);
+  return PulledGrainAt<EightBit>(t + (u - t) / 10 - d.J + j, c);
+}
+
+// Where an element's target lies for base b: t = low + (the target's draw) % span, with
+// low = min(lo, hi) and span = |hi - lo| + 1.
+struct TargetRange {
+  int32_t low;
+  uint32_t span;
+  uint64_t reciprocal; // ceil(2^40 / span): the remainder by a multiplication, exact for draws below 2^15
+};
+template <bool EightBit>
+TargetRange TargetRangeOf(int32_t b, int32_t k) {
   constexpr Depth d = EightBit ? kDepth8 : kDepth16;
   const int32_t lo = b - (k * b) / 100;
   const int32_t hi = b + ((d.max - b) * k) / 100;
-  const int32_t t = std::min(lo, hi) + rand() % (std::abs(hi - lo) + 1);
-  const int32_t u = rand() % (d.max + 1);
-  const int32_t j = rand() % (2 * d.J + 1);
-  return PulledGrainAt<EightBit>(t + (u - t) / 10 - d.J + j, c);
+  const uint32_t span = uint32_t(std::abs(hi - lo)) + 1;
+  return {std::min(lo, hi), span, ((uint64_t(1) << 40) + span - 1) / span};
+}
+inline int32_t TargetAt(const TargetRange& r, int32_t tDraw) {
+  const uint64_t quotient = (uint64_t(uint32_t(tDraw)) * r.reciprocal) >> 40;
+  return r.low + int32_t(uint32_t(tDraw) - uint32_t(quotient) * r.span);
+}
+
+// One element's value from its base b and the three values drawn for its target, noise and jitter.
+template <bool EightBit>
+int32_t GrainFromDraws(int32_t b, int32_t k, int32_t c, int32_t tDraw, int32_t uDraw, int32_t jDraw) {
+  constexpr Depth d = EightBit ? kDepth8 : kDepth16;
+  const int32_t lo = b - (k * b) / 100;
+  const int32_t hi = b + ((d.max - b) * k) / 100;
+  const int32_t t = std::min(lo, hi) + tDraw % (std::abs(hi - lo) + 1);
+  return GrainFromTarget<EightBit>(t, uDraw, jDraw, c);
+}
+
+// One element's value from its base b, drawing t, u and j in that order.
+template <bool EightBit, class Rand>
+int32_t GrainFromBaseAt(int32_t b, int32_t k, int32_t c, Rand& rand) {
+  const int32_t t = rand();
+  const int32_t u = rand();
+  const int32_t j = rand();
+  return GrainFromDraws<EightBit>(b, k, c, t, u, j);
 }
 template <class Rand>
 int32_t GrainFromBase(int32_t b, int32_t k, int32_t c, const Depth& d, Rand& rand) {
   return d.max == kDepth8.max ? GrainFromBaseAt<true>(b, k, c, rand) : GrainFromBaseAt<false>(b, k, c, rand);
+}
+
+// Softens columns [from, to) of row y in place: each element takes its neighbours' mean by
+// 100 - Q percent, its left and upper neighbours already softened, its right and lower not yet.
+template <class Plane>
+void SoftenRow(const Plane& F, int32_t Q, int32_t y, int32_t from, int32_t to) {
+  for (int32_t x = from; x < to; ++x) {
+    const int32_t n = (F.Get(x - 1, y) + F.Get(x, y - 1) + F.Get(x + 1, y) + F.Get(x, y + 1)) / 4;
+    F.Put(x, y, (n * (100 - Q) + F.Get(x, y) * Q) / 100);
+  }
 }
 
 // Generates rows 0..R of one plane in place, then softens them unless the softness is 100. Row 0
@@ -99,13 +145,8 @@ void SynthesizeAtDepth(const Plane& F, const GrainSettings& grain, int32_t scale
       left = F.Get(x, y);
     }
   }
-  const int32_t Q = grain.softness;
-  if (Q == 100) return;
-  for (int32_t y = 0; y <= e.R; ++y)
-    for (int32_t x = 0; x <= e.X; ++x) {
-      const int32_t n = (F.Get(x - 1, y) + F.Get(x, y - 1) + F.Get(x + 1, y) + F.Get(x, y + 1)) / 4;
-      F.Put(x, y, (n * (100 - Q) + F.Get(x, y) * Q) / 100);
-    }
+  if (grain.softness == 100) return;
+  for (int32_t y = 0; y <= e.R; ++y) SoftenRow(F, grain.softness, y, 0, e.X + 1);
 }
 
 template <class Plane, class Rand>
@@ -149,6 +190,8 @@ public:
 
   int32_t Get(int x, int y) const { return origin_[y * stride_ + x]; }
   void Put(int x, int y, int32_t value) const { origin_[y * stride_ + x] = T(value); }
+  // What Get answers after Put(value).
+  static int32_t AsStored(int32_t value) { return T(value); }
 
 private:
   // The cells the checked view serves, between the array and the copy.
@@ -188,13 +231,32 @@ inline int32_t PhotoMax(int32_t colorLights, const Depth& d) {
   return d.max + (colorLights - 100) * (d.max == kDepth8.max ? 1 : 128);
 }
 
-// v moved by grain value g; not clamped.
-inline int32_t MovedValue(int32_t v, int32_t g, const GrainMove& m, const Depth& d) {
+// How far a move takes v per unit of grain distance: the tonal weight w (D at black, M at mid, L
+// at max) times the amount, photo-shaped when asked; both depend on v alone.
+inline int32_t MoveEffect(int32_t v, const GrainMove& m, const Depth& d) {
   const int32_t w = v < d.mid ? ((m.midtones - m.darks) * v) / d.mid + m.darks
                               : ((d.max - v) * (m.midtones - m.lights)) / d.mid + m.lights;
   const int32_t a = m.photo ? (((m.photoMax - v) * m.amount) / d.mid) * (v + 10) / (d.max + 10) : m.amount;
-  const int32_t e = (w * a) / 100;
-  return g <= d.mid ? v - (e * (d.mid - g)) / 100 : v + (e * (g - d.mid)) / 100;
+  return (w * a) / 100;
+}
+
+// v moved by grain value g with the effect e of its value; not clamped.
+template <int32_t Mid>
+inline int32_t MovedBy(int32_t v, int32_t g, int32_t e) {
+  return g <= Mid ? v - (e * (Mid - g)) / 100 : v + (e * (g - Mid)) / 100;
+}
+
+// v moved by grain value g; not clamped.
+inline int32_t MovedValue(int32_t v, int32_t g, const GrainMove& m, const Depth& d) {
+  const int32_t e = MoveEffect(v, m, d);
+  return d.mid == kDepth8.mid ? MovedBy<kDepth8.mid>(v, g, e) : MovedBy<kDepth16.mid>(v, g, e);
+}
+
+// The effect of a move for every value from 0 to max.
+inline std::vector<int32_t> MoveEffects(const GrainMove& m, const Depth& d) {
+  std::vector<int32_t> effects(size_t(d.max) + 1);
+  for (int32_t v = 0; v <= d.max; ++v) effects[size_t(v)] = MoveEffect(v, m, d);
+  return effects;
 }
 
 } // namespace silvermote

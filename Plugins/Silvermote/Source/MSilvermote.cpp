@@ -1,10 +1,11 @@
 #include "Plugins/Silvermote/Source/MSilvermote.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
+#include <chrono>
 #include <vector>
 
+#include "Plugins/Silvermote/Source/GrainTeam.h"
+#include "Plugins/Silvermote/Source/SharedGrainField.h"
 #include "Plugins/Silvermote/Source/SilvermoteParameters.h"
 #include "PluginsCommon/MThread.h"
 #include "PluginsCommon/MTilesManager.h"
@@ -97,6 +98,37 @@ void MSilvermote::MakeFields(int32_t width, int32_t height, int32_t colourPlanes
   sFailed = false;
 }
 
+silvermote::GrainTeam& MSilvermote::Team() {
+  if (!team_) {
+    team_ = std::make_unique<silvermote::GrainTeam>(MThread::ProcessorCount());
+    sharing_ = std::make_unique<silvermote::SharingLimit>(team_->Size());
+  }
+  return *team_;
+}
+
+silvermote::SharingLimit& MSilvermote::Sharing() {
+  Team();
+  return *sharing_;
+}
+
+template <class Element>
+const silvermote::PlaneCopy<Element>* MSilvermote::FieldCopy(const arrayInfoT& field, bool colour, int32_t plane,
+                                                             const silvermote::FieldExtent& e) {
+  Copies<Element>& copies = CopiesOf<Element>();
+  const size_t index = colour ? size_t(plane) + 1 : 0;
+  if (copies.held.size() <= index) copies.held.resize(index + 1), copies.refused.resize(index + 1);
+  if (copies.held[index]) return copies.held[index].get();
+  if (copies.refused[index]) return nullptr;
+  auto copy = std::make_unique<silvermote::PlaneCopy<Element>>();
+  if (!copy->Allocate(field, plane, e)) {
+    copies.refused[index] = true;
+    return nullptr;
+  }
+  copy->Load();
+  copies.held[index] = std::move(copy);
+  return copies.held[index].get();
+}
+
 namespace {
 
 using silvermote::Depth;
@@ -118,19 +150,6 @@ struct CallPlan {
 };
 
 
-// Runs job(0) .. job(count - 1) on up to `threads` threads, the calling one among them, and
-// returns once all have ended.
-template <class Job>
-void RunJobs(int32_t count, int32_t threads, const Job& job) {
-  std::atomic<int32_t> next{0};
-  const auto work = [&] {
-    for (int32_t i = next++; i < count; i = next++) job(i);
-  };
-  std::vector<std::jthread> helpers;
-  for (int32_t k = 1; k < std::min(count, threads); ++k) helpers.emplace_back(work);
-  work();
-}
-
 template <class Sample, class Element>
 class GrainPass {
   static constexpr bool kEightBit = sizeof(Sample) == 1;
@@ -142,11 +161,13 @@ public:
       : t_(t), p_(plan), left_(left), rows_(bottom - top), src_(src), dst_(dst), srcRowBytes_(srcRowBytes),
         dstRowBytes_(dstRowBytes), bpp_(t.tileData->bytesPerPixel) {
     total_ = (plan.colourStage ? plan.colourPlanes * rows_ : 0) + (plan.lumStage ? rows_ : 0);
+    if (plan.colourStage && !plan.showCol) colEffects_ = silvermote::MoveEffects(plan.colMove, kDepth);
+    if (plan.lumStage && !plan.showLum) lumEffects_ = silvermote::MoveEffects(plan.lumMove, kDepth);
   }
 
   void Run() {
     if (t_.isPreview) RunInTurn();
-    else RunOnThreads(MThread::ProcessorCount());
+    else RunOnTeam(t_.Team());
   }
 
 private:
@@ -173,10 +194,11 @@ private:
     }
   }
 
-  // The apply pass: every field at once, each from the generator's state where the one sequence
-  // of draws would reach it (the colour planes in order, then the luminance), then the moves in
-  // bands of rows. A pixel's moves keep their order, so the result is the sequential one.
-  void RunOnThreads(int32_t threads) {
+  // The apply pass: every field from the generator's state where the one sequence of draws would
+  // reach it (the colour planes in order, then the luminance), the team's members shared out
+  // between the fields and each field's members filling it together; then the moves in bands of
+  // rows. A pixel's moves keep their order, so the result is the sequential one.
+  void RunOnTeam(silvermote::GrainTeam& team) {
     std::vector<FieldJob> jobs;
     uint32_t state = t_.randomSeed;
     if (p_.colourStage)
@@ -189,36 +211,57 @@ private:
       state = MTileTransformer::AdvancedState(state, silvermote::DrawsOf(p_.lumExtent));
     }
     t_.randomSeed = state;
-    // The copies' memory is had here, where a failure can end the pass.
-    std::vector<silvermote::PlaneCopy<Element>> copies(jobs.size());
-    std::vector<bool> copied(jobs.size());
+    // The fields' copies live for the pass: each strip continues from what the one before left
+    // in them, and the moves read them.
+    std::vector<const silvermote::PlaneCopy<Element>*> copies(jobs.size());
     for (size_t j = 0; j < jobs.size(); ++j)
-      copied[j] = copies[j].Allocate(Field(jobs[j]), jobs[j].plane, Extent(jobs[j]));
-    RunJobs(int32_t(jobs.size()), threads, [&](int32_t j) {
-      FieldJob job = jobs[size_t(j)];
-      auto rand = [&job] { return MTileTransformer::NextRandom(job.state); };
-      const GrainSettings& grain = job.colour ? p_.colGrain : p_.lumGrain;
-      if (copied[size_t(j)]) {
-        const silvermote::PlaneCopy<Element>& copy = copies[size_t(j)];
-        copy.Load();
-        silvermote::SynthesizeAtDepth<kEightBit>(copy, grain, p_.scale, Extent(job), rand);
-        copy.StoreBack();
-      } else {
-        const PaddedPlane<Element> F(Field(job), job.plane);
-        silvermote::SynthesizeAtDepth<kEightBit>(F, grain, p_.scale, Extent(job), rand);
+      copies[j] = t_.template FieldCopy<Element>(Field(jobs[j]), jobs[j].colour, jobs[j].plane, Extent(jobs[j]));
+    silvermote::SharingLimit& limit = t_.Sharing();
+    const silvermote::TeamShares shares = silvermote::ShareTeam(
+        team.Size(), int32_t(jobs.size()), std::max(p_.colExtent.X, p_.lumExtent.X) + 1, limit.Most());
+    const std::vector<silvermote::TargetRange> colTargets =
+        p_.colourStage ? silvermote::TargetRanges<kEightBit>(silvermote::SizeTerm(p_.colGrain.size, p_.scale))
+                       : std::vector<silvermote::TargetRange>{};
+    const std::vector<silvermote::TargetRange> lumTargets =
+        p_.lumStage ? silvermote::TargetRanges<kEightBit>(silvermote::SizeTerm(p_.lumGrain.size, p_.scale))
+                    : std::vector<silvermote::TargetRange>{};
+    std::vector<std::unique_ptr<silvermote::SharedField>> shared(jobs.size());
+    for (size_t j = 0; j < jobs.size(); ++j)
+      shared[j] = std::make_unique<silvermote::SharedField>(Extent(jobs[j]), shares.MembersOf(int32_t(j)));
+    const auto start = std::chrono::steady_clock::now();
+    team.Run([&](int32_t member) {
+      const silvermote::TeamShares::Place place = shares.PlaceOf(member);
+      for (int32_t j = place.group; place.group >= 0 && j < int32_t(jobs.size()); j += shares.groups) {
+        const FieldJob& job = jobs[size_t(j)];
+        const GrainSettings& grain = job.colour ? p_.colGrain : p_.lumGrain;
+        if (copies[size_t(j)]) {
+          silvermote::SharedSynthesis<kEightBit, silvermote::PlaneCopy<Element>>(
+              *copies[size_t(j)], grain, p_.scale, job.colour ? colTargets : lumTargets, job.state, *shared[size_t(j)])
+              .Run(place.index);
+        } else if (place.index == 0) {
+          // A field the copies cannot hold goes through the checked view, on one thread.
+          uint32_t s = job.state;
+          auto rand = [&s] { return MTileTransformer::NextRandom(s); };
+          silvermote::SynthesizeAtDepth<kEightBit>(PaddedPlane<Element>(Field(job), job.plane), grain, p_.scale,
+                                                   Extent(job), rand);
+        }
       }
     });
-    const int32_t bands = std::min(rows_, threads);
-    RunJobs(bands, threads, [&](int32_t band) {
-      const int32_t first = rows_ * band / bands, last = rows_ * (band + 1) / bands;
-      if (p_.colourStage)
-        for (int32_t p = 0; p < p_.colourPlanes; ++p) {
-          const PaddedPlane<Element> F(ColourField(), p);
-          for (int32_t i = first; i < last; ++i) ColourRow(F, p, i);
-        }
-      if (p_.lumStage) {
-        const PaddedPlane<Element> L(LumField(), 0);
-        for (int32_t i = first; i < last; ++i) LumRow(L, i);
+    int64_t slept = 0;
+    int32_t sharing = 0;
+    for (size_t j = 0; j < jobs.size(); ++j) slept += shared[j]->Slept(), sharing += shared[j]->members;
+    limit.Heard(slept, shares.perField > 1 ? std::min(sharing, team.Size()) : 1,
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+    const int32_t bands = team.Size();
+    team.Run([&](int32_t band) {
+      const int32_t first = int32_t(int64_t(rows_) * band / bands), last = int32_t(int64_t(rows_) * (band + 1) / bands);
+      for (size_t j = 0; j < jobs.size(); ++j) {
+        const FieldJob& job = jobs[j];
+        const auto move = [&](const auto& F) {
+          for (int32_t i = first; i < last; ++i) job.colour ? ColourRow(F, job.plane, i) : LumRow(F, i);
+        };
+        if (copies[j]) move(*copies[j]);
+        else move(PaddedPlane<Element>(Field(job), job.plane));
       }
     });
   }
@@ -242,14 +285,21 @@ private:
   static int32_t Load(const uint8_t* pixel, int32_t c) { return tonal::LoadSample<Sample>(pixel, c); }
   void Save(uint8_t* pixel, int32_t c, int32_t v) const { tonal::SaveSample<Sample>(pixel, c, std::clamp(v, 0, kDepth.max)); }
 
-  void ColourRow(const PaddedPlane<Element>& F, int32_t p, int32_t i) {
+  // v moved by g through its value's effect.
+  static int32_t Moved(int32_t v, int32_t g, const std::vector<int32_t>& effects, const GrainMove& move) {
+    const int32_t e = uint32_t(v) < effects.size() ? effects[size_t(v)] : silvermote::MoveEffect(v, move, kDepth);
+    return silvermote::MovedBy<kDepth.mid>(v, g, e);
+  }
+
+  template <class Plane>
+  [[gnu::flatten]] void ColourRow(const Plane& F, int32_t p, int32_t i) {
     constexpr const Depth& d = kDepth;
     const uint8_t* o = Source(p_.columns.first, i);
     uint8_t* q = Destination(p_.columns.DestinationFirst(), i);
     for (int32_t c = p_.columns.first; c < p_.columns.last; ++c, o += bpp_, q += bpp_) {
       const int32_t g = F.Get(c - left_, i);
       if (!p_.showCol) {
-        Save(q, p, silvermote::MovedValue(Load(o, p), g, p_.colMove, d));
+        Save(q, p, Moved(Load(o, p), g, colEffects_, p_.colMove));
         continue;
       }
       Save(q, p, p_.kind == GrainKind::Lab && p == 0 ? d.mid : g);
@@ -257,7 +307,8 @@ private:
     }
   }
 
-  void LumRow(const PaddedPlane<Element>& L, int32_t i) {
+  template <class Plane>
+  [[gnu::flatten]] void LumRow(const Plane& L, int32_t i) {
     constexpr const Depth& d = kDepth;
     const uint8_t* o = Source(p_.columns.first, i);
     uint8_t* q = Destination(p_.columns.DestinationFirst(), i);
@@ -273,14 +324,14 @@ private:
           break;
         }
         tonal::IntegerYcc ycc = tonal::ToIntegerYcc(taken(0), taken(1), taken(2));
-        ycc.y = silvermote::MovedValue(ycc.y, g, p_.lumMove, d);
+        ycc.y = Moved(ycc.y, g, lumEffects_, p_.lumMove);
         const tonal::IntegerRgb rgb = tonal::FromIntegerYcc(ycc, d.max);
         Save(q, 0, rgb.r), Save(q, 1, rgb.g), Save(q, 2, rgb.b);
         break;
       }
       case GrainKind::Lab: {
         const int32_t a = taken(1), b = taken(2);
-        Save(q, 0, p_.showLum ? g : silvermote::MovedValue(taken(0), g, p_.lumMove, d));
+        Save(q, 0, p_.showLum ? g : Moved(taken(0), g, lumEffects_, p_.lumMove));
         Save(q, 1, p_.showLum ? d.mid : a);
         Save(q, 2, p_.showLum ? d.mid : b);
         break;
@@ -288,10 +339,10 @@ private:
       case GrainKind::CMYK: {
         const int32_t k = taken(3);
         for (int32_t ch = 0; ch < 3; ++ch) Save(q, ch, p_.showLum ? d.mid : taken(ch));
-        Save(q, 3, p_.showLum ? g : silvermote::MovedValue(k, g, p_.lumMove, d));
+        Save(q, 3, p_.showLum ? g : Moved(k, g, lumEffects_, p_.lumMove));
         break;
       }
-      case GrainKind::Grey: Save(q, 0, p_.showLum ? g : silvermote::MovedValue(taken(0), g, p_.lumMove, d)); break;
+      case GrainKind::Grey: Save(q, 0, p_.showLum ? g : Moved(taken(0), g, lumEffects_, p_.lumMove)); break;
       }
     }
   }
@@ -307,6 +358,7 @@ private:
   uint8_t* dst_;
   int32_t srcRowBytes_, dstRowBytes_, bpp_;
   int32_t done_ = 0, total_ = 0;
+  std::vector<int32_t> colEffects_, lumEffects_; // each move's effect by value
 };
 
 } // namespace

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "Plugins/Silvermote/Source/GrainField.h"
+#include "Plugins/Silvermote/Source/GrainTeam.h"
 #include "PluginsCommon/MArraySupport.h"
 #include "PluginsCommon/MTileTransformer.h"
 
@@ -53,7 +56,29 @@ public:
 
   SilvermoteTileData* tileData = &sData;
 
+  // The apply pass's threads, one per processor, made at the first strip.
+  silvermote::GrainTeam& Team();
+  // How many of its members may share one field, learnt strip by strip.
+  silvermote::SharingLimit& Sharing();
+  // The apply pass's own copy of a field's plane (the luminance field's, or plane `plane` of the
+  // colour field's), loaded from the field once and continued strip after strip; null when the copy
+  // cannot hold the synthesis of e.
+  template <class Element>
+  const silvermote::PlaneCopy<Element>* FieldCopy(const arrayInfoT& field, bool colour, int32_t plane,
+                                                  const silvermote::FieldExtent& e);
+
 private:
+  template <class Element>
+  struct Copies {
+    std::vector<std::unique_ptr<silvermote::PlaneCopy<Element>>> held; // the luminance at 0, colour plane p at p + 1
+    std::vector<bool> refused;
+  };
+  template <class Element>
+  Copies<Element>& CopiesOf() {
+    if constexpr (sizeof(Element) == 1) return copies8_;
+    else return copies16_;
+  }
+
   // Allocates both fields (width x height, the colour one with `colourPlanes` planes) filled with
   // mid; on failure reports it, sets the mark and ends the pass.
   void MakeFields(int32_t width, int32_t height, int32_t colourPlanes);
@@ -61,4 +86,8 @@ private:
 
   int32_t elementSize_ = 1;
   int32_t fillValue_ = 127;
+  std::unique_ptr<silvermote::GrainTeam> team_;
+  std::unique_ptr<silvermote::SharingLimit> sharing_;
+  Copies<uint8_t> copies8_;
+  Copies<uint16_t> copies16_;
 };

@@ -17,7 +17,9 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
     .registryKey = "Quorvellandis-Silvermote QL-010100",
 });
 
-// One transformer, no workers: the grain of each strip continues the one above it.
+// One transformer and none of the framework's workers: the strips go one after another, the grain
+// of each continuing the one above it; the transformer shares a strip's fields among threads of
+// its own.
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
     .applyWithoutWorkers = true,

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Plugins/Silvermote/Source/GrainField.h"
+#include "Plugins/Silvermote/Source/GrainTeam.h"
+#include "Plugins/Silvermote/Source/SharedGrainField.h"
 #include "Plugins/Silvermote/tests/MallocHost.h"
 #include "PluginsCommon/MArraySupport.h"
 #include "PluginsCommon/MTileTransformer.h"
@@ -270,6 +272,132 @@ TEST_F(Fields, APlaneCopyWalksAsTheCheckedView) {
   EXPECT_FALSE(copy.Allocate(arrays->arrays[4], 0, FieldExtent{7, 12, 11}));
   EXPECT_FALSE(copy.Allocate(arrays->arrays[4], 3, FieldExtent{5, 12, 11}));
   EXPECT_FALSE(PlaneCopy<uint16_t>().Allocate(arrays->arrays[4], 0, FieldExtent{5, 12, 11}));
+}
+
+TEST_F(Fields, ASharedSynthesisMatchesTheSerialWalk) {
+  // Chunks down to a column or none, base choices that chain across a whole chunk, both depths,
+  // the colour field's extra column, softened and not, two calls joined as strips.
+  struct Case {
+    bool eightBit;
+    int32_t elementSize, width;
+    bool colour; // X = width, Xw = width - 1; else X = Xw = width - 1
+    GrainSettings grain;
+  } cases[] = {
+      {true, 1, 131, false, {50, 50, 50}},  {true, 1, 131, true, {25, 70, 20}}, {false, 2, 60, true, {120, 30, 80}},
+      {false, 2, 40, false, {0, 50, 100}},  {true, 1, 5, true, {50, 50, 0}},    {true, 2, 9, false, {1000, 60, 30}},
+      {true, 1, 300, false, {50, 100, 50}},
+  };
+  auto lcg = [](uint32_t seed) { return [seed]() mutable { return MTileTransformer::NextRandom(seed); }; };
+  const int32_t rows = 12;
+  for (const Case& c : cases) {
+    const Depth& d = DepthOf(c.eightBit);
+    const FieldExtent e{rows - 1, c.colour ? c.width : c.width - 1, c.width - 1};
+    for (const int32_t members : {1, 2, 3, 5, 8}) {
+      for (const uint32_t seed : {7u, 12345u}) {
+        for (int slot : {2, 3}) {
+          ASSERT_EQ(arrays->allocArrayPad(slot, c.width, rows, 1, c.elementSize, 2), 1);
+          arrays->fillArray(slot, d.mid);
+        }
+        arrayInfoT* table = arrays->arrays;
+        auto serial = lcg(seed);
+        uint32_t state = seed;
+        for (int call = 0; call < 2; ++call) {
+          auto walk = [&](auto element) {
+            using T = decltype(element);
+            SynthesizePlane(PaddedPlane<T>(table[2], 0), c.grain, 1, e, d, serial);
+            PlaneCopy<T> copy;
+            ASSERT_TRUE(copy.Allocate(table[3], 0, e));
+            copy.Load();
+            SharedField shared(e, members);
+            auto share = [&](int32_t member) {
+              const int32_t k = SizeTerm(c.grain.size, 1);
+              const std::vector<TargetRange> targets =
+                  c.eightBit ? TargetRanges<true>(k) : TargetRanges<false>(k);
+              if (c.eightBit)
+                SharedSynthesis<true, PlaneCopy<T>>(copy, c.grain, 1, targets, state, shared).Run(member);
+              else
+                SharedSynthesis<false, PlaneCopy<T>>(copy, c.grain, 1, targets, state, shared).Run(member);
+            };
+            GrainTeam team(members);
+            ASSERT_EQ(team.Size(), members);
+            team.Run(share);
+            copy.StoreBack();
+          };
+          if (c.elementSize == 1) walk(uint8_t{});
+          else walk(uint16_t{});
+          state = MTileTransformer::AdvancedState(state, DrawsOf(e));
+          for (int32_t y = -2; y < rows + 1; ++y)
+            for (int32_t x = -2; x < c.width + 1; ++x)
+              ASSERT_EQ(table[3].get(3, x, y, 0, table), table[2].get(2, x, y, 0, table))
+                  << x << "," << y << " width " << c.width << " members " << members << " seed " << seed << " call "
+                  << call;
+        }
+      }
+    }
+  }
+}
+
+TEST(GrainTeamShares, EveryFieldGetsMembersAndNoChunkIsTooNarrow) {
+  struct Case {
+    int32_t members, fields, columns;
+    int32_t groups, perFieldFirst, perFieldLast;
+    int32_t mostPerField = INT32_MAX;
+  } cases[] = {
+      {8, 4, 6000, 4, 2, 2},  // one field per group of two
+      {3, 4, 6000, 1, 3, 3},  // three chunks per field, the fields one after another
+      {15, 4, 6000, 2, 8, 7}, // two groups of 8 and 7, two fields each
+      {8, 1, 6000, 1, 8, 8},  // a grey image's one field
+      {8, 4, 64, 4, 2, 2},    // two chunks of 32
+      {8, 1, 40, 1, 1, 1},    // too narrow to share
+      {1, 4, 6000, 1, 1, 1},
+      {8, 4, 6000, 4, 1, 1, 1}, // at most one member to a field: a member of each group idle
+  };
+  for (const Case& c : cases) {
+    const TeamShares t = ShareTeam(c.members, c.fields, c.columns, c.mostPerField);
+    EXPECT_EQ(t.groups, c.groups) << c.members << " " << c.fields;
+    EXPECT_EQ(t.MembersOf(0), c.perFieldFirst) << c.members << " " << c.fields;
+    EXPECT_EQ(t.MembersOf(c.fields - 1), c.perFieldLast) << c.members << " " << c.fields;
+    // Each field's group has exactly the members the field counts on.
+    for (int32_t f = 0; f < c.fields; ++f) {
+      int32_t taking = 0;
+      for (int32_t m = 0; m < c.members; ++m) taking += t.PlaceOf(m).group == f % t.groups ? 1 : 0;
+      EXPECT_EQ(taking, t.MembersOf(f)) << c.members << " " << c.fields << " field " << f;
+    }
+  }
+}
+
+TEST(GrainTeamShares, FieldsAreSharedByFewerMembersWhileTheyMostlyWaitForOneAnother) {
+  // Each strip heard: the nanoseconds slept, the members sharing, the strip's wall time.
+  struct Strip {
+    int64_t slept;
+    int32_t sharing;
+    int64_t wall;
+    int32_t most; // after it
+  };
+  struct Case {
+    const char* what;
+    std::vector<Strip> strips;
+  } cases[] = {
+      {"the first strip waits for the helpers to start", {{8000, 8, 1000, 8}}},
+      {"asleep a quarter of the time: half as many, down to one",
+       {{0, 8, 1000, 8}, {2000, 8, 1000, 4}, {1000, 4, 1000, 2}, {500, 2, 1000, 1}, {0, 1, 1000, 1}}},
+      {"asleep a tenth of the time: as many as before", {{0, 8, 1000, 8}, {800, 8, 1000, 8}}},
+      {"asleep rarely: twice as many again, up to the team",
+       {{0, 8, 1000, 8}, {4000, 8, 1000, 4}, {10, 4, 1000, 8}, {10, 8, 1000, 8}}},
+      {"nothing shared: another try after eight strips",
+       {{0, 8, 1000, 8}, {2000, 8, 1000, 4}, {2000, 4, 1000, 2}, {1000, 2, 1000, 1}, {0, 1, 1000, 1},
+        {0, 1, 1000, 1}, {0, 1, 1000, 1}, {0, 1, 1000, 1}, {0, 1, 1000, 1}, {0, 1, 1000, 1}, {0, 1, 1000, 1},
+        {0, 1, 1000, 2}}},
+  };
+  for (const Case& c : cases) {
+    SharingLimit limit(8);
+    EXPECT_EQ(limit.Most(), 8) << c.what;
+    int32_t strip = 0;
+    for (const Strip& s : c.strips) {
+      limit.Heard(s.slept, s.sharing, s.wall);
+      EXPECT_EQ(limit.Most(), s.most) << c.what << ", strip " << strip++;
+    }
+  }
 }
 
 } // namespace
