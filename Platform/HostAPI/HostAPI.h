@@ -89,13 +89,17 @@ enum : int16_t {
   plugInModeDuotone16 = 15,
 };
 
+// What the filter works on. From 3 on, the last plane of a pass is a transparency plane; plug-ins
+// ask through PluginsCommon/FilterCases.h rather than compare these numbers.
 enum : int16_t {
+  filterCaseUnsupported = 0,
   filterCaseFlatImageNoSelection = 1,
   filterCaseFlatImageWithSelection = 2,
-  filterCaseEditableTransparencyNoSelection = 3, // from here on: a layer with transparency
-  filterCaseEditableTransparencyWithSelection = 4,
-  filterCaseProtectedTransparencyNoSelection = 5,
-  filterCaseProtectedTransparencyWithSelection = 6,
+  filterCaseFloatingSelection = 3, // qlhost never hands one over
+  filterCaseEditableTransparencyNoSelection = 4, // from here on: a layer with transparency
+  filterCaseEditableTransparencyWithSelection = 5,
+  filterCaseProtectedTransparencyNoSelection = 6,
+  filterCaseProtectedTransparencyWithSelection = 7,
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -524,7 +524,7 @@ const std::vector<FilterContract>& Filters() {
        .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
                  plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
        .neutralDefaults = false,
-       .keepsTransparency = false, // a layer without a selection has its transparency blurred too
+       .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // the graduated keys act only with their switch on
        .busySettings = {{"EfPC", 110}, {"Sprd", 6}, {"Lite", 60}, {"MidT", 80}, {"Dark", 120}},
        .regressions = {{"chelsea.png", {{"EfPC", 90}, {"Sprd", 4}, {"Dark", 60}}, 1, 13428264848856236347ull}}, // one layout: the slices' edges differ

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PluginsCommon/DialogGlue.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/PluginGlobals.h"
 
 namespace tonal {
@@ -20,7 +21,7 @@ bool CanRunInModes(std::span<const int32_t> accepted) {
 
 bool CanRunWithColourPlanes(std::span<const int32_t> accepted) {
   if (!CanRunInModes(accepted)) return false;
-  const int32_t colourPlanes = gFilterRecord->planes - (gFilterRecord->filterCase >= 3 ? 1 : 0);
+  const int32_t colourPlanes = filtercase::ColourPlanes(gFilterRecord->planes, gFilterRecord->filterCase);
   if (colourPlanes >= 3) return true;
   ReportError(17000, 3, gFilterRecord->imageMode);
   *gResult = userCanceledErr;

@@ -2,6 +2,7 @@
 // row by row in IlluminationParameters.h.
 #include "Plugins/Illumination/Source/IlluminationParameters.h"
 
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/MOffsetTilesManager.h"
 #include "PluginsCommon/ParameterRowsHooks.h"
 #include "PluginsCommon/PluginGlobals.h"
@@ -23,8 +24,7 @@ const PluginTraits kPluginTraits{
 
 void SetImageModeFields(Parameters* params, int32_t imageMode) {
   tonal::SetImageModeFlags(params, imageMode);
-  // Filter cases 3 and up are layers with transparency.
-  params->hasTransparency = gFilterRecord && gFilterRecord->filterCase > 2;
+  params->hasTransparency = gFilterRecord && filtercase::IsLayer(gFilterRecord->filterCase);
 }
 
 // The effect is laid out over the filter rectangle, in the apply pass as in the preview.

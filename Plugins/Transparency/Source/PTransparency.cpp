@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Plugins/Transparency/Source/TransparencyParameters.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/ImageMode.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/Tonal/TonalPasses.h"
@@ -142,7 +143,7 @@ void PTransparency::TransformTile(int, int height, int planes, int x0, int x1, i
     const int32_t column = mode == 3 ? mid : mid - 1;
     for (int32_t y = y0; y < y1; ++y) {
       uint8_t* q = dst + ptrdiff_t(y - y0) * dstRowBytes + ptrdiff_t(column - x0) * pixelBytes;
-      const int32_t count = filterCase > 2 ? planes - 1 : planes;
+      const int32_t count = filtercase::ColourPlanes(planes, filterCase);
       for (int32_t c = 0; c < count; ++c) tonal::TileView::WriteSample(q, c, d.is8bit, 0);
     }
   }
