@@ -368,6 +368,11 @@ struct RGBColor {
   uint16_t red = 0, green = 0, blue = 0;
 };
 
+// A colour in the image's own colour space, one byte a component in the order of the image's
+// channels as the filter sees them (grey: the grey value first; Lab: L, a + 128, b + 128; CMYK in
+// the same inverted encoding as its samples); unused bytes are 0.
+using FilterColor = uint8_t[4];
+
 struct FilterRecord {
   int32_t serialNumber = 0;
   TestAbortProc abortProc = nullptr;
@@ -378,6 +383,8 @@ struct FilterRecord {
   Rect filterRect;
   RGBColor background; // the host's background colour, 0..32768 per channel
   RGBColor foreground;
+  FilterColor backColor = {0, 0, 0, 0}; // the same two colours in the image's colour space
+  FilterColor foreColor = {0, 0, 0, 0};
   int32_t maxSpace = 0;
   int32_t bufferSpace = 0;
 
