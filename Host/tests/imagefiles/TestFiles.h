@@ -88,6 +88,8 @@ struct RawTiff {
   uint16_t compression = 1;  // COMPRESSION_NONE
   uint32_t tileSize = 0;     // 0: strips of one row; else square tiles (multiple of 16)
   std::vector<uint16_t> extraSamples;
+  uint16_t inkSet = 0;       // 0: no InkSet tag
+  uint16_t numberOfInks = 0; // 0: no NumberOfInks tag
   // Samples row by row (contiguous) or plane by plane (separate), 8- or 16-bit host order.
   std::vector<uint16_t> samples;
 };
