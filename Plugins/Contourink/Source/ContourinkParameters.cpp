@@ -50,7 +50,7 @@ const PluginTraits kPluginTraits = tonal::WithRowEnumerations<kParameterRows, to
     .workersUseTBuffers = true,
     .ReadRegistryParametersDone = AfterRegistryRead,
     .WriteRegistryParametersDone = [] {},
-    .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
+    .FilterCanRun = tonal::CanRunIn<kAcceptedModes, tonal::MultichannelChannels::Three>,
 });
 
 void ColorsToColor(Parameters* params) { ForEachColour(params, tonal::IntegersToColour); }

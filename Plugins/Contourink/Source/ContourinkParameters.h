@@ -132,4 +132,4 @@ void SetImageModeFields(Parameters* params, int32_t imageMode);
 
 // Grey, duotone, RGB, CMYK and Lab at 8 and 16 bits. Multichannel images are refused: with one
 // or two channels the colour path would read samples the pixel does not have.
-inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kTonalModes};
+inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kTonalAndMultichannelModes};

@@ -118,4 +118,5 @@ void SetImageModeFields(Parameters* params, int32_t imageMode);
 // The modes the pixel path handles, as Info.json lists them: RGB, CMYK and Lab at 8 and 16 bits. It
 // takes three colour planes from every pixel, which one-plane images (grey, duotone) do not have.
 inline constexpr int32_t kAcceptedModes[] = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor,
-                                             plugInModeRGB48,    plugInModeCMYK64,    plugInModeLab48};
+                                             plugInModeRGB48,    plugInModeCMYK64,    plugInModeLab48,
+                                             plugInModeMultichannel, plugInModeDeepMultichannel};
