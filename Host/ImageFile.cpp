@@ -114,7 +114,8 @@ const char* FormatName(ImageFormat format) {
 
 bool FormatHolds(ImageFormat format, ColorModel model) {
   if (model == ColorModel::Grey || model == ColorModel::RGB) return true;
-  return format == ImageFormat::Tiff && (model == ColorModel::CMYK || model == ColorModel::Lab);
+  return format == ImageFormat::Tiff &&
+         (model == ColorModel::CMYK || model == ColorModel::Lab || model == ColorModel::Multichannel);
 }
 
 } // namespace
@@ -166,7 +167,7 @@ void CheckCanWrite(const Document& doc, const std::filesystem::path& path, const
   const std::string name = FormatName(format);
   if (!FormatHolds(format, doc.Model()))
     Fail(file, name + " cannot hold a " + ColorModelName(doc.Model()) + " document" +
-                   (doc.Model() == ColorModel::CMYK || doc.Model() == ColorModel::Lab ? " (use .tif)" : ""));
+                   (FormatHolds(ImageFormat::Tiff, doc.Model()) ? " (use .tif)" : ""));
   if (format == ImageFormat::Jpeg && doc.transparency) Fail(file, "JPEG cannot hold transparency (use .png or .tif)");
   if (format != ImageFormat::Tiff && !doc.alphaChannels.empty())
     Fail(file, name + " cannot hold alpha channels (use .tif)");

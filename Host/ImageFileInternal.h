@@ -32,7 +32,17 @@ enum class SampleCoding {
   SignedAB,  // file: signed Lab a/b; document: offset by the neutral value
 };
 
-// One coding per entry of doc.AllChannels(), in that (file) order.
+// The document's channels in file order: its colour channels (a multichannel document's own),
+// then the transparency, then further alpha channels; doc.AllChannels() but for multichannel.
+std::vector<const Channel*> FileChannelsOf(const Document& doc);
+std::vector<Channel*> FileChannelsOf(Document& doc);
+// The colour channels at the front of FileChannelsOf.
+size_t FileColourChannels(const Document& doc);
+// A multichannel document goes to a TIFF as grey with further samples where that reads back as
+// multichannel (two channels or more, no transparency), otherwise as a multi-ink separation.
+bool MultichannelAsInks(const Document& doc);
+
+// One coding per entry of FileChannelsOf(doc), as the writers write them.
 std::vector<SampleCoding> FileCodingsOf(const Document& doc);
 
 uint16_t FileToHost(uint16_t fileValue, int32_t depth, SampleCoding coding);
@@ -45,7 +55,9 @@ using SampleTable = std::vector<uint16_t>;
 // One table per coding, shared by the channels of that coding.
 class SampleTables {
 public:
-  template <typename Convert> SampleTables(const Document& doc, int32_t depth, Convert convert);
+  // `codings` empty: FileCodingsOf(doc).
+  template <typename Convert>
+  SampleTables(const Document& doc, int32_t depth, Convert convert, std::vector<SampleCoding> codings = {});
   const SampleTable& operator[](size_t channel) const { return byCoding_[size_t(codings_[channel])]; }
   bool AllPlain() const;
 
@@ -55,10 +67,11 @@ private:
 };
 
 // Fills a document from interleaved file samples: pixels of one sample per channel in file
-// order, each sample depth/8 bytes in host byte order (the document's depth).
+// order, each sample depth/8 bytes in host byte order (the document's depth), of the file's
+// `codings` and sample order `channels` (empty: FileCodingsOf(doc) and FileChannelsOf(doc)).
 class RowUnpacker {
 public:
-  explicit RowUnpacker(Document& doc);
+  explicit RowUnpacker(Document& doc, std::vector<SampleCoding> codings = {}, std::vector<Channel*> channels = {});
   // `count` pixels from (x0, y) of every channel.
   void Unpack(const uint8_t* src, int32_t x0, int32_t y, int32_t count) const;
   // `count` samples from (x0, y) of channel `index` only, `step` samples apart in `src`.
@@ -114,8 +127,10 @@ void SetRowBandLimitForThisThread(size_t bands);
 void UnpackRows(const RowUnpacker& unpacker, const uint8_t* src, size_t rowBytes, int32_t y0, int32_t count,
                 int32_t width);
 
-// Turns colour samples premultiplied by the transparency into plain ones.
-void UnpremultiplyColour(Document& doc);
+// Turns the first `colourChannels` of `channels` (file order, of the file's `codings`), samples
+// premultiplied by the transparency, into plain ones.
+void UnpremultiplyColour(Document& doc, const std::vector<Channel*>& channels, const std::vector<SampleCoding>& codings,
+                         size_t colourChannels);
 
 // Format readers and writers. `file` is the name used in messages; readers read `in` (a regular
 // file); writers write `to` (the writer's unnamed file, a descriptor they duplicate) after

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "Host/ImageFileInternal.h"
 #include "Host/WorkerPool.h"
@@ -105,11 +107,31 @@ uint16_t Unpremultiplied(int32_t value, int32_t alpha, int32_t zero, int32_t max
 
 } // namespace
 
+template <typename ChannelT, typename DocumentT> std::vector<ChannelT*> FileChannels(DocumentT& doc) {
+  if (doc.Model() != ColorModel::Multichannel) return doc.AllChannels();
+  std::vector<ChannelT*> channels;
+  for (ChannelT& c : doc.alphaChannels) channels.push_back(&c);
+  if (doc.transparency) channels.push_back(&*doc.transparency);
+  return channels;
+}
+
+std::vector<const Channel*> FileChannelsOf(const Document& doc) { return FileChannels<const Channel>(doc); }
+
+std::vector<Channel*> FileChannelsOf(Document& doc) { return FileChannels<Channel>(doc); }
+
+bool MultichannelAsInks(const Document& doc) {
+  return doc.Model() == ColorModel::Multichannel && (doc.transparency || doc.alphaChannels.size() < 2);
+}
+
+size_t FileColourChannels(const Document& doc) {
+  return doc.Model() == ColorModel::Multichannel ? doc.alphaChannels.size() : doc.channels.size();
+}
+
 std::vector<SampleCoding> FileCodingsOf(const Document& doc) {
-  // Composite channels come first in file order; transparency and alpha channels are plain.
-  std::vector<SampleCoding> codings(doc.AllChannels().size(), SampleCoding::Plain);
-  for (size_t i = 0; i < doc.channels.size(); ++i) {
-    if (doc.Model() == ColorModel::CMYK) codings[i] = SampleCoding::InkAmount;
+  // Colour channels come first in file order; transparency and alpha channels are plain.
+  std::vector<SampleCoding> codings(FileChannelsOf(doc).size(), SampleCoding::Plain);
+  for (size_t i = 0; i < FileColourChannels(doc); ++i) {
+    if (doc.Model() == ColorModel::CMYK || MultichannelAsInks(doc)) codings[i] = SampleCoding::InkAmount;
     if (doc.Model() == ColorModel::Lab && i > 0) codings[i] = SampleCoding::SignedAB;
   }
   return codings;
@@ -138,7 +160,8 @@ uint16_t HostToFile(uint16_t h, int32_t hostDepth, int32_t fileDepth, SampleCodi
 }
 
 template <typename Convert>
-SampleTables::SampleTables(const Document& doc, int32_t depth, Convert convert) : codings_(FileCodingsOf(doc)) {
+SampleTables::SampleTables(const Document& doc, int32_t depth, Convert convert, std::vector<SampleCoding> codings)
+    : codings_(codings.empty() ? FileCodingsOf(doc) : std::move(codings)) {
   for (SampleCoding coding : {SampleCoding::Plain, SampleCoding::InkAmount, SampleCoding::SignedAB}) {
     const bool used = std::find(codings_.begin(), codings_.end(), coding) != codings_.end();
     byCoding_.push_back(used ? TableOf(depth, [&](uint16_t v) { return convert(v, coding); }) : SampleTable());
@@ -149,9 +172,11 @@ bool SampleTables::AllPlain() const {
   return std::all_of(codings_.begin(), codings_.end(), [](SampleCoding c) { return c == SampleCoding::Plain; });
 }
 
-RowUnpacker::RowUnpacker(Document& doc)
-    : channels_(doc.AllChannels()), depth_(doc.depth),
-      tables_(doc, depth_, [this](uint16_t v, SampleCoding coding) { return FileToHost(v, depth_, coding); }),
+RowUnpacker::RowUnpacker(Document& doc, std::vector<SampleCoding> codings, std::vector<Channel*> channels)
+    : channels_(channels.empty() ? FileChannelsOf(doc) : std::move(channels)), depth_(doc.depth),
+      tables_(
+          doc, depth_, [this](uint16_t v, SampleCoding coding) { return FileToHost(v, depth_, coding); },
+          std::move(codings)),
       wholePixels_(TakesWholePixels(channels_.size(), depth_, depth_, tables_)) {}
 
 void RowUnpacker::Unpack(const uint8_t* src, int32_t x0, int32_t y, int32_t count) const {
@@ -177,7 +202,7 @@ void RowUnpacker::UnpackChannel(size_t index, const uint8_t* src, size_t step, i
 }
 
 RowPacker::RowPacker(const Document& doc, int32_t fileDepth, int32_t batchRows)
-    : channels_(doc.AllChannels()), fileDepth_(fileDepth),
+    : channels_(FileChannelsOf(doc)), fileDepth_(fileDepth),
       tables_(doc, doc.depth,
               [&](uint16_t h, SampleCoding coding) { return HostToFile(h, doc.depth, fileDepth, coding); }),
       wholePixels_(TakesWholePixels(channels_.size(), doc.depth, fileDepth, tables_)),
@@ -243,13 +268,13 @@ void UnpackRows(const RowUnpacker& unpacker, const uint8_t* src, size_t rowBytes
   });
 }
 
-void UnpremultiplyColour(Document& doc) {
+void UnpremultiplyColour(Document& doc, const std::vector<Channel*>& channels, const std::vector<SampleCoding>& codings,
+                         size_t colourChannels) {
   if (!doc.transparency) return;
-  const std::vector<SampleCoding> codings = FileCodingsOf(doc);
   const int32_t maxSample = doc.MaxSample();
   const Plane& alpha = doc.transparency->plane;
-  for (size_t c = 0; c < doc.channels.size(); ++c) {
-    Plane& plane = doc.channels[c].plane;
+  for (size_t c = 0; c < colourChannels && c < channels.size() && c < codings.size(); ++c) {
+    Plane& plane = channels[c]->plane;
     const int32_t zero = PremultiplyZero(codings[c], doc.MaxSample(), doc.depth);
     for (int32_t y = 0; y < plane.height; ++y)
       for (int32_t x = 0; x < plane.width; ++x)

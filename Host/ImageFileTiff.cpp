@@ -168,21 +168,63 @@ struct TiffLayout {
   int32_t depth = 8;
   int32_t samplesPerPixel = 1;
   ColorModel model = ColorModel::Grey;
+  int32_t colourSamples = 1; // the model's channels, the first samples of a pixel
+  bool inks = false;         // multichannel samples are ink amounts
   bool separatePlanes = false;
   std::vector<uint16_t> extraSamples; // one type per sample beyond the colour ones
 };
 
-ColorModel ModelOfPhotometric(TIFF* tif, const std::string& file) {
-  switch (Field<uint16_t>(tif, TIFFTAG_PHOTOMETRIC)) {
-  case PHOTOMETRIC_MINISBLACK: return ColorModel::Grey;
-  case PHOTOMETRIC_RGB: return ColorModel::RGB;
-  case PHOTOMETRIC_CIELAB: return ColorModel::Lab;
-  case PHOTOMETRIC_SEPARATED:
-    if (Field<uint16_t>(tif, TIFFTAG_INKSET) != INKSET_CMYK) Fail(file, "unsupported TIFF file (inks other than CMYK)");
-    return ColorModel::CMYK;
+bool IsAlpha(uint16_t extraSample) {
+  return extraSample == EXTRASAMPLE_ASSOCALPHA || extraSample == EXTRASAMPLE_UNASSALPHA;
+}
+
+// The types the file gives the samples beyond the first `colourSamples`; those it leaves out are
+// unspecified.
+std::vector<uint16_t> ExtraSamplesOf(TIFF* tif, int32_t samplesPerPixel, int32_t colourSamples) {
+  uint16_t typeCount = 0;
+  const uint16_t* types = nullptr;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &typeCount, &types);
+  std::vector<uint16_t> extras(size_t(std::max(samplesPerPixel - colourSamples, 0)), EXTRASAMPLE_UNSPECIFIED);
+  if (types) std::copy_n(types, std::min<size_t>(typeCount, extras.size()), extras.begin());
+  return extras;
+}
+
+// The colour model and its samples. Grey with further samples none of which is an alpha, and a
+// separation in other inks than CMYK, are multichannel images: every such sample a channel.
+void ReadModel(TIFF* tif, const std::string& file, TiffLayout& layout) {
+  const uint16_t photometric = Field<uint16_t>(tif, TIFFTAG_PHOTOMETRIC);
+  const int32_t samples = layout.samplesPerPixel;
+  switch (photometric) {
+  case PHOTOMETRIC_MINISBLACK: {
+    const std::vector<uint16_t> extras = ExtraSamplesOf(tif, samples, 1);
+    const bool channels = samples >= 2 && std::none_of(extras.begin(), extras.end(), IsAlpha);
+    layout.model = channels ? ColorModel::Multichannel : ColorModel::Grey;
+    layout.colourSamples = channels ? samples : 1;
+    return;
   }
-  Fail(file, "unsupported TIFF file (only grey, RGB, CMYK and CIELAB images are read, not photometric " +
-                 std::to_string(Field<uint16_t>(tif, TIFFTAG_PHOTOMETRIC)) + ")");
+  case PHOTOMETRIC_RGB: layout.model = ColorModel::RGB, layout.colourSamples = 3; return;
+  case PHOTOMETRIC_CIELAB: layout.model = ColorModel::Lab, layout.colourSamples = 3; return;
+  case PHOTOMETRIC_SEPARATED: {
+    if (Field<uint16_t>(tif, TIFFTAG_INKSET) == INKSET_CMYK) {
+      layout.model = ColorModel::CMYK, layout.colourSamples = 4;
+      return;
+    }
+    // The inks are the samples before the extra ones, as many as the file names when it does.
+    uint16_t inks = 0, typeCount = 0;
+    const uint16_t* types = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_NUMBEROFINKS, &inks)) {
+      TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &typeCount, &types);
+      inks = uint16_t(std::max(samples - int32_t(typeCount), 0));
+    }
+    if (inks < 1 || inks > samples)
+      Fail(file, "damaged TIFF file (" + std::to_string(inks) + " inks in " + std::to_string(samples) +
+                     " samples per pixel)");
+    layout.model = ColorModel::Multichannel, layout.colourSamples = inks, layout.inks = true;
+    return;
+  }
+  }
+  Fail(file, "unsupported TIFF file (only grey, RGB, CMYK, CIELAB and multichannel images are read, not photometric " +
+                 std::to_string(photometric) + ")");
 }
 
 TiffLayout ReadLayout(TIFF* tif, const std::string& file) {
@@ -192,7 +234,6 @@ TiffLayout ReadLayout(TIFF* tif, const std::string& file) {
   if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) ||
       !TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric))
     Fail(file, "damaged TIFF file (no image size or photometric interpretation)");
-  layout.model = ModelOfPhotometric(tif, file);
   const uint16_t format = Field<uint16_t>(tif, TIFFTAG_SAMPLEFORMAT);
   if (format != SAMPLEFORMAT_UINT && format != SAMPLEFORMAT_VOID)
     Fail(file, "unsupported TIFF file (signed or floating-point samples)");
@@ -200,15 +241,11 @@ TiffLayout ReadLayout(TIFF* tif, const std::string& file) {
   if (layout.depth != 8 && layout.depth != 16)
     Fail(file, "unsupported TIFF file (" + std::to_string(layout.depth) + "-bit samples; 8- and 16-bit are read)");
   layout.samplesPerPixel = Field<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL);
-  const int32_t colourSamples = CompositeChannelCount(layout.model);
-  if (layout.samplesPerPixel < colourSamples)
+  ReadModel(tif, file, layout);
+  if (layout.samplesPerPixel < layout.colourSamples)
     Fail(file, "damaged TIFF file (" + std::to_string(layout.samplesPerPixel) + " samples per pixel for a " +
                    ColorModelName(layout.model) + " image)");
-  uint16_t typeCount = 0;
-  const uint16_t* types = nullptr;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &typeCount, &types);
-  layout.extraSamples.assign(size_t(layout.samplesPerPixel - colourSamples), EXTRASAMPLE_UNSPECIFIED);
-  std::copy_n(types, std::min<size_t>(typeCount, layout.extraSamples.size()), layout.extraSamples.begin());
+  layout.extraSamples = ExtraSamplesOf(tif, layout.samplesPerPixel, layout.colourSamples);
   layout.separatePlanes = Field<uint16_t>(tif, TIFFTAG_PLANARCONFIG) == PLANARCONFIG_SEPARATE;
   CheckDecodedSize(file, width, height, layout.samplesPerPixel, layout.depth / 8, 1);
   layout.width = int32_t(width);
@@ -216,21 +253,37 @@ TiffLayout ReadLayout(TIFF* tif, const std::string& file) {
   return layout;
 }
 
-bool IsAlpha(uint16_t extraSample) {
-  return extraSample == EXTRASAMPLE_ASSOCALPHA || extraSample == EXTRASAMPLE_UNASSALPHA;
-}
-
 // The first extra sample, when it is an alpha, is the transparency; the others are alpha
-// channels, so the document's channels keep the file's sample order.
+// channels (of a multichannel image: further channels), so the document's channels keep the
+// file's sample order.
 Document EmptyDocumentFor(const TiffLayout& layout) {
-  Document doc = MakeDocument(ImageModeOf(layout.model, layout.depth), layout.width, layout.height);
+  const bool multichannel = layout.model == ColorModel::Multichannel;
+  Document doc = multichannel ? MakeMultichannelDocument(layout.depth, layout.width, layout.height, layout.colourSamples)
+                              : MakeDocument(ImageModeOf(layout.model, layout.depth), layout.width, layout.height);
   for (size_t i = 0; i < layout.extraSamples.size(); ++i) {
     if (i == 0 && IsAlpha(layout.extraSamples[0]))
       doc.AddTransparency(0);
     else
-      doc.AddAlphaChannel(0);
+      doc.AddAlphaChannel(0, multichannel ? "Channel " + std::to_string(doc.alphaChannels.size() + 1) : "");
   }
   return doc;
+}
+
+// The channels the file's samples fill, in sample order, with the coding of each.
+struct SampleOrder {
+  std::vector<Channel*> channels;
+  std::vector<SampleCoding> codings;
+};
+
+SampleOrder SampleOrderOf(const TiffLayout& layout, Document& doc) {
+  if (layout.model != ColorModel::Multichannel) return {doc.AllChannels(), FileCodingsOf(doc)};
+  // Channels, the transparency, then the channels further samples make.
+  SampleOrder order;
+  for (Channel& c : doc.alphaChannels) order.channels.push_back(&c);
+  if (doc.transparency) order.channels.insert(order.channels.begin() + layout.colourSamples, &*doc.transparency);
+  order.codings.assign(order.channels.size(), SampleCoding::Plain);
+  if (layout.inks) std::fill_n(order.codings.begin(), layout.colourSamples, SampleCoding::InkAmount);
+  return order;
 }
 
 // Strips and tiles alike: blocks of chunkWidth x chunkHeight pixels, per plane when separate.
@@ -355,8 +408,9 @@ void DecodeChunks(const TiffFile& tiff, const TiffLayout& layout, const Chunks& 
 // Many chunks are shared out in runs, each decoded through a handle of its own (chunks are
 // independent, libtiff's handles are not); a failure is the one the first failing chunk in
 // file order gives, as when they are read one after another.
-void ReadPixels(const TiffFile& tiff, const TiffLayout& layout, const Chunks& chunks, int fd, Document& doc) {
-  const RowUnpacker unpacker(doc);
+void ReadPixels(const TiffFile& tiff, const TiffLayout& layout, const Chunks& chunks, int fd, Document& doc,
+                const SampleOrder& samples) {
+  const RowUnpacker unpacker(doc, samples.codings, samples.channels);
   const ChunkOrder order{int32_t((int64_t(layout.width) + chunks.width - 1) / chunks.width),
                          int32_t((int64_t(layout.height) + chunks.height - 1) / chunks.height)};
   const size_t count = order.Count(layout);
@@ -399,11 +453,12 @@ uint16_t TagOfCompression(TiffCompression compression) {
   return COMPRESSION_ADOBE_DEFLATE;
 }
 
-uint16_t PhotometricOf(ColorModel model) {
-  switch (model) {
+uint16_t PhotometricOf(const Document& doc) {
+  switch (doc.Model()) {
   case ColorModel::RGB: return PHOTOMETRIC_RGB;
   case ColorModel::CMYK: return PHOTOMETRIC_SEPARATED;
   case ColorModel::Lab: return PHOTOMETRIC_CIELAB;
+  case ColorModel::Multichannel: return MultichannelAsInks(doc) ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_MINISBLACK;
   default: return PHOTOMETRIC_MINISBLACK;
   }
 }
@@ -421,11 +476,19 @@ void SetTags(TIFF* tif, const Document& doc, TiffCompression compression) {
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(doc.depth));
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(channels.size()));
   TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PhotometricOf(doc.Model()));
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PhotometricOf(doc));
   if (doc.Model() == ColorModel::CMYK) TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
-  std::vector<uint16_t> extras;
-  if (doc.transparency) extras.push_back(EXTRASAMPLE_UNASSALPHA);
-  extras.resize(extras.size() + doc.alphaChannels.size(), EXTRASAMPLE_UNSPECIFIED);
+  const bool inks = MultichannelAsInks(doc);
+  if (inks) {
+    TIFFSetField(tif, TIFFTAG_INKSET, INKSET_MULTIINK);
+    TIFFSetField(tif, TIFFTAG_NUMBEROFINKS, uint16_t(doc.alphaChannels.size()));
+  }
+  // The photometric's own samples come first; every further one is an extra sample: the
+  // transparency first, then alpha channels (or, grey with further samples, the other channels).
+  const bool greyWithChannels = doc.Model() == ColorModel::Multichannel && !inks;
+  std::vector<uint16_t> extras(channels.size() - (greyWithChannels ? 1 : FileColourChannels(doc)),
+                               EXTRASAMPLE_UNSPECIFIED);
+  if (doc.transparency) extras.front() = EXTRASAMPLE_UNASSALPHA;
   if (!extras.empty()) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(extras.size()), extras.data());
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
@@ -500,8 +563,10 @@ Document ReadTiff(int in, const std::string& file, ImageFileFacts* facts) {
   const Chunks chunks = ChunksOf(tiff, layout);
   CheckRawChunksInside(tiff, layout, chunks, in, file);
   Document doc = EmptyDocumentFor(layout);
-  ReadPixels(tiff, layout, chunks, in, doc);
-  if (!layout.extraSamples.empty() && layout.extraSamples[0] == EXTRASAMPLE_ASSOCALPHA) UnpremultiplyColour(doc);
+  const SampleOrder samples = SampleOrderOf(layout, doc);
+  ReadPixels(tiff, layout, chunks, in, doc, samples);
+  if (!layout.extraSamples.empty() && layout.extraSamples[0] == EXTRASAMPLE_ASSOCALPHA)
+    UnpremultiplyColour(doc, samples.channels, samples.codings, size_t(layout.colourSamples));
   return doc;
 }
 

@@ -1,5 +1,7 @@
 #include "Host/ModeConversion.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace qlhost {
@@ -55,6 +57,54 @@ void ConvertDocumentModel(Document& document, ColorModel model) {
   converted.transparency = std::move(document.transparency);
   converted.selection = std::move(document.selection);
   document = std::move(converted);
+}
+
+namespace {
+
+// The system's one rule between the 16-bit colour range and 8 bits, in single precision as the
+// plug-ins take it.
+uint8_t EightBitOf(uint16_t component) {
+  return uint8_t(std::min(int32_t(float(component) / 128.50197f + 0.5f), int32_t(kMaxSample8)));
+}
+
+double LinearOf(uint8_t c) {
+  const double v = c / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double LabCurve(double t) {
+  constexpr double kEpsilon = 216.0 / 24389.0, kKappa = 24389.0 / 27.0;
+  return t > kEpsilon ? std::cbrt(t) : (kKappa * t + 16.0) / 116.0;
+}
+
+uint8_t ByteOf(double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
+
+std::array<uint8_t, 4> LabOf(uint8_t red, uint8_t green, uint8_t blue) {
+  const double r = LinearOf(red), g = LinearOf(green), b = LinearOf(blue);
+  // sRGB primaries; dividing by each row's sum refers the colour to the sRGB white, so every grey
+  // has a = b = 0 exactly.
+  const double x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / (0.4124564 + 0.3575761 + 0.1804375);
+  const double y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
+  const double z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / (0.0193339 + 0.1191920 + 0.9503041);
+  const double fx = LabCurve(x), fy = LabCurve(y), fz = LabCurve(z);
+  const double lightness = 116.0 * fy - 16.0;
+  return {ByteOf(lightness * 255.0 / 100.0), ByteOf(500.0 * (fx - fy) + kLabNeutral8),
+          ByteOf(200.0 * (fy - fz) + kLabNeutral8), 0};
+}
+
+} // namespace
+
+std::array<uint8_t, 4> FilterColorOf(const RGBColor& colour, int16_t imageMode) {
+  const uint8_t r = EightBitOf(colour.red), g = EightBitOf(colour.green), b = EightBitOf(colour.blue);
+  switch (IsSupportedImageMode(imageMode) ? ColorModelOfMode(imageMode) : ColorModel::RGB) {
+  case ColorModel::Grey:
+  case ColorModel::Duotone: return {uint8_t((299 * r + 587 * g + 114 * b) / 1000), 0, 0, 0};
+  case ColorModel::CMYK: return {r, g, b, uint8_t(kMaxSample8)};
+  case ColorModel::Lab: return LabOf(r, g, b);
+  case ColorModel::RGB:
+  case ColorModel::Multichannel: break;
+  }
+  return {r, g, b, 0};
 }
 
 } // namespace qlhost

@@ -1,13 +1,17 @@
 #include "Host/PluginSession.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iostream>
+#include <iterator>
+#include <stdexcept>
 
 #include "Host/ColorPicker.h"
 #include "Host/DescriptorProcs.h"
 #include "Host/DisplayPixels.h"
 #include "Host/Handles.h"
+#include "Host/ModeConversion.h"
 #include "Host/Suites.h"
 #include "Platform/MP/MP.h"
 
@@ -55,6 +59,34 @@ std::vector<Plane*> WritablePlanes(Document& document) {
   for (Channel& channel : document.alphaChannels) planes.push_back(&channel.plane);
   return planes;
 }
+
+// The bounding rectangle of the selected (non-zero) pixels; empty when none is selected.
+Rect SelectedBounds(const Plane& mask) {
+  Rect bounds{mask.height, mask.width, 0, 0};
+  for (int32_t y = 0; y < mask.height; ++y) {
+    const uint8_t* row = mask.Row(y);
+    const uint8_t* end = row + mask.width;
+    const uint8_t* first = std::find_if(row, end, [](uint8_t m) { return m != 0; });
+    if (first == end) continue;
+    const uint8_t* last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first),
+                                       [](uint8_t m) { return m != 0; }).base();
+    bounds.top = std::min(bounds.top, y);
+    bounds.bottom = y + 1;
+    bounds.left = std::min(bounds.left, int32_t(first - row));
+    bounds.right = std::max(bounds.right, int32_t(last - row));
+  }
+  return bounds;
+}
+
+// What the filter works on: the document, or the bounds of its selection.
+Rect FilterRectOf(const Document& document) {
+  if (!document.selection) return Rect{0, 0, document.height, document.width};
+  const Rect bounds = SelectedBounds(*document.selection);
+  if (IsEmpty(bounds)) throw std::invalid_argument("the selection is empty: no pixel of the mask is selected");
+  return bounds;
+}
+
+void CopyColor(const std::array<uint8_t, 4>& from, FilterColor& to) { std::copy(from.begin(), from.end(), to); }
 
 uint16_t BlendSample(uint16_t original, uint16_t result, uint8_t mask) {
   int32_t d = (int32_t(result) - int32_t(original)) * mask;
@@ -131,6 +163,7 @@ bool PluginSession::RequestsPending() const {
 
 void PluginSession::Begin(Document& document, const RunOptions& options) {
   document.CheckConsistent();
+  filterRect_ = FilterRectOf(document); // before anything changes: an empty selection runs nothing
   {
     ActiveHostScope scope(&host_);
     ReleaseRunDescriptor(); // a Begin without End before it
@@ -178,9 +211,11 @@ void PluginSession::FillRecord(const Document& document, const RunOptions& optio
   record_.progressProc = HostProgress;
   record_.parameters = parameters_;
   record_.planes = int16_t(ColourPlanes(document).size() + (document.transparency ? 1 : 0));
-  record_.filterRect = Rect{0, 0, document.height, document.width};
+  record_.filterRect = filterRect_;
   record_.foreground = options.foreground;
   record_.background = options.background;
+  CopyColor(FilterColorOf(options.foreground, document.imageMode), record_.foreColor);
+  CopyColor(FilterColorOf(options.background, document.imageMode), record_.backColor);
   record_.maxSpace = options.maxSpace;
   if (document.selection) {
     record_.haveMask = 1;

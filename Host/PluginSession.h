@@ -1,6 +1,10 @@
 // One plug-in as the host runs it: its entry, the parameters handle and the data slot it keeps
 // between runs, and the filter record with every host service, bound to a document for a run.
 //
+// The filter works on the whole document, or with a selection on the bounding rectangle of its
+// selected pixels (an empty selection is refused: Begin throws std::invalid_argument). The record's
+// foreground and background colours come both as RGB and in the document's colour space.
+//
 // Apply runs the selector sequence: parameters (only when the dialog is wanted), prepare, start,
 // continue while the plug-in leaves a request rectangle set, and finish (only after a start that
 // answered 0). With a selection, the document is blended with its state before the run by the
@@ -118,6 +122,7 @@ private:
   WrittenRows* writtenRows_ = nullptr;
   std::optional<Document> original_; // the document before the run, when a selection blends
   std::vector<uint8_t> advanceInput_, advanceMask_;
+  Rect filterRect_;
   bool threadsSet_ = false;
 };
 

@@ -372,6 +372,8 @@ void SetSelectionFrom(Document& document, const Document& mask) {
       uint16_t v = grey.Get(x, y);
       selection.Set(x, y, mask.depth == 16 ? Convert16To8Sample(v) : v);
     }
+  if (std::all_of(selection.bytes.begin(), selection.bytes.end(), [](uint8_t m) { return m == 0; }))
+    throw UsageError("--mask: the mask selects no pixel (it is black everywhere); nothing to filter");
 }
 
 bool DialogCanShow() {

@@ -125,7 +125,9 @@ int CountTargetChannels(const ReadChannelDesc* list) {
 }
 
 int GetPlanesSpecial(int imageMode) {
-  if (imageMode != plugInModeMultichannel) return GetPlanes(imageMode);
+  // The 16-bit form counts its channels as the 8-bit one does: the record's plane count would
+  // count a transparency plane the tiles manager adds again.
+  if (imageMode != plugInModeMultichannel && imageMode != plugInModeDeepMultichannel) return GetPlanes(imageMode);
   const DocumentInfo* info = gFilterRecord ? gFilterRecord->documentInfo : nullptr;
   if (!info) return GetPlanes(imageMode);
   // Every channel keeps its own plane, so the count is the whole list's; the transparency is

@@ -11,6 +11,7 @@
 #include "PluginsCommon/Data.h"
 #include "PluginsCommon/DialogGlue.h"
 #include "PluginsCommon/EdgePadSourceBuffer.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/HostPixelTransfer.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
@@ -173,10 +174,8 @@ int32_t MTilesManager::FilterCase() {
   // that plane (the transparency not targeted) is a flat image's, or the last colour goes untreated.
   const bool transparencyPlane =
       isPreview ? gData && gData->hasTransparency : TargetedTransparency() != nullptr;
-  if (filterCase < filterCaseEditableTransparencyNoSelection || transparencyPlane) return filterCase;
-  const bool selection = filterCase == filterCaseEditableTransparencyWithSelection ||
-                         filterCase == filterCaseProtectedTransparencyWithSelection;
-  return selection ? filterCaseFlatImageWithSelection : filterCaseFlatImageNoSelection;
+  if (!filtercase::HasTransparencyPlane(filterCase) || transparencyPlane) return filterCase;
+  return filtercase::FlatCaseOf(filterCase);
 }
 
 int32_t MTilesManager::Planes() {

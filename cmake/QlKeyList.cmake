@@ -13,8 +13,7 @@ add_custom_target(filters)
 function(ql_filter_key_list name)
   find_package(nlohmann_json 3 REQUIRED)
   set(tool ${name}KeyList)
-  add_executable(${tool} ${PROJECT_SOURCE_DIR}/PluginsCommon/ParameterRowsKeyList/KeyList.cpp
-                         ${PROJECT_SOURCE_DIR}/Host/ModeNames.cpp)
+  add_executable(${tool} ${PROJECT_SOURCE_DIR}/PluginsCommon/ParameterRowsKeyList/KeyList.cpp)
   target_compile_definitions(${tool} PRIVATE
     QL_FILTER_PARAMETERS="Plugins/${name}/Source/${name}Parameters.h")
   target_include_directories(${tool} PRIVATE ${PROJECT_SOURCE_DIR})

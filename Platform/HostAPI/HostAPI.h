@@ -89,13 +89,17 @@ enum : int16_t {
   plugInModeDuotone16 = 15,
 };
 
+// What the filter works on. From 3 on, the last plane of a pass is a transparency plane; plug-ins
+// ask through PluginsCommon/FilterCases.h rather than compare these numbers.
 enum : int16_t {
+  filterCaseUnsupported = 0,
   filterCaseFlatImageNoSelection = 1,
   filterCaseFlatImageWithSelection = 2,
-  filterCaseEditableTransparencyNoSelection = 3, // from here on: a layer with transparency
-  filterCaseEditableTransparencyWithSelection = 4,
-  filterCaseProtectedTransparencyNoSelection = 5,
-  filterCaseProtectedTransparencyWithSelection = 6,
+  filterCaseFloatingSelection = 3, // qlhost never hands one over
+  filterCaseEditableTransparencyNoSelection = 4, // from here on: a layer with transparency
+  filterCaseEditableTransparencyWithSelection = 5,
+  filterCaseProtectedTransparencyNoSelection = 6,
+  filterCaseProtectedTransparencyWithSelection = 7,
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -364,6 +368,11 @@ struct RGBColor {
   uint16_t red = 0, green = 0, blue = 0;
 };
 
+// A colour in the image's own colour space, one byte a component in the order of the image's
+// channels as the filter sees them (grey: the grey value first; Lab: L, a + 128, b + 128; CMYK in
+// the same inverted encoding as its samples); unused bytes are 0.
+using FilterColor = uint8_t[4];
+
 struct FilterRecord {
   int32_t serialNumber = 0;
   TestAbortProc abortProc = nullptr;
@@ -374,6 +383,8 @@ struct FilterRecord {
   Rect filterRect;
   RGBColor background; // the host's background colour, 0..32768 per channel
   RGBColor foreground;
+  FilterColor backColor = {0, 0, 0, 0}; // the same two colours in the image's colour space
+  FilterColor foreColor = {0, 0, 0, 0};
   int32_t maxSpace = 0;
   int32_t bufferSpace = 0;
 

@@ -10,6 +10,10 @@ namespace {
 constexpr int16_t kTonalModes[] = {plugInModeGrayScale, plugInModeDuotone, plugInModeRGBColor, plugInModeCMYKColor,
                                    plugInModeLabColor,  plugInModeGray16,  plugInModeDuotone16, plugInModeRGB48,
                                    plugInModeCMYK64,    plugInModeLab48};
+constexpr int16_t kTonalAndMultichannelModes[] = {
+    plugInModeGrayScale, plugInModeDuotone, plugInModeRGBColor,  plugInModeCMYKColor,    plugInModeLabColor,
+    plugInModeGray16,    plugInModeDuotone16, plugInModeRGB48,   plugInModeCMYK64,       plugInModeLab48,
+    plugInModeMultichannel, plugInModeDeepMultichannel};
 
 std::vector<Setting> With(std::vector<Setting> settings, std::initializer_list<Setting> more) {
   settings.insert(settings.end(), more);
@@ -103,7 +107,9 @@ const std::vector<FilterContract>& Filters() {
        .magichead = "LEVELS--PRST",
        .pluginID = "LEVELS--",
        .pluginVersion = 1,
-       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeRGB48, plugInModeCMYK64},
+       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeRGB48, plugInModeCMYK64,
+                 plugInModeMultichannel, plugInModeDeepMultichannel},
+       .multichannelRefused = {1, 2},
        .neutralDefaults = true,
        .keepsTransparency = true,
        .everyKeyChangesTheImage = true,
@@ -126,7 +132,9 @@ const std::vector<FilterContract>& Filters() {
        .pluginID = "EQUALIZE",
        .pluginVersion = 1,
        .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
-                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
+                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16,
+                 plugInModeMultichannel, plugInModeDeepMultichannel},
+       .multichannelRefused = {1, 2},
        .neutralDefaults = false,
        .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // the range keys act only with their switch on
@@ -145,7 +153,9 @@ const std::vector<FilterContract>& Filters() {
        .pluginID = "TONEFOLD",
        .pluginVersion = 1,
        .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
-                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
+                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16,
+                 plugInModeMultichannel, plugInModeDeepMultichannel},
+       .multichannelRefused = {2},
        .neutralDefaults = false,
        .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // the graduated keys act only with their switch on
@@ -163,7 +173,7 @@ const std::vector<FilterContract>& Filters() {
        .magichead = "PHIMARKSPRST",
        .pluginID = "PHIMARKS",
        .pluginVersion = 1,
-       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .modes = {std::begin(kTonalAndMultichannelModes), std::end(kTonalAndMultichannelModes)},
        .neutralDefaults = false,   // the frame outline is always drawn
        .keepsTransparency = false, // guide pixels are made opaque
        .everyKeyChangesTheImage = false, // the flips change only the oriented guides
@@ -243,7 +253,8 @@ const std::vector<FilterContract>& Filters() {
        .magichead = "UMBRAFIXPRST",
        .pluginID = "UMBRAFIX",
        .pluginVersion = 3,
-       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .modes = {std::begin(kTonalAndMultichannelModes), std::end(kTonalAndMultichannelModes)},
+       .multichannelRefused = {1, 2},
        .neutralDefaults = true,
        .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // the range and graduated keys act only with their switch on
@@ -273,9 +284,11 @@ const std::vector<FilterContract>& Filters() {
        .magichead = "GLOWSMTHPRST",
        .pluginID = "GLOWSMTH",
        .pluginVersion = 1,
-       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .modes = {std::begin(kTonalAndMultichannelModes), std::end(kTonalAndMultichannelModes)},
+       .multichannelRefused = {2},
        .neutralDefaults = false,
        .keepsTransparency = true,
+       .transparencySettings = {{"Trns", 1}, {"Gl05", 100}},
        .everyKeyChangesTheImage = false, // the alerts show in the preview only
        .busySettings = {{"Gl01", 60}, {"Gl02", 80}, {"Gl03", 70}, {"Gl04", 30}, {"Gl05", 40}, {"Gl06", 20},
                         {"Lite", 80}, {"MidT", 90}, {"Dark", 60}},
@@ -373,7 +386,8 @@ const std::vector<FilterContract>& Filters() {
        .magichead = "POSTERIZPRST",
        .pluginID = "POSTERIZ",
        .pluginVersion = 1,
-       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .modes = {std::begin(kTonalAndMultichannelModes), std::end(kTonalAndMultichannelModes)},
+       .multichannelRefused = {1, 2},
        .neutralDefaults = false,
        .keepsTransparency = false, // the colour path sends a layer's transparency through the output mode
        .everyKeyChangesTheImage = false, // the hue keys leave grey pixels as they are
@@ -392,9 +406,11 @@ const std::vector<FilterContract>& Filters() {
        .magichead = "RINGFADEPRST",
        .pluginID = "RINGFADE",
        .pluginVersion = 1,
-       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .modes = {std::begin(kTonalAndMultichannelModes), std::end(kTonalAndMultichannelModes)},
+       .multichannelRefused = {2},
        .neutralDefaults = false, // the corner term is on by default
        .keepsTransparency = true,
+       .transparencySettings = {{"Trns", 1}, {"DarE", 100}, {"Diff", 0}, {"Corn", 0}},
        .everyKeyChangesTheImage = false,
        .busySettings = {{"Diff", 0}, {"REdg", 30}, {"LowC", 20}, {"LowE", 40}, {"RCen", 25}, {"BrtE", 15},
                         {"DarC", 10}, {"DarE", 35}, {"BrtC", 20}, {"Lite", 80}, {"MidT", 120}, {"Dark", 60},
@@ -590,9 +606,11 @@ const std::vector<FilterContract>& Filters() {
        .pluginID = "SOFTNESS",
        .pluginVersion = 1,
        .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
-                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
+                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16,
+                 plugInModeMultichannel, plugInModeDeepMultichannel},
+       .multichannelRefused = {2},
        .neutralDefaults = false,
-       .keepsTransparency = false, // a layer without a selection has its transparency blurred too
+       .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // the graduated keys act only with their switch on
        .busySettings = {{"EfPC", 110}, {"Sprd", 6}, {"Lite", 60}, {"MidT", 80}, {"Dark", 120}},
        .regressions = {{"chelsea.png", {{"EfPC", 90}, {"Sprd", 4}, {"Dark", 60}}, 1, 13428264848856236347ull}}, // one layout: the slices' edges differ
@@ -609,9 +627,12 @@ const std::vector<FilterContract>& Filters() {
        .pluginID = "CONTOURI",
        .pluginVersion = 1,
        .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeGray16,
-                 plugInModeRGB48, plugInModeCMYK64, plugInModeDuotone16},
+                 plugInModeRGB48, plugInModeCMYK64, plugInModeDuotone16, plugInModeMultichannel,
+                 plugInModeDeepMultichannel},
+       .multichannelRefused = {1, 2},
        .neutralDefaults = false,
        .keepsTransparency = true, // the transparent background is off by default
+       .transparencySettings = {{"Tran", 1}},
        .everyKeyChangesTheImage = false, // each method reads only its own keys
        .busySettings = {{"Edge", 2}, {"Widt", 3}, {"Thrh", 205}, {"CLnM", 2}, {"BlWt", 0}, {"FClR", 200},
                         {"FClG", 40}, {"FClB", 10}, {"BClR", 240}, {"BClG", 235}, {"BClB", 200}},
@@ -640,7 +661,8 @@ const std::vector<FilterContract>& Filters() {
        .magichead = "SILVMOTEAPRS",
        .pluginID = "SILVMOTE",
        .pluginVersion = 1,
-       .modes = {std::begin(kTonalModes), std::end(kTonalModes)},
+       .modes = {std::begin(kTonalAndMultichannelModes), std::end(kTonalAndMultichannelModes)},
+       .multichannelRefused = {2},
        .neutralDefaults = false,
        .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // a grain's keys act only with its switch on
@@ -663,7 +685,8 @@ const std::vector<FilterContract>& Filters() {
        .pluginID = "GLASWARP",
        .pluginVersion = 1,
        .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
-                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
+                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16,
+                 plugInModeMultichannel, plugInModeDeepMultichannel},
        .neutralDefaults = true,
        .keepsTransparency = false, // the transparency moves with the colours
        .everyKeyChangesTheImage = false, // the symmetric and Pan keys act only in their distortion type
@@ -694,7 +717,8 @@ const std::vector<FilterContract>& Filters() {
        .pluginID = "ANTIALIA",
        .pluginVersion = 1,
        .modes = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor, plugInModeDuotone, plugInModeLabColor,
-                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16},
+                 plugInModeGray16, plugInModeRGB48, plugInModeLab48, plugInModeCMYK64, plugInModeDuotone16,
+                 plugInModeMultichannel, plugInModeDeepMultichannel},
        .neutralDefaults = false,
        .keepsTransparency = false, // a layer's transparency is feathered where opaque meets transparent
        .everyKeyChangesTheImage = false, // the display and transparency switches act only in the preview or on layers

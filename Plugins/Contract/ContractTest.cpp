@@ -126,12 +126,20 @@ TEST_P(Contract, InfoJsonListsTheAcceptedModesAndTheScriptedRows) {
   EXPECT_EQ(keys, scripted) << "every scripted row, in settings-file order";
 }
 
+bool RefusesMultichannel(const FilterContract& f, int32_t depth, int32_t channels) {
+  const int16_t mode = depth == 16 ? plugInModeDeepMultichannel : plugInModeMultichannel;
+  return !Accepts(f, mode) ||
+         std::find(f.multichannelRefused.begin(), f.multichannelRefused.end(), channels) != f.multichannelRefused.end();
+}
+
 TEST_P(Contract, RefusesOtherModesWithTheNotice) {
   std::vector<Document> refused;
   for (int16_t mode : kCandidateModes)
     if (!Accepts(filter, mode)) refused.push_back(Pattern(mode, 16, 16, filter.layersOnly));
-  for (int32_t channels : {1, 2, 3, 4}) refused.push_back(qlhost::MakeMultichannelDocument(8, 16, 16, channels, 90));
-  refused.push_back(qlhost::MakeMultichannelDocument(16, 16, 16, 3, 90));
+  for (int32_t depth : {8, 16})
+    for (int32_t channels : {1, 2, 3, 4})
+      if (RefusesMultichannel(filter, depth, channels))
+        refused.push_back(qlhost::MakeMultichannelDocument(depth, 16, 16, channels, 90));
   for (Document& doc : refused) {
     const Document original = doc;
     ::testing::internal::CaptureStderr();

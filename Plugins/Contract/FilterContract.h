@@ -40,8 +40,13 @@ struct FilterContract {
   const char* pluginID;
   uint32_t pluginVersion;
   std::vector<int16_t> modes; // the accepted modes, as Info.json must list them
+  // Channel counts of a multichannel image (of 1 to 5) refused with the notice although the mode is
+  // accepted: the pixel path would read channels such an image does not have.
+  std::vector<int32_t> multichannelRefused = {};
   bool neutralDefaults;       // the defaults leave every accepted image unchanged
   bool keepsTransparency;     // the transparency plane comes out as it went in
+  // Settings under which the filter writes a layer's transparency by an option of its own.
+  std::vector<Setting> transparencySettings = {};
   bool everyKeyChangesTheImage; // each scripted key alone changes a flat image
   // Settings that touch every block of the pass, for the layout and mode runs.
   std::vector<Setting> busySettings;

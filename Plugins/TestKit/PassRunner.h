@@ -37,7 +37,7 @@ struct PassRunner {
   Params params = Defaults<Params>();
   int mode = plugInModeRGBColor;
   bool preview = false;
-  int filterCase = 1;
+  int filterCase = filterCaseFlatImageNoSelection;
   int scale = 1;
   RecordingPane pane;
   CountingRandom random;
@@ -114,7 +114,7 @@ struct PassRunner {
           PassRunner run;
           run.mode = m.mode;
           run.preview = preview;
-          run.filterCase = alpha ? 3 : 1;
+          run.filterCase = alpha ? filterCaseEditableTransparencyNoSelection : filterCaseFlatImageNoSelection;
           if (vary) vary(run);
           EXPECT_EQ(run.Run(src).bytes, src.bytes) << "mode " << m.mode << " alpha " << alpha << " preview " << preview;
         }

@@ -32,8 +32,10 @@ int32_t LargestDifference(const Document& a, const Document& b) {
   return largest;
 }
 
-Document Pattern(int16_t mode, int32_t width, int32_t height, bool transparency) {
-  Document doc = qlhost::MakeDocument(mode, width, height);
+Document Pattern(int16_t mode, int32_t width, int32_t height, bool transparency, int32_t channels) {
+  const bool multichannel = mode == plugInModeMultichannel || mode == plugInModeDeepMultichannel;
+  Document doc = multichannel ? qlhost::MakeMultichannelDocument(qlhost::DepthOfMode(mode), width, height, channels)
+                              : qlhost::MakeDocument(mode, width, height);
   if (transparency) doc.AddTransparency(0);
   const uint32_t top = doc.MaxSample();
   uint32_t salt = 0;

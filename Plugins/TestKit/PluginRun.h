@@ -29,8 +29,9 @@ FourCC Key(const char* code);
 
 qlhost::Descriptor Settings(std::initializer_list<std::pair<const char*, int32_t>> items);
 
-// A document whose samples cover the whole range in every plane, transparency included.
-qlhost::Document Pattern(int16_t mode, int32_t width, int32_t height, bool transparency);
+// A document whose samples cover the whole range in every plane, transparency included; a
+// multichannel one has `channels` channels.
+qlhost::Document Pattern(int16_t mode, int32_t width, int32_t height, bool transparency, int32_t channels = 3);
 
 // The largest difference between two documents' colour samples.
 int32_t LargestDifference(const qlhost::Document& a, const qlhost::Document& b);

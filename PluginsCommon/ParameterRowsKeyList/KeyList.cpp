@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Host/ModeNames.h"
+#include "Platform/HostAPI/ModeNames.h"
 #include QL_FILTER_PARAMETERS
 
 namespace {
@@ -122,7 +122,7 @@ bool ModesOf(const Json& info, std::vector<int32_t>& modes) {
       continue;
     }
     if (!mode.is_string()) return false;
-    const std::optional<int16_t> m = qlhost::ModeOfName(mode.get<std::string>());
+    const std::optional<int16_t> m = hostapi::ModeOfName(mode.get<std::string>());
     if (!m) return false;
     modes.push_back(*m);
   }
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   std::sort(accepted.begin(), accepted.end());
   if (listed != accepted) {
     std::cerr << argv[1] << ": \"modes\" differ from the modes the filter's pixel path accepts (";
-    for (int32_t mode : accepted) std::cerr << ' ' << qlhost::ModeName(int16_t(mode));
+    for (int32_t mode : accepted) std::cerr << ' ' << hostapi::ModeName(int16_t(mode));
     std::cerr << " )\n";
     return 1;
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PluginsCommon/DialogGlue.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/Tonal/ErrorOk.h"
 
@@ -13,20 +14,37 @@ bool ModeIn(int32_t imageMode, std::span<const int32_t> modes) {
   return std::find(modes.begin(), modes.end(), imageMode) != modes.end();
 }
 
-bool CanRunInModes(std::span<const int32_t> accepted) {
-  if (ModeIn(gFilterRecord->imageMode, accepted)) return true;
+namespace {
+
+bool Refuse() {
   ReportError(17000, 3, gFilterRecord->imageMode);
   *gResult = userCanceledErr;
   return false;
 }
 
+bool TakesChannels(int32_t colourPlanes, MultichannelChannels channels) {
+  switch (channels) {
+  case MultichannelChannels::Any: return colourPlanes >= 1;
+  case MultichannelChannels::OneOrThree: return colourPlanes == 1 || colourPlanes >= 3;
+  case MultichannelChannels::Three: return colourPlanes >= 3;
+  }
+  return false;
+}
+
+} // namespace
+
+bool CanRunInModes(std::span<const int32_t> accepted, MultichannelChannels channels) {
+  const int32_t mode = gFilterRecord->imageMode;
+  if (!ModeIn(mode, accepted)) return Refuse();
+  if (mode != plugInModeMultichannel && mode != plugInModeDeepMultichannel) return true;
+  const int32_t colourPlanes = filtercase::ColourPlanes(gFilterRecord->planes, gFilterRecord->filterCase);
+  return TakesChannels(colourPlanes, channels) || Refuse();
+}
+
 bool CanRunWithColourPlanes(std::span<const int32_t> accepted) {
   if (!CanRunInModes(accepted)) return false;
-  const int32_t colourPlanes = gFilterRecord->planes - (gFilterRecord->filterCase >= 3 ? 1 : 0);
-  if (colourPlanes >= 3) return true;
-  ReportError(17000, 3, gFilterRecord->imageMode);
-  *gResult = userCanceledErr;
-  return false;
+  const int32_t colourPlanes = filtercase::ColourPlanes(gFilterRecord->planes, gFilterRecord->filterCase);
+  return colourPlanes >= 3 || Refuse();
 }
 
 void ExplainLabRefusal(std::span<const int32_t> accepted, const char* filterName) {

@@ -16,6 +16,13 @@ inline constexpr int32_t kTonalModes[] = {plugInModeGrayScale, plugInModeRGBColo
                                           plugInModeRGB48,     plugInModeLab48,    plugInModeCMYK64,
                                           plugInModeDuotone16};
 
+// The same with multichannel at 8 and 16 bits, for a path that takes a multichannel image's
+// channels as colour channels.
+inline constexpr int32_t kTonalAndMultichannelModes[] = {
+    plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor,    plugInModeDuotone,          plugInModeLabColor,
+    plugInModeGray16,    plugInModeRGB48,    plugInModeLab48,        plugInModeCMYK64,           plugInModeDuotone16,
+    plugInModeMultichannel, plugInModeDeepMultichannel};
+
 // RGB, CMYK and Lab at 8 and 16 bits: the modes of a path that needs three colour channels.
 inline constexpr int32_t kThreeChannelModes[] = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor,
                                                  plugInModeRGB48,    plugInModeLab48,     plugInModeCMYK64};
@@ -27,9 +34,14 @@ inline constexpr int32_t kRGBAndCMYKModes[] = {plugInModeRGBColor, plugInModeCMY
 
 bool ModeIn(int32_t imageMode, std::span<const int32_t> modes);
 
-// True for an accepted host image mode. Otherwise the notice (17000, 3, mode), the result
-// userCanceledErr and false: the host stops before any pixel is read.
-bool CanRunInModes(std::span<const int32_t> accepted);
+// The channel counts of a multichannel image a pixel path reads: any, one (taken as grey) or
+// three and more (the first three taken as colour), or only three and more.
+enum class MultichannelChannels { Any, OneOrThree, Three };
+
+// True for an accepted host image mode, and a multichannel image of the channel counts `channels`.
+// Otherwise the notice (17000, 3, mode), the result userCanceledErr and false: the host stops
+// before any pixel is read.
+bool CanRunInModes(std::span<const int32_t> accepted, MultichannelChannels channels = MultichannelChannels::Any);
 
 // As CanRunInModes, and also refused (the same notice) when the image has fewer than three colour
 // planes besides a layer's transparency: the colour filters read three samples a pixel.
@@ -43,10 +55,10 @@ bool CanRunWithThreeColours() { return CanRunWithColourPlanes(Modes); }
 void ExplainLabRefusal(std::span<const int32_t> accepted, const char* filterName);
 
 // The FilterCanRun hooks above for a filter that refuses Lab for that reason.
-template <const auto& Modes, const auto& Name>
+template <const auto& Modes, const auto& Name, MultichannelChannels Channels = MultichannelChannels::Any>
 bool CanRunInButLab() {
   ExplainLabRefusal(Modes, Name);
-  return CanRunInModes(Modes);
+  return CanRunInModes(Modes, Channels);
 }
 template <const auto& Modes, const auto& Name>
 bool CanRunWithThreeColoursButLab() {
@@ -55,8 +67,8 @@ bool CanRunWithThreeColoursButLab() {
 }
 
 // A FilterCanRun hook for the modes `Modes`.
-template <const auto& Modes>
-bool CanRunIn() { return CanRunInModes(Modes); }
+template <const auto& Modes, MultichannelChannels Channels = MultichannelChannels::Any>
+bool CanRunIn() { return CanRunInModes(Modes, Channels); }
 
 // Lab counts as grey-like: only its lightness is processed.
 struct ImageModeFlags {

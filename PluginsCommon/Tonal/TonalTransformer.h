@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/MTileTransformer.h"
 #include "PluginsCommon/ParameterRows.h"
 #include "PluginsCommon/Tonal/DialogPane.h"
@@ -106,8 +107,8 @@ Data TileDataOf(int32_t imageMode, const Params& params, bool eightBit, int32_t 
   return d;
 }
 
-// Channels the framing steps touch: the transparency of a layer stays as it is.
-inline int32_t ColourChannels(int32_t planes, int32_t filterCase) { return filterCase >= 3 ? planes - 1 : planes; }
+// Channels the framing steps touch: a transparency plane stays as it is.
+inline int32_t ColourChannels(int32_t planes, int32_t filterCase) { return filtercase::ColourPlanes(planes, filterCase); }
 
 // The preview's progress; the apply pass reports none.
 inline RowProgress* PreviewProgress(TransformerContext& context) {

@@ -104,7 +104,8 @@ std::vector<BadFile> BadFiles() {
       {"TiffOneBit", "a.tif", Source::None, Whole(test::TinyTiff(16, 2, 1, 1, 1, 8)), "1-bit samples"},
       {"TiffFloat", "a.tif", Source::None, Whole(test::TinyTiff(2, 2, 32, 1, 1, 8, {{339, 3}})), "floating-point"},
       {"TiffYCbCr", "a.tif", Source::None, Whole(test::TinyTiff(2, 2, 8, 3, 6, 8)), "photometric 6"},
-      {"TiffOtherInks", "a.tif", Source::None, Whole(test::TinyTiff(2, 2, 8, 4, 5, 8, {{332, 2}})), "inks other than CMYK"},
+      {"TiffMoreInksThanSamples", "a.tif", Source::None, Whole(test::TinyTiff(2, 2, 8, 4, 5, 8, {{332, 2}, {334, 6}})),
+       "6 inks in 4 samples per pixel"},
   };
 }
 

@@ -271,6 +271,8 @@ void WriteRawTiff(const std::filesystem::path& path, const RawTiff& tiff) {
   TIFFSetField(tif, TIFFTAG_COMPRESSION, tiff.compression);
   if (!tiff.extraSamples.empty())
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(tiff.extraSamples.size()), tiff.extraSamples.data());
+  if (tiff.inkSet) TIFFSetField(tif, TIFFTAG_INKSET, tiff.inkSet);
+  if (tiff.numberOfInks) TIFFSetField(tif, TIFFTAG_NUMBEROFINKS, tiff.numberOfInks);
   const bool separate = tiff.planarConfig == PLANARCONFIG_SEPARATE;
   if (tiff.tileSize) {
     TIFFSetField(tif, TIFFTAG_TILEWIDTH, tiff.tileSize);

@@ -91,6 +91,8 @@ struct RawTiff {
   uint32_t tileSize = 0;     // 0: strips of rowsPerStrip rows; else square tiles (multiple of 16)
   uint32_t rowsPerStrip = 1;
   std::vector<uint16_t> extraSamples;
+  uint16_t inkSet = 0;       // 0: no InkSet tag
+  uint16_t numberOfInks = 0; // 0: no NumberOfInks tag
   // Samples row by row (contiguous) or plane by plane (separate), 8- or 16-bit host order.
   std::vector<uint16_t> samples;
 };

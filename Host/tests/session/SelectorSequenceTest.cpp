@@ -1,9 +1,11 @@
 // The selector sequence and the record, seen by a plug-in that records what the host does.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <tuple>
 
 #include "Host/Handles.h"
 #include "Host/PluginSession.h"
@@ -77,6 +79,89 @@ TEST_F(SelectorSequence, APluginThatNeverStopsRequestingIsStopped) {
   EXPECT_EQ(session.Apply(doc, Options()), errPlugInHostInsufficient);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("never stopped"), std::string::npos);
   EXPECT_EQ(gRecorder.selectors.back(), filterSelectorFinish);
+}
+
+// The filter works on the bounding rectangle of the selected pixels, however faint.
+TEST_F(SelectorSequence, TheFilterRectangleBoundsTheSelection) {
+  struct Case {
+    const char* what;
+    std::function<void(Plane&)> select;
+    Rect expected;
+  } cases[] = {
+      {"no selection", nullptr, Rect{0, 0, 30, 40}},
+      {"all of it", [](Plane& m) { m.Fill(255); }, Rect{0, 0, 30, 40}},
+      {"one faint pixel", [](Plane& m) { m.Set(7, 12, 1); }, Rect{12, 7, 13, 8}},
+      {"rows 10 to 29 of the right half",
+       [](Plane& m) { m.Generate([](int32_t x, int32_t y) { return uint16_t(y >= 10 && x >= 20 ? 200 : 0); }); },
+       Rect{10, 20, 30, 40}},
+      {"two far corners", [](Plane& m) { m.Set(39, 0, 9), m.Set(0, 29, 9); }, Rect{0, 0, 30, 40}},
+  };
+  for (const Case& c : cases) {
+    Document d = doc;
+    if (c.select) c.select(d.AddSelection(0));
+    Rect seen;
+    gRecorder.react = [&](int16_t selector, FilterRecord& r, intptr_t*, int16_t*) {
+      if (selector == filterSelectorStart) seen = r.filterRect;
+    };
+    ASSERT_EQ(session.Apply(d, Options()), noErr) << c.what;
+    EXPECT_EQ(std::tuple(seen.top, seen.left, seen.bottom, seen.right),
+              std::tuple(c.expected.top, c.expected.left, c.expected.bottom, c.expected.right))
+        << c.what;
+  }
+}
+
+TEST_F(SelectorSequence, AnEmptySelectionIsRefusedBeforeAnySelector) {
+  doc.AddSelection(0);
+  const Document original = doc;
+  EXPECT_THROW(session.Apply(doc, Options()), std::invalid_argument);
+  EXPECT_TRUE(gRecorder.selectors.empty());
+  EXPECT_EQ(doc, original);
+  doc.selection->Set(3, 4, 255); // the session runs again once something is selected
+  EXPECT_EQ(session.Apply(doc, Options()), noErr);
+}
+
+// The record's colours in the document's own colour space, the RGB form beside them.
+TEST_F(SelectorSequence, TheColoursComeInTheImagesColourSpace) {
+  using Bytes = std::array<uint8_t, 4>;
+  const RGBColor orange{32768, 16448, 0}; // (255, 128, 0)
+  struct Case {
+    int16_t mode;
+    Bytes fore, back;
+  } cases[] = {
+      {plugInModeRGBColor, {255, 128, 0, 0}, {255, 255, 255, 0}},
+      {plugInModeRGB48, {255, 128, 0, 0}, {255, 255, 255, 0}},
+      {plugInModeGrayScale, {151, 0, 0, 0}, {255, 0, 0, 0}}, // (299 x 255 + 587 x 128) / 1000
+      {plugInModeDuotone16, {151, 0, 0, 0}, {255, 0, 0, 0}},
+      {plugInModeCMYKColor, {255, 128, 0, 255}, {255, 255, 255, 255}}, // inks stored inverted, no black
+      {plugInModeLabColor, {171, 171, 202, 0}, {255, 128, 128, 0}},    // L 67.05, a 42.8, b 74.0; white neutral
+      {plugInModeLab48, {171, 171, 202, 0}, {255, 128, 128, 0}},
+  };
+  for (const Case& c : cases) {
+    Document d = MakeDocument(c.mode, 4, 4);
+    Bytes fore{}, back{};
+    RGBColor rgb{};
+    gRecorder.react = [&](int16_t selector, FilterRecord& r, intptr_t*, int16_t*) {
+      if (selector != filterSelectorStart) return;
+      std::memcpy(fore.data(), r.foreColor, 4);
+      std::memcpy(back.data(), r.backColor, 4);
+      rgb = r.foreground;
+    };
+    RunOptions options = Options();
+    options.foreground = orange;
+    ASSERT_EQ(session.Apply(d, options), noErr);
+    EXPECT_EQ(fore, c.fore) << "mode " << c.mode;
+    EXPECT_EQ(back, c.back) << "mode " << c.mode;
+    EXPECT_EQ(std::tuple(rgb.red, rgb.green, rgb.blue), std::tuple(orange.red, orange.green, orange.blue));
+  }
+  Document multichannel = MakeMultichannelDocument(8, 4, 4, 5);
+  Bytes fore{};
+  gRecorder.react = [&](int16_t selector, FilterRecord& r, intptr_t*, int16_t*) {
+    if (selector == filterSelectorStart) std::memcpy(fore.data(), r.foreColor, 4);
+  };
+  RunOptions options = Options();
+  options.foreground = orange;
+  ASSERT_EQ(session.Apply(multichannel, options), noErr);
+  EXPECT_EQ(fore, (Bytes{255, 128, 0, 0})) << "its first channels take R, G, B as RGB to multichannel gives them";
 }
 
 TEST_F(SelectorSequence, AnEscapingExceptionIsAFailureNotASuccess) {

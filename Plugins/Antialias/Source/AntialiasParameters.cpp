@@ -4,6 +4,7 @@
 
 #include "Plugins/Antialias/Source/MBlurTilesManager.h"
 #include "Plugins/Antialias/Source/PAntialias.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/ParameterRowsHooks.h"
 
 const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
@@ -28,9 +29,10 @@ const PluginTraits kPluginTraits{
 void SetImageModeFields(Parameters* params, int32_t imageMode) {
   const uint32_t mode = uint16_t(imageMode);
   const int32_t filterCase = gFilterRecord ? int32_t(gFilterRecord->filterCase) : int32_t(filterCaseFlatImageNoSelection);
-  params->hostFilterCase = filterCase < 6 ? filterCase : 1;
+  // A protected layer's transparency must stay: it is smoothed as a flat image.
+  params->hostFilterCase = filtercase::HasProtectedTransparency(filterCase) ? filterCaseFlatImageNoSelection : filterCase;
   params->singleChannel = mode <= 15 && ((0x8502u >> mode) & 1u) ? 1 : 0;
-  params->hasTransparency = filterCase > 2 ? 1 : 0;
+  params->hasTransparency = filtercase::HasTransparencyPlane(filterCase) ? 1 : 0;
 }
 
 QL_ROW_HOOKS_MANAGED_BY(kParameterRows, PAntialias, SetImageModeFields, MBlurTilesManager)

@@ -77,7 +77,7 @@ inline constexpr ParamRow kParameterRows[] = {
 
 // The modes the pixel path handles, as Info.json lists them: grey, duotone, RGB, CMYK and Lab at 8
 // and 16 bits. Every plane is smoothed on its own, so any plane count works.
-inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kTonalModes};
+inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kTonalAndMultichannelModes};
 
 // The fields InitParameters derives from the host's image mode and filter case.
 void SetImageModeFields(Parameters* params, int32_t imageMode);

@@ -7,6 +7,7 @@
 
 #include "Plugins/Antialias/Source/AntialiasParameters.h"
 #include "Plugins/Antialias/Source/AntialiasWalks.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/ParameterRows.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/TilePixels.h"
@@ -64,7 +65,8 @@ void PAntialias::SetupTileData(int imageMode, const Parameters* params, int plan
   sData.maskGrey = (sData.maskRed + sData.maskGreen + sData.maskBlue) / 3;
   sData.edgeThreshold = int32_t(float(110 - params->edge) * sData.scale);
   sData.jagThreshold = int32_t(float(params->jag) * sData.scale);
-  sData.transparentEdgesOnly = params->transparentEdges && gFilterRecord && gFilterRecord->filterCase > 2;
+  sData.transparentEdgesOnly =
+      params->transparentEdges && gFilterRecord && filtercase::HasTransparencyPlane(gFilterRecord->filterCase);
   sData.hostFilterCase = params->hostFilterCase;
   sData.imageMode = imageMode;
   sData.planes = planesArg;
@@ -100,8 +102,9 @@ void PAntialias::Transform(int planesArg, int x0, int x1, int y0, int y1) {
 
   // The pass's filter case says whether the last plane is transparency; without that plane a
   // layer's run is smoothed as a flat image's.
-  const bool transparent = sData.hostFilterCase > 2 && filterCase > 2 && planesArg >= 2;
-  const int32_t colourPlanes = filterCase > 2 ? std::max(planesArg - 1, 0) : planesArg;
+  const bool transparent = filtercase::HasTransparencyPlane(sData.hostFilterCase) &&
+                           filtercase::HasTransparencyPlane(filterCase) && planesArg >= 2;
+  const int32_t colourPlanes = std::max(filtercase::ColourPlanes(planesArg, filterCase), 0);
   s.E = sData.edgeThreshold, s.J = sData.jagThreshold;
   s.M = std::clamp(slots[slot::maxTrailOff], 0, kLongestTrail);
   const int32_t amount = std::clamp(slots[slot::amount], 0, 100);

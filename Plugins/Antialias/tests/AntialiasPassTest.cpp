@@ -14,6 +14,7 @@
 #include "Plugins/Antialias/Source/AntialiasWalks.h"
 #include "Plugins/Antialias/Source/MBlurTilesManager.h"
 #include "Plugins/Antialias/Source/PAntialias.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/PluginEntry.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/PluginHooks.h"
@@ -26,7 +27,7 @@ using testkit::Tile;
 struct Call {
   int mode = plugInModeGrayScale;
   bool preview = false;
-  int filterCase = 1; // the pass's, as the tiles manager gives it
+  int filterCase = filterCaseFlatImageNoSelection; // the pass's, as the tiles manager gives it
   std::function<void(Parameters&)> set = nullptr;
   int x0 = 0, x1 = -1, y0 = 0, y1 = -1; // -1: the tile's side
 };
@@ -41,7 +42,7 @@ class AntialiasPass : public ::testing::Test {
   void Bind(int mode, int filterCase) {
     if (bound_) session_.End(false);
     doc_ = qlhost::MakeDocument(int16_t(mode), 8, 8);
-    if (filterCase > 2) doc_.AddTransparency(doc_.MaxSample());
+    if (filtercase::HasTransparencyPlane(filterCase)) doc_.AddTransparency(doc_.MaxSample());
     session_.Begin(doc_, {});
     ASSERT_EQ(session_.CallSelector(filterSelectorPrepare), noErr);
     bound_ = true;
@@ -120,7 +121,7 @@ TEST_F(AntialiasPass, ALayersTransparencyIsFeatheredTowardTheTransparentSide) {
     for (int32_t y = 0; y < 8; ++y)
       for (int32_t x = 0; x < 12; ++x)
         for (int32_t k = 0; k < 3; ++k) flatColour.Set(x, y, k, colour);
-    const Tile out = Run(flatColour, {.mode = c.mode, .filterCase = 3});
+    const Tile out = Run(flatColour, {.mode = c.mode, .filterCase = filterCaseEditableTransparencyNoSelection});
     for (int32_t d = 0; d < 6; ++d) {
       EXPECT_EQ(out.Get(7 - d, 3, 3), c.expected[size_t(d)]) << "distance " << d;
       for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(out.Get(7 - d, 3, k), colour);
@@ -197,16 +198,16 @@ TEST_F(AntialiasPass, SettingsThatChangeNothing) {
   const auto amountZero = [](Parameters& p) { p.amount = 0, p.doublePass = 1; };
   const Case cases[] = {
       {"amount 0", &block, {.set = amountZero}},
-      {"amount 0 on a layer", &block, {.filterCase = 3, .set = amountZero}},
+      {"amount 0 on a layer", &block, {.filterCase = filterCaseEditableTransparencyNoSelection, .set = amountZero}},
       {"a flat tile", &flat, {.set = [](Parameters& p) { p.doublePass = 1; }}},
-      {"maxTrailOff 0 on a layer", &block, {.filterCase = 3, .set = [](Parameters& p) { p.maxTrailOff = 0; }}},
+      {"maxTrailOff 0 on a layer", &block, {.filterCase = filterCaseEditableTransparencyNoSelection, .set = [](Parameters& p) { p.maxTrailOff = 0; }}},
       {"preview mode 0", &block, {.preview = true, .set = [](Parameters& p) { p.previewMode = 0; }}},
       {"a corner in the band's last row", &block, {.y1 = 4}},
       {"a corner in the call's last column", &block, {.x1 = 8}},
   };
   for (const Case& c : cases) {
     Tile src = *c.src;
-    if (c.call.filterCase > 2) { // the block in the colour, an opaque layer
+    if (filtercase::HasTransparencyPlane(c.call.filterCase)) { // the block in the colour, an opaque layer
       Tile layer(12, 8, 2, true);
       for (int32_t y = 0; y < 8; ++y)
         for (int32_t x = 0; x < 12; ++x) layer.Set(x, y, 0, src.Get(x, y, 0)), layer.Set(x, y, 1, 255);
@@ -279,17 +280,22 @@ TEST_F(AntialiasPass, PlanesAreSmoothedEachOnItsOwnAndTheSecondPassGoesOn) {
     for (int32_t x = 0; x < 12; ++x) EXPECT_LE(twice.Get(x, y, 1), once.Get(x, y, 1)) << x << "," << y;
 }
 
-// The keyless fields follow the filter case and the image mode the host reports: cases 6 and above
-// count as a flat image's, yet with transparency.
+// The keyless fields follow the filter case and the image mode the host reports: a protected layer
+// counts as a flat image's, yet with transparency.
 TEST_F(AntialiasPass, TheHostFieldsFollowTheFilterCaseAndTheMode) {
   struct Case {
     int mode, filterCase;
     int32_t hostFilterCase;
     Boolean singleChannel, hasTransparency;
   };
-  const Case cases[] = {{plugInModeRGBColor, 1, 1, 0, 0}, {plugInModeGrayScale, 4, 4, 1, 1},
-                        {plugInModeRGBColor, 7, 1, 0, 1}, {plugInModeDuotone16, 2, 2, 1, 0},
-                        {plugInModeLab48, 5, 5, 0, 1}};
+  constexpr int flat = filterCaseFlatImageNoSelection, selected = filterCaseFlatImageWithSelection;
+  constexpr int layer = filterCaseEditableTransparencyNoSelection, layerSelected = filterCaseEditableTransparencyWithSelection;
+  const Case cases[] = {{plugInModeRGBColor, flat, flat, 0, 0},
+                        {plugInModeGrayScale, layer, layer, 1, 1},
+                        {plugInModeRGBColor, filterCaseProtectedTransparencyWithSelection, flat, 0, 1},
+                        {plugInModeRGBColor, filterCaseProtectedTransparencyNoSelection, flat, 0, 1},
+                        {plugInModeDuotone16, selected, selected, 1, 0},
+                        {plugInModeLab48, layerSelected, layerSelected, 0, 1}};
   for (const Case& c : cases) {
     Bind(c.mode, 1);
     session_.Record().filterCase = int16_t(c.filterCase);

@@ -93,12 +93,12 @@ TEST_F(AntialiasPlugin, AFlatRunAfterALayerRunIsAFlatRun) {
   Document layer = StairsImage(plugInModeGrayScale, 64, 48, true);
   ASSERT_EQ(Run(layer, Options(Settings({{"Maxx", 5}}))), noErr);
   Parameters p = Kept<Parameters>();
-  EXPECT_EQ(p.hostFilterCase, 3);
+  EXPECT_EQ(p.hostFilterCase, filterCaseEditableTransparencyNoSelection);
   EXPECT_EQ(p.singleChannel, 1);
   EXPECT_EQ(p.hasTransparency, 1);
   ASSERT_EQ(Run(flat, Options()), noErr);
   p = Kept<Parameters>();
-  EXPECT_EQ(p.hostFilterCase, 1);
+  EXPECT_EQ(p.hostFilterCase, filterCaseFlatImageNoSelection);
   EXPECT_EQ(p.singleChannel, 0);
   EXPECT_EQ(p.hasTransparency, 0);
   EXPECT_EQ(qlhost::FirstDifference(flat, fresh), "");

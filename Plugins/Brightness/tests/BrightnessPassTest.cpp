@@ -48,7 +48,7 @@ TEST(BrightnessPass, GreyWritesOnlyItsChannelAndCMYKMovesBlackWithoutOffset) {
   grey.Fill({128, 77});
   Runner g;
   g.mode = plugInModeGrayScale;
-  g.filterCase = 3;
+  g.filterCase = filterCaseEditableTransparencyNoSelection;
   g.params.brightness = 100;
   const Tile greyOut = g.Run(grey);
   EXPECT_EQ(greyOut.Get(0, 0, 0), 242); // 127 ... Y' = 128 + 127 x 0.9 = 242.3

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Plugins/Contourink/Source/ContourinkParameters.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/TilePixels.h"
 #include "PluginsCommon/Tonal/TonalPasses.h"
 
@@ -140,8 +141,8 @@ public:
     // A pixel with fewer than three colour samples is drawn from its first one.
     grey_ = IsGreyMode(f_.imageMode) || call.planes < 3;
     // Only a pixel that carries its transparency after the mode's colours gets it cleared.
-    const bool plane = call.filterCase >= filterCaseEditableTransparencyNoSelection &&
-                       call.planes > ModeColourPlanes(f_.imageMode);
+    const bool plane =
+        filtercase::HasTransparencyPlane(call.filterCase) && call.planes > ModeColourPlanes(f_.imageMode);
     alpha_ = f_.transparentBackground && plane ? call.planes - 1 : -1;
     const VRect& b = call.src.bounds;
     xMin_ = b.left, xMax_ = b.right - 1, yMin_ = b.top, yMax_ = b.bottom - 1;

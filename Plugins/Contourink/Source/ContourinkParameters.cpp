@@ -6,6 +6,7 @@
 
 #include "Plugins/Contourink/Source/ContourinkTilesManager.h"
 #include "Plugins/Contourink/Source/PContourink.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/ParameterRowsHooks.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/Tonal/ColourForms.h"
@@ -49,7 +50,7 @@ const PluginTraits kPluginTraits = tonal::WithRowEnumerations<kParameterRows, to
     .workersUseTBuffers = true,
     .ReadRegistryParametersDone = AfterRegistryRead,
     .WriteRegistryParametersDone = [] {},
-    .FilterCanRun = tonal::CanRunInButLab<kAcceptedModes, kFilterName>,
+    .FilterCanRun = tonal::CanRunInButLab<kAcceptedModes, kFilterName, tonal::MultichannelChannels::Three>,
 });
 
 void ColorsToColor(Parameters* params) { ForEachColour(params, tonal::IntegersToColour); }
@@ -61,12 +62,13 @@ RGBColor Convert8bitTo16bitPSM(int32_t red, int32_t green, int32_t blue) {
 
 void SetImageModeFields(Parameters* params, int32_t imageMode) {
   if (gFilterRecord) {
-    params->hostForeColor = gFilterRecord->foreground;
-    params->hostBackColor = gFilterRecord->background;
+    // The host's colours in the image's own space: what a reset draws with is what the host shows.
+    const FilterColor& fore = gFilterRecord->foreColor;
+    const FilterColor& back = gFilterRecord->backColor;
+    params->hostForeColor = Convert8bitTo16bitPSM(fore[0], fore[1], fore[2]);
+    params->hostBackColor = Convert8bitTo16bitPSM(back[0], back[1], back[2]);
   }
-  const int32_t filterCase = gFilterRecord ? int32_t(gFilterRecord->filterCase) : int32_t(filterCaseFlatImageNoSelection);
-  params->transparencyAvailable = filterCase == filterCaseEditableTransparencyNoSelection ||
-                                  filterCase == filterCaseEditableTransparencyWithSelection;
+  params->transparencyAvailable = gFilterRecord && filtercase::HasEditableTransparency(gFilterRecord->filterCase);
   params->greyImage = imageMode == plugInModeGrayScale || imageMode == plugInModeDuotone ||
                       imageMode == plugInModeGray16 || imageMode == plugInModeDuotone16;
 }

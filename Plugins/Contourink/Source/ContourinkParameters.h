@@ -141,10 +141,11 @@ RGBColor Convert8bitTo16bitPSM(int32_t red, int32_t green, int32_t blue);
 // The fields derived from the host: its colours, the transparency and the image mode.
 void SetImageModeFields(Parameters* params, int32_t imageMode);
 
-// Grey, duotone, RGB and CMYK at 8 and 16 bits. Multichannel images are refused: with one or two
-// channels the colour path would read samples the pixel does not have. Lab is refused: its lines and
-// background would be written into L, a and b as red, green and blue.
-inline constexpr int32_t kAcceptedModes[] = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor,
-                                             plugInModeDuotone,   plugInModeGray16,   plugInModeRGB48,
-                                             plugInModeCMYK64,    plugInModeDuotone16};
+// Grey, duotone, RGB, CMYK and multichannel at 8 and 16 bits. Multichannel images of one or two
+// channels are refused: the colour path would read samples the pixel does not have. Lab is refused:
+// its lines and background would be written into L, a and b as red, green and blue.
+inline constexpr int32_t kAcceptedModes[] = {plugInModeGrayScale, plugInModeRGBColor,     plugInModeCMYKColor,
+                                             plugInModeDuotone,   plugInModeGray16,       plugInModeRGB48,
+                                             plugInModeCMYK64,    plugInModeDuotone16,    plugInModeMultichannel,
+                                             plugInModeDeepMultichannel};
 inline constexpr char kFilterName[] = "Contourink";

@@ -1,6 +1,7 @@
 #include "Plugins/Contourink/Source/PContourink.h"
 
 #include "Plugins/Contourink/Source/ContourinkParameters.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/ProxyZoom.h"
 #include "PluginsCommon/Tonal/ColourForms.h"
@@ -13,9 +14,8 @@ void PContourink::SetupControlArray(const Parameters* params) {
 
 void PContourink::SetupTileData(int imageMode, const Parameters* params, int) {
   SetupControlArray(params);
-  const bool editable = filterCase == filterCaseEditableTransparencyNoSelection ||
-                        filterCase == filterCaseEditableTransparencyWithSelection;
-  sData = contourink::FactsOf(imageMode, params->Widt, params->Tran && editable, isPreview ? GetScaleFactor() : 1);
+  sData = contourink::FactsOf(imageMode, params->Widt, params->Tran && filtercase::HasEditableTransparency(filterCase),
+                              isPreview ? GetScaleFactor() : 1);
 }
 
 void PContourink::OnFilterStart(int, int, int, int, int, bool) {

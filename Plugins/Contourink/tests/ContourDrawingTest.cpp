@@ -215,14 +215,14 @@ TEST(ContourDrawing, ColoursDepthsAndTransparency) {
     int32_t filterCase;
     bool transparent;
   } cases[] = {
-      {"RGB", plugInModeRGBColor, 3, true, 1, false},
-      {"RGB 16-bit", plugInModeRGB48, 3, false, 1, false},
-      {"grey 16-bit", plugInModeGray16, 1, false, 1, false},
-      {"CMYK keeps its fourth", plugInModeCMYKColor, 4, true, 1, false},
+      {"RGB", plugInModeRGBColor, 3, true, filterCaseFlatImageNoSelection, false},
+      {"RGB 16-bit", plugInModeRGB48, 3, false, filterCaseFlatImageNoSelection, false},
+      {"grey 16-bit", plugInModeGray16, 1, false, filterCaseFlatImageNoSelection, false},
+      {"CMYK keeps its fourth", plugInModeCMYKColor, 4, true, filterCaseFlatImageNoSelection, false},
       // Asked for on a flat image, or on a layer whose pass carries no transparency plane: opaque.
-      {"flat image", plugInModeRGBColor, 3, true, 1, true},
-      {"layer without its plane", plugInModeRGBColor, 3, true, 3, true},
-      {"grey layer without its plane", plugInModeGrayScale, 1, true, 4, true},
+      {"flat image", plugInModeRGBColor, 3, true, filterCaseFlatImageNoSelection, true},
+      {"layer without its plane", plugInModeRGBColor, 3, true, filterCaseEditableTransparencyNoSelection, true},
+      {"grey layer without its plane", plugInModeGrayScale, 1, true, filterCaseEditableTransparencyWithSelection, true},
   };
   for (const Case& c : cases) {
     Draw d;

@@ -25,8 +25,11 @@ struct HostScope {
   HostScope(int32_t mode = plugInModeRGBColor, int16_t filterCase = filterCaseFlatImageNoSelection) {
     record.imageMode = int16_t(mode);
     record.filterCase = filterCase;
-    record.foreground = {100, 200, 300};
-    record.background = {32768, 16448, 129};
+    // The colours in the image's space; the RGB form alone would be what an RGB image shows.
+    record.foreground = {9999, 9999, 9999};
+    const FilterColor fore = {0, 128, 255, 0}, back = {255, 128, 1, 0};
+    std::memcpy(record.foreColor, fore, sizeof fore);
+    std::memcpy(record.backColor, back, sizeof back);
     gFilterRecord = &record;
     InitParameters(&params);
     gParams = &params;
@@ -57,7 +60,7 @@ TEST(ContourinkParameters, Defaults) {
   EXPECT_EQ(p.BClR, 255);
   EXPECT_EQ(p.BClG, 255);
   EXPECT_EQ(p.BClB, 255);
-  EXPECT_TRUE(Same(p.hostForeColor, 100, 200, 300));
+  EXPECT_TRUE(Same(p.hostForeColor, 0, 16448, 32768));
   EXPECT_TRUE(Same(p.hostBackColor, 32768, 16448, 129));
 }
 
@@ -72,10 +75,12 @@ TEST(ContourinkParameters, HostFieldsFollowTheImage) {
       {plugInModeRGBColor, filterCaseEditableTransparencyNoSelection, true, false},
       {plugInModeRGBColor, filterCaseEditableTransparencyWithSelection, true, false},
       {plugInModeRGBColor, filterCaseProtectedTransparencyNoSelection, false, false},
-      {plugInModeGrayScale, 1, false, true},  {plugInModeDuotone, 1, false, true},
-      {plugInModeGray16, 1, false, true},     {plugInModeDuotone16, 1, false, true},
-      {plugInModeCMYKColor, 1, false, false}, {plugInModeLabColor, 1, false, false},
-      {plugInModeMultichannel, 1, false, false},
+      {plugInModeRGBColor, filterCaseProtectedTransparencyWithSelection, false, false},
+      {plugInModeRGBColor, filterCaseFloatingSelection, false, false},
+      {plugInModeGrayScale, filterCaseFlatImageNoSelection, false, true},  {plugInModeDuotone, filterCaseFlatImageNoSelection, false, true},
+      {plugInModeGray16, filterCaseFlatImageNoSelection, false, true},     {plugInModeDuotone16, filterCaseFlatImageNoSelection, false, true},
+      {plugInModeCMYKColor, filterCaseFlatImageNoSelection, false, false}, {plugInModeLabColor, filterCaseFlatImageNoSelection, false, false},
+      {plugInModeMultichannel, filterCaseFlatImageNoSelection, false, false},
   };
   for (const Case& c : cases) {
     HostScope host(c.mode, c.filterCase);

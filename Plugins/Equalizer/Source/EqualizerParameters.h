@@ -123,4 +123,4 @@ void SetImageModeFields(Parameters* params, int32_t imageMode);
 
 // The modes the pixel path handles, as Info.json lists them: grey, duotone, RGB, CMYK and Lab at 8
 // and 16 bits.
-inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kTonalModes};
+inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kTonalAndMultichannelModes};

@@ -68,7 +68,7 @@ TEST(EqualizerPass, AmountZeroLeavesEveryModeUnchanged) {
       src.FillPattern(src.MaxValue());
       Runner run;
       run.mode = m.mode;
-      run.filterCase = alpha ? 3 : 1;
+      run.filterCase = alpha ? filterCaseEditableTransparencyNoSelection : filterCaseFlatImageNoSelection;
       run.params.amount = 0;
       run.table.assign(m.eightBit ? 256 : 32769, 0); // would blacken everything at any amount
       EXPECT_EQ(run.Run(src).bytes, src.bytes) << "mode " << m.mode << " alpha " << alpha;

@@ -280,7 +280,7 @@ TEST(ExposurePass, LabAndCMYKKeepTheirOtherChannels) {
   cmyk.Fill({16448, 16448, 16448, 9000, 777});
   Runner c;
   c.mode = plugInModeCMYK64;
-  c.filterCase = 3;
+  c.filterCase = filterCaseEditableTransparencyNoSelection;
   c.params.exposure = 100;
   const Tile cmykOut = c.Run(cmyk);
   for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(cmykOut.Get(0, 0, ch), 21363) << ch;
@@ -364,7 +364,7 @@ TEST(ExposurePass, DropperFillsTheReadoutAndItsSlots) {
   for (bool graduated : {false, true}) {
     Runner run;
     run.preview = true;
-    run.filterCase = 3;
+    run.filterCase = filterCaseEditableTransparencyNoSelection;
     run.params.dropper.x = 40, run.params.dropper.y = 20, run.params.dropper.set = 1, run.params.dropper.shown = 1;
     run.scale = 2; // the point lands on (20, 10)
     run.params.exposure = 30;

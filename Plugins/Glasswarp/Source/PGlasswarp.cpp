@@ -18,6 +18,13 @@ namespace {
 
 int32_t NoColour(const RGBColor&) { return 0; }
 
+// The distortion is laid over the image's own width and height, whatever part of it is filtered.
+Rect ImageBounds(const FilterRecord& record) {
+  if (const DocumentInfo* info = record.documentInfo)
+    return {info->bounds.top, info->bounds.left, info->bounds.bottom, info->bounds.right};
+  return record.filterRect;
+}
+
 // Stage reports through the transformer's progress; a cancel ends the pass.
 class TransformerProgress final : public glasswarp::StageProgress {
  public:
@@ -136,7 +143,10 @@ void MFullTilesManager::DoTransformImage(const Parameters* p) {
   // The host's copy of the rectangle is the only image buffer of the pass: corrected in place and
   // written back from there.
   auto* pixels = static_cast<uint8_t*>(record.inData);
-  TransformTileForApply(int(width), int(height), planes, 0, int(width), 0, int(height), pixels, pixels,
+  // The rectangle's pixels lie where they are in the image; the buffer starts at its corner.
+  const Rect image = ImageBounds(record);
+  TransformTileForApply(image.right - image.left, image.bottom - image.top, planes, filter.left - image.left,
+                        filter.right - image.left, filter.top - image.top, filter.bottom - image.top, pixels, pixels,
                         record.inRowBytes, record.inRowBytes);
   const int32_t pixelBits = planes * bytesPerChannel * 8;
   if (WriteTileBuffer(filter, pixels, int32_t(rowBits), pixelBits, bytesPerChannel) != noErr) return;
@@ -161,8 +171,13 @@ Rect MFullTilesManager::TransformProxyArea(MTileTransformer& t, int width, int h
   wholeSource.assign(wholeRowBytes * size_t(height), 0);
   FillProxyBuffer(read, whole, wholeSource.data(), int32_t(wholeRowBytes));
   wholeResult = wholeSource;
-  t.TransformTile(width, height, planes, 0, width, 0, height, wholeSource.data(), wholeResult.data(),
-                  int(wholeRowBytes), int(wholeRowBytes));
+  // The image's geometry at the preview's scale, with the rectangle at its place in it.
+  const Rect image = ImageBounds(*gFilterRecord);
+  const int32_t ox = (f.left - image.left) / r, oy = (f.top - image.top) / r;
+  const int32_t imageWidth = width + ((image.right - image.left) - (f.right - f.left)) / r;
+  const int32_t imageHeight = height + ((image.bottom - image.top) - (f.bottom - f.top)) / r;
+  t.TransformTile(imageWidth, imageHeight, planes, ox, ox + width, oy, oy + height, wholeSource.data(),
+                  wholeResult.data(), int(wholeRowBytes), int(wholeRowBytes));
   const int32_t x0 = std::clamp(left, 0, width), x1 = std::clamp(right, x0, width);
   for (int32_t y = std::clamp(top, 0, height); y < std::clamp(bottom, 0, height); ++y)
     std::memcpy(dst + ptrdiff_t(y - top) * rowBytes + ptrdiff_t(x0 - left) * ptrdiff_t(pixelBytes),

@@ -2,6 +2,7 @@
 // row by row in IlluminationParameters.h.
 #include "Plugins/Illumination/Source/IlluminationParameters.h"
 
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/MOffsetTilesManager.h"
 #include "PluginsCommon/ParameterRowsHooks.h"
 #include "PluginsCommon/PluginGlobals.h"
@@ -18,13 +19,12 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
 
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
-    .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
+    .FilterCanRun = tonal::CanRunIn<kAcceptedModes, tonal::MultichannelChannels::OneOrThree>,
 };
 
 void SetImageModeFields(Parameters* params, int32_t imageMode) {
   tonal::SetImageModeFlags(params, imageMode);
-  // Filter cases 3 and up are layers with transparency.
-  params->hasTransparency = gFilterRecord && gFilterRecord->filterCase > 2;
+  params->hasTransparency = gFilterRecord && filtercase::IsLayer(gFilterRecord->filterCase);
 }
 
 // The effect is laid out over the filter rectangle, in the apply pass as in the preview.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/Tonal/Overlays.h"
 #include "PluginsCommon/Tonal/TonalPasses.h"
 
@@ -20,23 +21,21 @@ IlluminationTileData MakeIlluminationTileData(int32_t imageMode, const Parameter
                                               bool eightBit, int32_t bytesPerPixel, double depthScale) {
   IlluminationTileData d =
       tonal::TileDataOf<IlluminationTileData>(imageMode, params, eightBit, bytesPerPixel, depthScale);
-  d.modePlanes = d.isCMYK ? 4 : d.IsGreyOrDuotone() ? 1 : 3;
   return d;
 }
 
 namespace {
 
-// The planes of one call: what is relit, and where the layer's transparency lies. A tile carries
-// transparency when it holds one plane beyond the image's, whichever filter case the host names.
+// The planes of one call: what is relit, and where a layer's transparency lies.
 struct Planes {
   int32_t colour;
   int32_t transparency; // -1: none
 };
 
-Planes PlanesOf(const IlluminationTileData& data, int32_t planes) {
-  const bool hasTransparency = planes == data.modePlanes + 1;
-  const int32_t colour = std::min(planes, data.modePlanes);
-  return {data.isLab ? std::min(1, colour) : colour, hasTransparency ? planes - 1 : -1};
+Planes PlanesOf(const IlluminationTileData& data, int32_t planes, int32_t filterCase) {
+  const bool layer = filtercase::IsLayer(filterCase);
+  const int32_t colour = layer ? planes - 1 : planes;
+  return {data.isLab ? std::min(1, colour) : colour, layer ? planes - 1 : -1};
 }
 
 class RelightPass {
@@ -197,7 +196,7 @@ void TransformIlluminationTile(const IlluminationTileData& data, const int32_t* 
       tonal::PreviewShowsSourceOnly(context.isPreview, slots[slot::previewMode], slots[slot::liveUpdate]);
   const ColumnSpan columns =
       tonal::ProcessedColumns(context.isPreview, slots[slot::previewMode], call.left, call.right);
-  const Planes planes = PlanesOf(data, call.planes);
+  const Planes planes = PlanesOf(data, call.planes, context.filterCase);
 
   if (!sourceOnly) {
     RelightPass relight(data, slots, call, context, columns, planes);

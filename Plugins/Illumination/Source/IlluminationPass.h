@@ -15,7 +15,6 @@ inline constexpr int32_t kIlluminationHistogramCtl = 16;
 void FillIlluminationSlots(const Parameters& params, int32_t* slots);
 
 struct IlluminationTileData : tonal::TileFacts {
-  int32_t modePlanes = 3; // the image's colour planes: a tile with one more carries transparency
 };
 
 IlluminationTileData MakeIlluminationTileData(int32_t imageMode, const Parameters& params, const int32_t* slots,

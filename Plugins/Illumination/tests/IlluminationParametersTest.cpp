@@ -13,11 +13,17 @@ TEST(IlluminationParameters, ImageModeFieldsAndTransparency) {
   FilterRecord record{};
   FilterRecord* saved = gFilterRecord;
   gFilterRecord = &record;
-  for (const int16_t filterCase : {1, 2, 3, 4, 5, 7}) {
-    record.filterCase = filterCase;
+  // A floating selection has a transparency plane but is no layer.
+  struct Case { int16_t filterCase; bool layer; } cases[] = {
+      {filterCaseFlatImageNoSelection, false},           {filterCaseFlatImageWithSelection, false},
+      {filterCaseFloatingSelection, false},              {filterCaseEditableTransparencyNoSelection, true},
+      {filterCaseEditableTransparencyWithSelection, true}, {filterCaseProtectedTransparencyWithSelection, true},
+  };
+  for (const Case& c : cases) {
+    record.filterCase = c.filterCase;
     Parameters p{};
     SetImageModeFields(&p, plugInModeRGBColor);
-    EXPECT_EQ(bool(p.hasTransparency), filterCase > 2) << filterCase;
+    EXPECT_EQ(bool(p.hasTransparency), c.layer) << c.filterCase;
   }
   gFilterRecord = saved;
 }

@@ -38,7 +38,7 @@ struct Column {
       if (transparency) src.Set(0, y, 1, 255);
     }
     run.mode = plugInModeGrayScale;
-    run.filterCase = transparency ? 4 : 1;
+    run.filterCase = transparency ? filterCaseEditableTransparencyNoSelection : filterCaseFlatImageNoSelection;
     run.drawFrom = &noDither;
   }
   Tile Run() { return run.Run(src); }
@@ -88,10 +88,10 @@ TEST(IlluminationPass, TransparencyFadesTheLitSide) {
 }
 
 // With the dither running: Gl05 100 clears the plane exactly, Gl05 0 leaves it, and a tile without
-// a transparency plane (flat, or a Lab or CMYK one at the image's planes) gets nothing past its pixels.
+// a transparency plane (the framework hands it as a flat image's) gets nothing past its pixels.
 TEST(IlluminationPass, TransparencyOnlyWhereTheTileHasIt) {
-  // Filter case 3 is a layer with transparency too: with the option off its plane is never relit.
-  for (int32_t filterCase : {3, 4}) {
+  // A layer, with or without a selection: with the option off its plane is never relit.
+  for (int32_t filterCase : {filterCaseEditableTransparencyNoSelection, filterCaseEditableTransparencyWithSelection}) {
     Runner run;
     run.mode = plugInModeRGB48;
     run.filterCase = filterCase;
@@ -104,7 +104,7 @@ TEST(IlluminationPass, TransparencyOnlyWhereTheTileHasIt) {
   for (int32_t raise : {0, 100}) {
     Runner run;
     run.mode = plugInModeRGBColor;
-    run.filterCase = 4;
+    run.filterCase = filterCaseEditableTransparencyNoSelection;
     run.params.transparency = 1;
     run.params.raiseBrightness = raise;
     Tile src(9, 9, 4, true);
@@ -113,9 +113,12 @@ TEST(IlluminationPass, TransparencyOnlyWhereTheTileHasIt) {
     for (int32_t y = 0; y < 9; ++y)
       for (int32_t x = 0; x < 9; ++x) EXPECT_EQ(out.Get(x, y, 3), raise ? 0 : src.Get(x, y, 3)) << x << "," << y;
   }
+  // One plane of a layer targeted alone is its transparency.
+  constexpr int flatCase = filterCaseFlatImageNoSelection, layerCase = filterCaseEditableTransparencyNoSelection;
   struct Case { int mode, planes, filterCase; } flat[] = {
-      {plugInModeGrayScale, 1, 1}, {plugInModeGrayScale, 1, 4}, {plugInModeLabColor, 3, 4},
-      {plugInModeCMYKColor, 4, 5}, {plugInModeRGB48, 3, 4},    {plugInModeRGBColor, 1, 4},
+      {plugInModeGrayScale, 1, flatCase}, {plugInModeGrayScale, 1, layerCase},
+      {plugInModeLabColor, 3, flatCase},  {plugInModeCMYKColor, 4, filterCaseFlatImageWithSelection},
+      {plugInModeRGB48, 3, flatCase},     {plugInModeRGBColor, 1, layerCase},
   };
   for (const Case& c : flat) {
     Runner run;

@@ -17,7 +17,7 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
 
 const PluginTraits kPluginTraits = EnumeratedFormWithoutEnumerations({
     .parametersSize = sizeof(Parameters),
-    .FilterCanRun = tonal::CanRunInButLab<kAcceptedModes, kFilterName>,
+    .FilterCanRun = tonal::CanRunInButLab<kAcceptedModes, kFilterName, tonal::MultichannelChannels::Three>,
 });
 
 void SetImageModeFields(Parameters* params, int32_t imageMode) {

@@ -115,9 +115,9 @@ inline constexpr int32_t ctlHistogram = 216;
 // The image fields InitParameters derives from a host image mode.
 void SetImageModeFields(Parameters* params, int32_t imageMode);
 
-// The modes the pixel path handles, as Info.json lists them: RGB and CMYK at 8 and 16 bits. It
-// takes three colour planes from every pixel, which one-plane images (grey, duotone) do not have;
-// Lab is refused, since its L, a and b would be levelled as red, green and blue.
+// The modes the pixel path handles, as Info.json lists them: RGB, CMYK and multichannel at 8 and 16
+// bits. It takes three colour planes from every pixel, which one-plane images (grey, duotone) do not
+// have; Lab is refused, since its L, a and b would be levelled as red, green and blue.
 inline constexpr int32_t kAcceptedModes[] = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeRGB48,
-                                             plugInModeCMYK64};
+                                             plugInModeCMYK64,   plugInModeMultichannel, plugInModeDeepMultichannel};
 inline constexpr char kFilterName[] = "Levels";

@@ -141,7 +141,7 @@ TEST(LevelsPass, DividerKeepsTheTransparencyOfALayer) {
   Tile src(8, 2, 4, true);
   src.Fill({50, 60, 70, 200});
   Runner run = With(p, true);
-  run.filterCase = 3;
+  run.filterCase = filterCaseEditableTransparencyNoSelection;
   const Tile dst = run.Run(src);
   EXPECT_EQ(dst.Get(4, 0, 0), 0);
   EXPECT_EQ(dst.Get(4, 0, 3), 200);

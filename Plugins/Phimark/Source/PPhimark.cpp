@@ -5,6 +5,7 @@
 #include "Platform/HostAPI/HostAPI.h"
 #include "Plugins/Phimark/Source/PhimarkGuides.h"
 #include "Plugins/Phimark/Source/PhimarkParameters.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/ImageMode.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/TilePixels.h"
@@ -94,7 +95,7 @@ void PPhimark::TransformTile(int width, int height, int planeCount, int, int, in
 
   const ClampedTile tile = ClampedTile::Destination(*this);
   const int32_t painted = PaintedPlanes(data, planeCount);
-  const bool transparency = filterCase >= filterCaseEditableTransparencyNoSelection && planeCount > painted;
+  const bool transparency = filtercase::IsLayer(filterCase) && planeCount > painted;
   const int32_t darkness = std::clamp(ctl[slot::darkness], 0, 255);
   // A band of an apply tile sees the whole tile's buffer but owns only its rows top..bottom - 1.
   TileCanvas canvas{.clip = {tile.left, std::max(tile.top, top), tile.right, std::min(tile.bottom, bottom - 1)},

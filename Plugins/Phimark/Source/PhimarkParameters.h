@@ -115,4 +115,4 @@ inline constexpr ParamRow kParameterRows[] = {
 void SetFilterSizeFields(Parameters* params, int32_t imageMode);
 
 // Grey, duotone, RGB, CMYK and Lab at 8 and 16 bits, as Info.json lists them.
-inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kTonalModes};
+inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kTonalAndMultichannelModes};

@@ -73,4 +73,5 @@ void SetImageModeFields(Parameters* params, int32_t imageMode);
 inline constexpr int32_t kAcceptedModes[] = {plugInModeGrayScale, plugInModeRGBColor, plugInModeCMYKColor,
                                              plugInModeDuotone,   plugInModeLabColor, plugInModeGray16,
                                              plugInModeRGB48,     plugInModeLab48,    plugInModeCMYK64,
-                                             plugInModeDuotone16};
+                                             plugInModeDuotone16,
+                                             plugInModeMultichannel, plugInModeDeepMultichannel};

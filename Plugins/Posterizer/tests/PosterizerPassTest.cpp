@@ -117,7 +117,7 @@ TEST(PosterizerPass, TheDividerLeavesALayersTransparency) {
   src.Fill({200, 100, 50, 99});
   Runner run;
   run.preview = true;
-  run.filterCase = 3;
+  run.filterCase = filterCaseEditableTransparencyNoSelection;
   run.params.previewMode = 3;
   const Tile shown = run.Run(src);
   EXPECT_EQ(shown.Get(10, 0, 0), 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Plugins/Quietpix/Source/QuietpixParameters.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/MTileTransformer.h"
 #include "PluginsCommon/TilePixels.h"
 
@@ -213,7 +214,7 @@ public:
       if (k_.toneOn) Tone(c0, c1, shift);
     }
     if (ctx_.preview && (previewMode == 2 || previewMode == 3 || previewMode == 4)) {
-      const int32_t n = ctx_.filterCase > 2 ? c_.planes - 1 : c_.planes;
+      const int32_t n = filtercase::ColourPlanes(c_.planes, ctx_.filterCase);
       for (int32_t y = c_.top; y < c_.bottom; ++y) {
         uint8_t* px = Dst(mid, y);
         for (int32_t p = 0; p < n; ++p) Put<T>(px, p, 0);

@@ -60,7 +60,7 @@ int32_t PackRow(const RGBColor& c) { return quietpix::PackColour(c.red, c.green,
 
 struct Options {
   bool preview = false;
-  int32_t filterCase = 1;
+  int32_t filterCase = filterCaseFlatImageNoSelection;
   ImageStatistics stats{INT32_MAX, 0, 0, false};
 };
 
@@ -297,7 +297,7 @@ TEST(QuietpixOutput, PreviewSplitDrawsItsSeparator) {
   p.liveUpdate = 0;
   Options preview;
   preview.preview = true;
-  preview.filterCase = 3;
+  preview.filterCase = filterCaseEditableTransparencyNoSelection;
   const Image out = Filtered(src, p, preview);
   for (int32_t y = 0; y < 3; ++y) {
     EXPECT_EQ(out.Get(5, y, 0), 0);

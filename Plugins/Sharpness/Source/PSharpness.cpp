@@ -10,6 +10,7 @@
 
 #include "Plugins/Sharpness/Source/SharpenMath.h"
 #include "Plugins/Sharpness/Source/SharpnessParameters.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/ParameterRows.h"
 #include "PluginsCommon/TilePixels.h"
 #include "PluginsCommon/Tonal/ErrorOk.h"
@@ -559,7 +560,7 @@ void PSharpness::TransformTile(int width, int height, int planesArg, int x0, int
   f.data = sData;
   f.depthFacts = {f.data.depthScale, f.data.maxValue, f.data.halfValue};
   f.planes = planesArg;
-  f.channels = std::max(0, planesArg - (filterCase > 2 ? 1 : 0) - (f.data.isCMYK ? 1 : 0));
+  f.channels = std::max(0, filtercase::ColourPlanes(planesArg, filterCase) - (f.data.isCMYK ? 1 : 0));
   f.method = slots[slot::method];
   f.validMethod = f.method >= ContrastDamped && f.method <= BlurOnly;
   // Luminance-only needs three colour channels to form the luminance from.
@@ -634,7 +635,7 @@ void PSharpness::TransformTile(int width, int height, int planesArg, int x0, int
   }
 
   // The steps that run whether or not the pixels were processed.
-  const int32_t g = planesArg - (filterCase > 2 ? 1 : 0);
+  const int32_t g = filtercase::ColourPlanes(planesArg, filterCase);
   const int32_t angle = tonal::GradientAngle(slots[slot::direction]);
   if (slots[slot::useGraduated] != 0 && y0 < y1 && g > 0) {
     // The ramp runs over the filter rectangle: apply-pass coordinates are the document's.

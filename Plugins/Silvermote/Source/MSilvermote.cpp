@@ -7,6 +7,7 @@
 #include "Plugins/Silvermote/Source/GrainTeam.h"
 #include "Plugins/Silvermote/Source/SharedGrainField.h"
 #include "Plugins/Silvermote/Source/SilvermoteParameters.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/MThread.h"
 #include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/ParameterRows.h"
@@ -29,8 +30,8 @@ GrainKind GrainKindOf(int32_t imageMode, bool isGrey, int32_t colourPlanes) {
 
 int32_t ColourPlanesOf(int32_t imageMode, int32_t planes, int32_t filterCase) {
   const bool cmyk = imageMode == plugInModeCMYKColor || imageMode == plugInModeCMYK64;
-  // From filter case 3 on the last plane is the layer's transparency, which no grain touches.
-  return std::max(0, planes - (cmyk ? 1 : 0) - (filterCase >= filterCaseEditableTransparencyNoSelection ? 1 : 0));
+  // A layer's transparency, its last plane, takes no grain.
+  return std::max(0, planes - (cmyk ? 1 : 0) - (filtercase::IsLayer(filterCase) ? 1 : 0));
 }
 
 MSilvermote::MSilvermote(bool isPreview) : MTileTransformer(isPreview, 1, 1), MArraySupport(true, 1) {}
@@ -68,7 +69,7 @@ void MSilvermote::OnFilterStart(int, int imageMode, int filterWidth, int, int pl
   // The preview's fields follow the preview's size, known at its first transform.
   if (preview) return;
   const int32_t filterCase = MTilesManager::sInstance ? MTilesManager::sInstance->FilterCase()
-                                                      : (gFilterRecord ? gFilterRecord->filterCase : 1);
+                                                      : (gFilterRecord ? int32_t(gFilterRecord->filterCase) : int32_t(filterCaseFlatImageNoSelection));
   MakeFields(filterWidth, kStripRows, ColourPlanesOf(imageMode, planes2, filterCase));
 }
 

@@ -23,7 +23,7 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
     .applyWithoutWorkers = true,
-    .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
+    .FilterCanRun = tonal::CanRunIn<kAcceptedModes, tonal::MultichannelChannels::OneOrThree>,
 };
 
 bool IsGreyImage(int32_t imageMode, int32_t planes) {

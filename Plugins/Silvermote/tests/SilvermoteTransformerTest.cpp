@@ -194,16 +194,16 @@ TEST_F(Transformer, EachGrainMovesItsOwnPlanes) {
     bool lum, colour;
     const char* changed;
   } cases[] = {
-      {plugInModeCMYKColor, 4, 1, true, false, "---3"},   // the luminance grain moves K only
-      {plugInModeCMYKColor, 4, 1, false, true, "012-"},   // the colour grain C, M and Y
-      {plugInModeLabColor, 3, 1, true, false, "0--"},     // L only
-      {plugInModeLabColor, 3, 1, false, true, "012"},
-      {plugInModeRGBColor, 4, 3, false, true, "012-"},    // a layer's transparency is no colour plane
-      {plugInModeRGBColor, 4, 4, true, true, "012-"},
-      {plugInModeGrayScale, 2, 3, true, true, "0-"},      // no colour grain on grey
-      {plugInModeGrayScale, 1, 1, false, true, "-"},
-      {plugInModeCMYK64, 5, 3, true, true, "0123-"},
-      {plugInModeMultichannel, 2, 1, true, false, "0-"},  // two planes read as one channel, never as three
+      {plugInModeCMYKColor, 4, filterCaseFlatImageNoSelection, true, false, "---3"},   // the luminance grain moves K only
+      {plugInModeCMYKColor, 4, filterCaseFlatImageNoSelection, false, true, "012-"},   // the colour grain C, M and Y
+      {plugInModeLabColor, 3, filterCaseFlatImageNoSelection, true, false, "0--"},     // L only
+      {plugInModeLabColor, 3, filterCaseFlatImageNoSelection, false, true, "012"},
+      {plugInModeRGBColor, 4, filterCaseEditableTransparencyNoSelection, false, true, "012-"},    // a layer's transparency is no colour plane
+      {plugInModeRGBColor, 4, filterCaseEditableTransparencyWithSelection, true, true, "012-"},
+      {plugInModeGrayScale, 2, filterCaseEditableTransparencyNoSelection, true, true, "0-"},      // no colour grain on grey
+      {plugInModeGrayScale, 1, filterCaseFlatImageNoSelection, false, true, "-"},
+      {plugInModeCMYK64, 5, filterCaseEditableTransparencyNoSelection, true, true, "0123-"},
+      {plugInModeMultichannel, 2, filterCaseFlatImageNoSelection, true, false, "0-"},  // two planes read as one channel, never as three
   };
   for (const Case& c : cases) {
     params.lumGrain = c.lum;
@@ -223,11 +223,15 @@ TEST_F(Transformer, PlaneAndKindRules) {
     int mode, planes, filterCase, colourPlanes;
     GrainKind kind;
   } cases[] = {
-      {plugInModeRGBColor, 3, 1, 3, GrainKind::RGB},        {plugInModeRGBColor, 4, 3, 3, GrainKind::RGB},
-      {plugInModeCMYKColor, 4, 1, 3, GrainKind::CMYK},      {plugInModeCMYK64, 5, 4, 3, GrainKind::CMYK},
-      {plugInModeLab48, 3, 2, 3, GrainKind::Lab},           {plugInModeGrayScale, 2, 3, 1, GrainKind::Grey},
-      {plugInModeMultichannel, 2, 1, 2, GrainKind::Grey},   {plugInModeMultichannel, 3, 1, 3, GrainKind::RGB},
-      {plugInModeDuotone16, 1, 1, 1, GrainKind::Grey},
+      {plugInModeRGBColor, 3, filterCaseFlatImageNoSelection, 3, GrainKind::RGB},
+      {plugInModeRGBColor, 4, filterCaseEditableTransparencyNoSelection, 3, GrainKind::RGB},
+      {plugInModeCMYKColor, 4, filterCaseFlatImageNoSelection, 3, GrainKind::CMYK},
+      {plugInModeCMYK64, 5, filterCaseEditableTransparencyWithSelection, 3, GrainKind::CMYK},
+      {plugInModeLab48, 3, filterCaseFlatImageWithSelection, 3, GrainKind::Lab},
+      {plugInModeGrayScale, 2, filterCaseEditableTransparencyNoSelection, 1, GrainKind::Grey},
+      {plugInModeMultichannel, 2, filterCaseFlatImageNoSelection, 2, GrainKind::Grey},
+      {plugInModeMultichannel, 3, filterCaseFlatImageNoSelection, 3, GrainKind::RGB},
+      {plugInModeDuotone16, 1, filterCaseFlatImageNoSelection, 1, GrainKind::Grey},
   };
   for (const Case& c : cases) {
     const int32_t n = ColourPlanesOf(c.mode, c.planes, c.filterCase);
@@ -246,7 +250,7 @@ TEST_F(Transformer, PreviewFieldsCoverThePreviewAndFollowItsSize) {
   MSilvermote t(true);
   record.imageMode = plugInModeRGBColor;
   t.OnFilterStart(3, plugInModeRGBColor, 4000, 100, 3, true);
-  t.filterCase = 1;
+  t.filterCase = filterCaseFlatImageNoSelection;
   auto show = [&](int32_t width, int32_t height) {
     record.filterRect = Rect{0, 0, height, width};
     t.SetupTileData(plugInModeRGBColor, &params, 3);

@@ -1,6 +1,7 @@
 #include "Plugins/Skywash/Source/SkywashPass.h"
 
 #include "Plugins/Skywash/Source/SkywashTint.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/Tonal/ColourForms.h"
 #include "PluginsCommon/Tonal/ColourSteps.h"
 #include "PluginsCommon/Tonal/Overlays.h"
@@ -68,7 +69,7 @@ void TransformSkywashTile(const SkywashTileData& data, const int32_t* slots, con
   // The marker inverts the lightness only in Lab, and never a layer's transparency; the direction
   // line takes the divider's planes when the divider is drawn.
   const int32_t markerChannels =
-      context.filterCase >= 4 ? call.planes - 1 : (data.isLab ? 1 : call.planes);
+      filtercase::IsLayer(context.filterCase) ? call.planes - 1 : (data.isLab ? 1 : call.planes);
   const bool divider = tonal::PreviewHasDivider(true, previewMode);
   tonal::OverlaySettings overlays;
   overlays.previewMode = previewMode;

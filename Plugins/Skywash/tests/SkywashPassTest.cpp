@@ -60,6 +60,38 @@ TEST(SkywashPass, RedReadsOutItsLightnessAndInks) {
   EXPECT_EQ(run.pane.texts[206], "K: 0 %");
 }
 
+// The dropper's cross inverts every plane but a layer's transparency, with a selection or without.
+TEST(SkywashPass, TheDropperMarkerLeavesALayersTransparency) {
+  struct Case {
+    int filterCase;
+    bool transparencyInverted;
+  } cases[] = {{filterCaseEditableTransparencyNoSelection, false},
+               {filterCaseEditableTransparencyWithSelection, false},
+               {filterCaseProtectedTransparencyNoSelection, false},
+               {filterCaseFloatingSelection, true}};
+  for (const Case& c : cases) {
+    Tile src(21, 21, 4, true);
+    src.Fill({200, 180, 160, 90});
+    std::vector<Tile> shown;
+    for (int dropper = 0; dropper < 2; ++dropper) {
+      Runner run;
+      run.preview = true;
+      run.filterCase = c.filterCase;
+      run.params.showdirectio = 0;
+      run.params.dropper = {10, 10, dropper, dropper};
+      shown.push_back(run.Run(src));
+    }
+    bool colourInverted = false, transparencyInverted = false;
+    for (int32_t y = 0; y < 21; ++y)
+      for (int32_t x = 0; x < 21; ++x) {
+        colourInverted |= shown[1].Get(x, y, 0) == 255 - shown[0].Get(x, y, 0);
+        transparencyInverted |= shown[1].Get(x, y, 3) != shown[0].Get(x, y, 3);
+      }
+    EXPECT_TRUE(colourInverted) << "filter case " << c.filterCase;
+    EXPECT_EQ(transparencyInverted, c.transparencyInverted) << "filter case " << c.filterCase;
+  }
+}
+
 TEST(SkywashPass, DirectionZeroDrawsAVerticalLineUp) {
   Runner run;
   run.preview = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Plugins/Softness/Source/SoftnessParameters.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/ParameterRows.h"
 #include "PluginsCommon/ProxyZoom.h"
 #include "PluginsCommon/TilePixels.h"
@@ -71,8 +72,9 @@ void PSoftness::Transform(int W, int H, int planes, int x0, int x1, int y0, int 
   if (split == 3) n = xm - x0;
   if (split == 4) n = xm - x0, ds = x0 + (x1 - xm);
 
-  const int32_t nBlur = filterCase >= 4 ? planes - 1 : planes;
-  const int32_t g = filterCase >= 3 ? planes - 1 : planes;
+  // A layer's transparency is never blurred; a floating selection's is, but not faded.
+  const int32_t nBlur = filtercase::IsLayer(filterCase) ? planes - 1 : planes;
+  const int32_t g = filtercase::ColourPlanes(planes, filterCase);
   const int32_t radius = softness::BlurRadius(slots[slot::spread], isPreview ? sData.previewScale : 1, x1 - x0, y1 - y0);
   const softness::Span span{x1 - x0, y1 - y0, xs - x0, ds - x0, n};
   const int32_t steps = 4 * planes;

@@ -16,7 +16,7 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
 
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
-    .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
+    .FilterCanRun = tonal::CanRunIn<kAcceptedModes, tonal::MultichannelChannels::OneOrThree>,
 };
 
 QL_ROW_HOOKS_MANAGED_BY(kParameterRows, PSoftness, SetImageModeFields, MSoftnessTilesManager)

@@ -80,7 +80,7 @@ inline constexpr ParamRow kParameterRows[] = {
 
 // The modes the pixel path handles, as Info.json lists them: grey, duotone, RGB, CMYK and Lab at 8
 // and 16 bits.
-inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kTonalModes};
+inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kTonalAndMultichannelModes};
 
 // Nothing of the record follows from the image mode.
 inline void SetImageModeFields(Parameters*, int32_t) {}

@@ -38,18 +38,19 @@ TEST_F(SoftnessPlugin, EffectZeroLeavesEveryModeUnchanged) {
     }
 }
 
-// The host's layer without a selection has its transparency blurred with the colours; the fade
-// leaves it alone.
-TEST_F(SoftnessPlugin, TheFadeLeavesALayersTransparencyAsTheBlurLeftIt) {
+// A layer's transparency is neither blurred nor faded, with or without the graduated fade.
+TEST_F(SoftnessPlugin, ALayersTransparencyIsNeitherBlurredNorFaded) {
   Document doc = Pattern(plugInModeRGB48, 80, 90, true);
   doc.transparency->plane.Generate([](int32_t x, int32_t y) { return uint16_t((x * 397 + y * 113) % 32769); });
+  const Document original = doc;
   Document faded = doc;
   const qlhost::Descriptor plain = Settings({{"EfPC", 140}, {"Sprd", 8}, {"GRDi", 90}});
   qlhost::Descriptor d = plain;
   d.PutBoolean(Key("GRDu"), true);
   ASSERT_EQ(Run(doc, Options(plain)), noErr);
   ASSERT_EQ(Run(faded, Options(d)), noErr);
-  EXPECT_EQ(faded.transparency, doc.transparency);
+  EXPECT_EQ(doc.transparency, original.transparency);
+  EXPECT_EQ(faded.transparency, original.transparency);
   EXPECT_NE(faded.channels, doc.channels);
 }
 
@@ -95,25 +96,25 @@ TEST_F(SoftnessPlugin, OutputIsPinnedForEveryModeAndLayout) {
   };
   const Pinned pinned[] = {
       {plugInModeGrayScale, false, {10610584482284114065ull, 2603584520458880032ull, 15974936987936652987ull}},
-      {plugInModeGrayScale, true, {14377263587996921071ull, 13388426469631780359ull, 14657563356415500750ull}},
+      {plugInModeGrayScale, true, {15284500813102417218ull, 14209888560588939683ull, 9278294751734860100ull}},
       {plugInModeRGBColor, false, {6521029069245992899ull, 6574190915162791794ull, 974321909014724227ull}},
-      {plugInModeRGBColor, true, {16892994299423525906ull, 94346472716976260ull, 15909478716626603121ull}},
+      {plugInModeRGBColor, true, {5483043246115220766ull, 13813771156931255211ull, 7319969049417582558ull}},
       {plugInModeCMYKColor, false, {16892994299423525906ull, 94346472716976260ull, 15909478716626603121ull}},
-      {plugInModeCMYKColor, true, {4415557372739291194ull, 2009224983860725663ull, 15974938520521783574ull}},
+      {plugInModeCMYKColor, true, {14687272063140984109ull, 1764029440637578975ull, 91096814862220026ull}},
       {plugInModeDuotone, false, {10610584482284114065ull, 2603584520458880032ull, 15974936987936652987ull}},
-      {plugInModeDuotone, true, {14377263587996921071ull, 13388426469631780359ull, 14657563356415500750ull}},
+      {plugInModeDuotone, true, {15284500813102417218ull, 14209888560588939683ull, 9278294751734860100ull}},
       {plugInModeLabColor, false, {8274146098369220788ull, 2276165530055787837ull, 12278102621133664297ull}},
-      {plugInModeLabColor, true, {3906841457769621013ull, 10250123174385495059ull, 6505296349750479227ull}},
+      {plugInModeLabColor, true, {18058989007962101141ull, 11053683039811560816ull, 8541246994888713052ull}},
       {plugInModeGray16, false, {11750416771594458076ull, 15443116306732577800ull, 15539141018890816767ull}},
-      {plugInModeGray16, true, {3762291709697757273ull, 4562124867406971508ull, 3172240921499881452ull}},
+      {plugInModeGray16, true, {5765181809823388488ull, 1783789778494871492ull, 14955838128741244015ull}},
       {plugInModeRGB48, false, {10548041123537516789ull, 13005962358124568972ull, 4616125941066285369ull}},
-      {plugInModeRGB48, true, {3598912616926626609ull, 3385243903804151018ull, 4906108158350046988ull}},
+      {plugInModeRGB48, true, {1908518372700299888ull, 12856603193440562969ull, 5523347551400597316ull}},
       {plugInModeLab48, false, {9924942262385618686ull, 4884451222639705062ull, 12063886894190914279ull}},
-      {plugInModeLab48, true, {2681421422558949626ull, 1911504423025199844ull, 15827899794625379498ull}},
+      {plugInModeLab48, true, {16303805202043107099ull, 8659346850913690915ull, 6825569650467819498ull}},
       {plugInModeCMYK64, false, {3598912616926626609ull, 3385243903804151018ull, 4906108158350046988ull}},
-      {plugInModeCMYK64, true, {10927280784808497953ull, 6446572634152421025ull, 5917908423543056228ull}},
+      {plugInModeCMYK64, true, {13014712513894230842ull, 2716056403006083605ull, 15128434100099961991ull}},
       {plugInModeDuotone16, false, {11750416771594458076ull, 15443116306732577800ull, 15539141018890816767ull}},
-      {plugInModeDuotone16, true, {3762291709697757273ull, 4562124867406971508ull, 3172240921499881452ull}},
+      {plugInModeDuotone16, true, {5765181809823388488ull, 1783789778494871492ull, 14955838128741244015ull}},
   };
   const qlhost::Descriptor d = Settings({{"EfPC", 110}, {"Sprd", 6}, {"Dark", 60}});
   for (const Pinned& c : pinned)

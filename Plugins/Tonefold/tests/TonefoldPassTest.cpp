@@ -89,7 +89,7 @@ TEST(TonefoldPass, ToneSettingsOffLeaveGreyUnchanged) {
       src.FillPattern(src.MaxValue());
       Runner run;
       run.mode = eightBit ? plugInModeGrayScale : plugInModeGray16;
-      run.filterCase = planes == 2 ? 3 : 1;
+      run.filterCase = planes == 2 ? filterCaseEditableTransparencyNoSelection : filterCaseFlatImageNoSelection;
       run.ToneOff();
       EXPECT_EQ(run.Run(src).bytes, src.bytes) << "8-bit " << eightBit << " planes " << planes;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Plugins/Transparency/Source/TransparencyParameters.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/ImageMode.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/Tonal/TonalPasses.h"
@@ -24,7 +25,7 @@ void Window(int32_t c, int32_t spread, double f, int32_t& low, int32_t& high) {
 } // namespace
 
 TransparencyTileData PTransparency::MakeTileData(int imageMode, int planes, const int32_t* slots,
-                                                 const RGBColor& fore, const RGBColor& back) {
+                                                 const FilterColor& fore, const FilterColor& back) {
   TransparencyTileData d;
   bool eightBit = true;
   int bytes = 0;
@@ -51,22 +52,18 @@ TransparencyTileData PTransparency::MakeTileData(int imageMode, int planes, cons
   else d.rangeKind = 0;
 
   const int32_t spread = slots[slot::spread];
-  const int32_t fg[3] = {tonal::HostTo8Bit(fore.red), tonal::HostTo8Bit(fore.green), tonal::HostTo8Bit(fore.blue)};
-  const int32_t bg[3] = {tonal::HostTo8Bit(back.red), tonal::HostTo8Bit(back.green), tonal::HostTo8Bit(back.blue)};
+  // The host's colours come in the image's colour space; a grey image's has its one component first.
   const bool grey = d.colourPlanes < 3;
-  for (int i = 0; i < 3; ++i) {
-    // A grey image compares its one sample with the colour's brightness.
-    const int32_t c = grey ? (299 * fg[0] + 587 * fg[1] + 114 * fg[2]) / 1000 : fg[i];
-    const int32_t b = grey ? (299 * bg[0] + 587 * bg[1] + 114 * bg[2]) / 1000 : bg[i];
-    Window(c, spread, f, d.foreLow[size_t(i)], d.foreHigh[size_t(i)]);
-    Window(b, spread, f, d.backLow[size_t(i)], d.backHigh[size_t(i)]);
+  for (size_t i = 0; i < 3; ++i) {
+    Window(fore[grey ? 0 : i], spread, f, d.foreLow[i], d.foreHigh[i]);
+    Window(back[grey ? 0 : i], spread, f, d.backLow[i], d.backHigh[i]);
   }
   return d;
 }
 
 void PTransparency::SetupTileData(int imageMode, const Parameters* params, int planes) {
   SetupControlArray(params);
-  sData = MakeTileData(imageMode, planes, ctl_array, gFilterRecord->foreground, gFilterRecord->background);
+  sData = MakeTileData(imageMode, planes, ctl_array, gFilterRecord->foreColor, gFilterRecord->backColor);
 }
 
 float BrightnessWeight(const TransparencyTileData& d, int32_t Y) {
@@ -142,7 +139,7 @@ void PTransparency::TransformTile(int, int height, int planes, int x0, int x1, i
     const int32_t column = mode == 3 ? mid : mid - 1;
     for (int32_t y = y0; y < y1; ++y) {
       uint8_t* q = dst + ptrdiff_t(y - y0) * dstRowBytes + ptrdiff_t(column - x0) * pixelBytes;
-      const int32_t count = filterCase > 2 ? planes - 1 : planes;
+      const int32_t count = filtercase::ColourPlanes(planes, filterCase);
       for (int32_t c = 0; c < count; ++c) tonal::TileView::WriteSample(q, c, d.is8bit, 0);
     }
   }

@@ -38,6 +38,6 @@ public:
 
   static TransparencyTileData sData;
   // The tile data for a mode, a plane count, the slots and the host's two colours (0..32768 each).
-  static TransparencyTileData MakeTileData(int imageMode, int planes, const int32_t* slots, const RGBColor& fore,
-                                           const RGBColor& back);
+  static TransparencyTileData MakeTileData(int imageMode, int planes, const int32_t* slots, const FilterColor& fore,
+                                           const FilterColor& back);
 };

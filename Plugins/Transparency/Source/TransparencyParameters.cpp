@@ -6,6 +6,7 @@
 
 #include "Plugins/Transparency/Source/PTransparency.h"
 #include "PluginsCommon/DialogGlue.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/ParameterRowsHooks.h"
 #include "PluginsCommon/Tonal/ImageModes.h"
 
@@ -41,7 +42,7 @@ int16_t TransparencyValueForEnum(uint32_t enumType, uint32_t enumValue, Paramete
 // A layer's transparency is what the filter changes: flat images are refused before anything is
 // read, and so are modes the pixel path does not handle.
 bool TransparencyCanRun() {
-  if (gFilterRecord->filterCase <= filterCaseFlatImageWithSelection) {
+  if (!filtercase::HasTransparencyPlane(gFilterRecord->filterCase)) {
     ReportError(17000, 3, 0);
     *gResult = userCanceledErr;
     return false;

@@ -27,9 +27,9 @@ std::array<int32_t, 256> Slots(std::initializer_list<std::pair<int, int32_t>> ch
   return s;
 }
 
-constexpr RGBColor kBlack{0, 0, 0}, kWhite{32768, 32768, 32768};
+constexpr FilterColor kBlack{0, 0, 0, 0}, kWhite{255, 255, 255, 0};
 
-int32_t Opacity(int mode, const std::array<int32_t, 256>& s, int32_t grey, RGBColor fore = kBlack) {
+int32_t Opacity(int mode, const std::array<int32_t, 256>& s, int32_t grey, const FilterColor& fore = kBlack) {
   const TransparencyTileData d = PTransparency::MakeTileData(mode, 4, s.data(), fore, kWhite);
   const int32_t colour[3] = {grey, grey, grey};
   return NewTransparency(d, s.data(), colour);
@@ -64,7 +64,7 @@ TEST(TransparencyPixel, BrightnessModesAndRanges) {
 
 TEST(TransparencyPixel, ForegroundWindow) {
   const auto s = Slots({{slot::transparency, 0}, {slot::foreground, 1}});
-  const RGBColor fore{25700, 12850, 0}; // (200, 100, 0)
+  const FilterColor fore{200, 100, 0, 0};
   const TransparencyTileData d = PTransparency::MakeTileData(plugInModeRGBColor, 4, s.data(), fore, kWhite);
   EXPECT_EQ(d.foreLow, (std::array<int32_t, 3>{182, 91, 0}));
   EXPECT_EQ(d.foreHigh, (std::array<int32_t, 3>{205, 114, 23}));

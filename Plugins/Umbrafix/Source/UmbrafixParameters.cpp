@@ -16,7 +16,7 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
 
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
-    .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
+    .FilterCanRun = tonal::CanRunIn<kAcceptedModes, tonal::MultichannelChannels::Three>,
 };
 
 void SetImageModeFields(Parameters* params, int32_t imageMode) {

@@ -3,6 +3,7 @@
 #include "Plugins/Vignetting/Source/VignettingParameters.h"
 
 #include "Plugins/Vignetting/Source/VignettingPass.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/MOffsetTilesManager.h"
 #include "PluginsCommon/ParameterRowsHooks.h"
 
@@ -16,18 +17,18 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
 
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
-    .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
+    .FilterCanRun = tonal::CanRunIn<kAcceptedModes, tonal::MultichannelChannels::OneOrThree>,
 };
 
 bool TransparencyAllowed(int32_t imageMode, int32_t filterCase) {
   const bool inkOrLab = imageMode == plugInModeCMYKColor || imageMode == plugInModeLabColor ||
                         imageMode == plugInModeLab48 || imageMode == plugInModeCMYK64;
-  return !inkOrLab && filterCase > 2;
+  return !inkOrLab && filtercase::HasTransparencyPlane(filterCase);
 }
 
 void SetImageModeFields(Parameters* params, int32_t imageMode) {
   tonal::SetImageModeFlags(params, imageMode);
-  params->transparencyAllowed = TransparencyAllowed(imageMode, gFilterRecord ? gFilterRecord->filterCase : 1);
+  params->transparencyAllowed = TransparencyAllowed(imageMode, gFilterRecord ? int32_t(gFilterRecord->filterCase) : int32_t(filterCaseFlatImageNoSelection));
 }
 
 // Both passes measure from the filter rectangle's corner: the centre is the rectangle's.

@@ -121,4 +121,4 @@ void SetImageModeFields(Parameters* params, int32_t imageMode);
 bool TransparencyAllowed(int32_t imageMode, int32_t filterCase);
 
 // Grey, duotone, RGB, CMYK and Lab at 8 and 16 bits.
-inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kTonalModes};
+inline constexpr std::span<const int32_t> kAcceptedModes{tonal::kTonalAndMultichannelModes};

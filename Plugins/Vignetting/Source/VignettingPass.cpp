@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Plugins/Vignetting/Source/VignettingMath.h"
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/PluginGlobals.h"
 #include "PluginsCommon/Tonal/Overlays.h"
 #include "PluginsCommon/Tonal/TonalPasses.h"
@@ -123,10 +124,12 @@ void TransformVignettingTile(const VignettingTileData& data, const int32_t* slot
                              TransformerContext& context) {
   if (tonal::PreviewShowsSourceOnly(context.isPreview, slots[slot::previewMode], slots[slot::liveUpdate])) return;
   const ColumnSpan columns = tonal::ProcessedColumns(context.isPreview, slots[slot::previewMode], call.left, call.right);
-  // Transparency mode wants a layer whose transparency may be edited; otherwise that plane is left alone.
-  const bool transparencyMode = slots[slot::useTransparency] && context.filterCase > 3 && call.planes >= 2;
+  // Transparency mode wants a layer; otherwise a layer's transparency plane is left alone.
+  const bool layer = filtercase::IsLayer(context.filterCase);
+  const bool transparencyMode = slots[slot::useTransparency] && layer && call.planes >= 2;
   const int32_t frameChannels = tonal::ColourChannels(call.planes, context.filterCase);
-  const Planes planes{data.isLab ? 1 : data.isCMYK ? std::min(4, frameChannels) : frameChannels,
+  const int32_t radialChannels = layer ? call.planes - 1 : call.planes;
+  const Planes planes{data.isLab ? 1 : data.isCMYK ? std::min(4, radialChannels) : radialChannels,
                       transparencyMode ? call.planes - 1 : -1};
   const tonal::ThreeZoneWeight zones(slots[slot::lights], slots[slot::midtones], slots[slot::darks],
                                      tonal::DepthFactsFor(data.depthScale));

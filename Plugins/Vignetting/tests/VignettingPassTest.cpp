@@ -34,8 +34,10 @@ TEST(VignettingPass, DarkenEdgesActsOnTransparencyOnlyInTransparencyMode) {
   Tile src(41, 31, 4, true);
   src.Fill({200, 150, 100, 255});
   struct Case { int filterCase; bool colourDarkened, transparencyLowered; } cases[] = {
-      {4, false, true}, // transparency mode
-      {3, true, false}, // editable transparency without a selection: the colour darkens, the plane stays
+      {filterCaseEditableTransparencyNoSelection, false, true}, // transparency mode, with a selection or without
+      {filterCaseEditableTransparencyWithSelection, false, true},
+      // No layer: transparency mode stays off, and every plane darkens as colour does.
+      {filterCaseFloatingSelection, true, true},
   };
   for (const Case& c : cases) {
     Runner run;
@@ -48,8 +50,8 @@ TEST(VignettingPass, DarkenEdgesActsOnTransparencyOnlyInTransparencyMode) {
     EXPECT_EQ(dst.Get(0, 0, 0) < 200, c.colourDarkened) << "filter case " << c.filterCase;
     EXPECT_EQ(dst.Get(0, 0, 3) < 255, c.transparencyLowered) << "filter case " << c.filterCase;
     EXPECT_EQ(dst.Get(20, 15, 0), 200) << "the centre keeps its colour";
-    if (c.filterCase != 4) {
-      EXPECT_EQ(dst.Get(0, 0, 3), 255);
+    if (c.colourDarkened) {
+      EXPECT_EQ(dst.Get(0, 0, 3), dst.Get(0, 0, 0) * 255 / 200) << "the plane darkens as the colour";
     }
   }
 }

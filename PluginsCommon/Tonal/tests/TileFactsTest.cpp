@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "PluginsCommon/FilterCases.h"
 #include "PluginsCommon/Tonal/Overlays.h"
 #include "PluginsCommon/Tonal/TonalTransformer.h"
 #include "PluginsCommon/Tonal/ZoneGain.h"
@@ -54,11 +55,30 @@ TEST(TileFacts, DepthAndDropperFromTheRecord) {
   EXPECT_FALSE(sixteen.is8Bit);
 }
 
-TEST(ColourChannels, LayersKeepTheirTransparency) {
-  EXPECT_EQ(ColourChannels(4, 1), 4);
-  EXPECT_EQ(ColourChannels(4, 2), 4);
-  EXPECT_EQ(ColourChannels(4, 3), 3);
-  EXPECT_EQ(ColourChannels(2, 4), 1);
+// The host's numbering of what a filter works on, as each question reads it.
+TEST(FilterCases, EachCaseAnswersAsItsNumberMeans) {
+  struct Case {
+    int32_t filterCase;
+    bool plane, layer, editable, selection;
+  } cases[] = {
+      {filterCaseFlatImageNoSelection, false, false, false, false},
+      {filterCaseFlatImageWithSelection, false, false, false, true},
+      {filterCaseFloatingSelection, true, false, false, true},
+      {filterCaseEditableTransparencyNoSelection, true, true, true, false},
+      {filterCaseEditableTransparencyWithSelection, true, true, true, true},
+      {filterCaseProtectedTransparencyNoSelection, true, true, false, false},
+      {filterCaseProtectedTransparencyWithSelection, true, true, false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(filtercase::HasTransparencyPlane(c.filterCase), c.plane) << c.filterCase;
+    EXPECT_EQ(filtercase::IsLayer(c.filterCase), c.layer) << c.filterCase;
+    EXPECT_EQ(filtercase::HasEditableTransparency(c.filterCase), c.editable) << c.filterCase;
+    EXPECT_EQ(filtercase::HasProtectedTransparency(c.filterCase), c.layer && !c.editable) << c.filterCase;
+    EXPECT_EQ(filtercase::HasSelection(c.filterCase), c.selection) << c.filterCase;
+    EXPECT_EQ(ColourChannels(4, c.filterCase), c.plane ? 3 : 4) << c.filterCase;
+    EXPECT_EQ(filtercase::FlatCaseOf(c.filterCase),
+              c.selection ? filterCaseFlatImageWithSelection : filterCaseFlatImageNoSelection);
+  }
 }
 
 // The loop visits the processed columns once each, writes them shifted, and reports rows only

@@ -31,6 +31,8 @@ const Targeting kTargetings[] = {
     {"colour without transparency", plugInModeRGBColor, 3, true, {3}, 3},
     {"CMYK, magenta and black", plugInModeCMYKColor, 4, false, {0, 2}, 4},
     {"multichannel, two untargeted", plugInModeMultichannel, 5, false, {1, 3}, 5},
+    // The 16-bit form's record counts the transparency among its planes: counted once all the same.
+    {"16-bit multichannel with transparency", plugInModeDeepMultichannel, 3, true, {}, 4},
 };
 
 // A 4 x 2 document of the case, with the ChannelPorts suite held.
