@@ -462,13 +462,7 @@ void Rescale(const Counts& counts, int64_t K, int64_t z, std::array<int32_t, 256
     height[i] = divisor == 0 ? 0 : int32_t(std::min<int64_t>(counts[i] * kBarHeight / divisor, kBarHeight + 1));
 }
 
-// The end bins hold every sample the filter clipped to black or white: a pile there would flatten
-// the rest of the histogram to the floor, so the scale is the largest bin between them (the ends
-// are drawn full when they pass it), unless every sample lies at an end.
-int64_t Largest(const Counts& counts) {
-  const int64_t inner = *std::max_element(counts.begin() + 1, counts.end() - 1);
-  return inner > 0 ? inner : *std::max_element(counts.begin(), counts.end());
-}
+int64_t Largest(const Counts& counts) { return *std::max_element(counts.begin(), counts.end()); }
 
 // A one-channel bar's colour; false where the kind draws no bar.
 bool BarColor(ImageKind kind, int32_t choice, RGBColor& color) {

@@ -124,7 +124,9 @@ TEST_F(MultichannelFileTest, EveryShapeReadsBackAsItWasWritten) {
         const bool asInks = transparency || channels == 1;
         EXPECT_EQ(photometric, asInks ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_MINISBLACK) << channels;
         EXPECT_EQ(samples, channels + (transparency ? 1 : 0));
-        if (asInks) EXPECT_EQ(inks, channels);
+        if (asInks) {
+          EXPECT_EQ(inks, channels);
+        }
       }
 }
 

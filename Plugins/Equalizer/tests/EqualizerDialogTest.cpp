@@ -220,15 +220,13 @@ TEST_F(EqualizerDialog, APickReadsOutTheProcessedPixel) {
   });
 }
 
-// On a photo whose result clips (pure whites and blacks pile up in the end bins), the histogram
-// still shows its shape: its tallest bar between the ends reaches the top of the view.
-TEST_F(EqualizerDialog, TheHistogramIsScaledToItsPeakNotToTheClippedEnds) {
+// A photo whose result clips piles pure whites and blacks into the end bins: the largest bin sets
+// the histogram's height, and the scale control lifts the rest of it.
+TEST_F(EqualizerDialog, TheHistogramIsScaledToItsPeakAndItsScaleLiftsTheRest) {
   document = qlhost::ReadImageFile(QL_SOURCE_DIR "/samples/photos/coffee.png");
   Run([](PEqualizationController& c) {
     c.tabView1()->setCurrentIndex(0);
-    auto* histogram = dynamic_cast<QWidget*>(c.viewWithTag(3403));
-    ASSERT_NE(histogram, nullptr);
-    EXPECT_GE(TallestInnerBarShare(*histogram), 0.9);
+    ExpectHistogramScaledToItsPeakByItsScale(c);
     Cancel(c);
   });
 }

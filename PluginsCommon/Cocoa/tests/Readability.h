@@ -36,9 +36,9 @@ inline double DrawnTextContrast(QWidget& widget, int inset = 3) {
 }
 
 // In a drawn histogram on its plain ground (the colour most of the picture is painted in): the
-// tallest bar between the two end columns, which hold the clipped samples, as a share of the
-// picture's height. 0 when no bar is drawn there.
-inline double TallestInnerBarShare(QWidget& view, int inset = 2) {
+// tallest bar as a share of the picture's height, over every column or, with `inner`, between the
+// two end columns, which hold the clipped samples. 0 when no bar is drawn there.
+inline double TallestBarShare(QWidget& view, bool inner, int inset = 1) {
   const QImage image = view.grab().toImage();
   const QRect area = image.rect().adjusted(inset, inset, -inset, -inset);
   std::map<QRgb, int> counts;
@@ -53,8 +53,9 @@ inline double TallestInnerBarShare(QWidget& view, int inset = 2) {
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x)
       if (image.pixel(x, y) == ground) plot |= QRect(x, y, 1, 1);
+  const int ends = inner ? 2 : 0;
   int tallest = 0;
-  for (int x = plot.left() + 2; x <= plot.right() - 2; ++x) {
+  for (int x = plot.left() + ends; x <= plot.right() - ends; ++x) {
     for (int y = plot.top(); y <= plot.bottom(); ++y) {
       if (image.pixel(x, y) == ground) continue;
       tallest = std::max(tallest, plot.bottom() - y + 1);
@@ -62,4 +63,22 @@ inline double TallestInnerBarShare(QWidget& view, int inset = 2) {
     }
   }
   return plot.height() > 0 ? double(tallest) / plot.height() : 0;
+}
+
+// The histogram pane (view 3403, scale control 1402) of an open tonal dialog whose result piles
+// clipped samples into the end bins: at scale 1 its largest bin reaches the top of the view, and
+// the scale lifts the rest of the histogram in proportion, up to the top.
+template <class Controller>
+void ExpectHistogramScaledToItsPeakByItsScale(Controller& c) {
+  auto* histogram = dynamic_cast<QWidget*>(c.viewWithTag(3403));
+  ASSERT_NE(histogram, nullptr);
+  const auto scaleTo = [&](int32_t scale) {
+    c.setSliderAndText(1402, scale);
+    c.controlChanged(c.viewWithTag(1402));
+  };
+  scaleTo(1);
+  EXPECT_GE(TallestBarShare(*histogram, false), 0.9);
+  const double inner = TallestBarShare(*histogram, true);
+  scaleTo(10);
+  EXPECT_GE(TallestBarShare(*histogram, true), std::min(0.9, 5 * inner)) << "at scale 1 the inner bars reach " << inner;
 }
