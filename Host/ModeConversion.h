@@ -1,8 +1,9 @@
-// The --mode conversions: only those defined without colour science. The colour model changes,
+// The --mode conversions: the plain ones, and Lab to sRGB. The colour model changes,
 // never the depth; transparency, alpha channels and the selection are kept.
 // - grey, duotone and one-channel multichannel into each other: the plane is relabelled;
 // - RGB to multichannel: the three planes become channels 1-3;
 // - grey to RGB: the grey plane is copied into red, green and blue;
+// - Lab to RGB: CIE L*a*b* (white point D65) to sRGB, colours outside sRGB clipped;
 // - RGB to CMYK (naive): cyan, magenta, yellow inks are 1 - red, green, blue and there is no black
 //   ink; in the host's CMYK encoding (0 = full ink) the planes are red, green, blue and white.
 #pragma once

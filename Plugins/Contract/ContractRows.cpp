@@ -455,8 +455,7 @@ const std::vector<FilterContract>& Filters() {
        .magichead = "PRISMSHFPRST",
        .pluginID = "PRISMSHF",
        .pluginVersion = 1,
-       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor, plugInModeRGB48, plugInModeCMYK64,
-                 plugInModeLab48},
+       .modes = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeRGB48, plugInModeCMYK64},
        .neutralDefaults = true,
        .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // a flat image neither shifts nor sharpens
@@ -470,8 +469,7 @@ const std::vector<FilterContract>& Filters() {
        .sliderFrom = 30,
        .statePage = contract::kEstimateBoxState,
        .layoutDependent = true, // each padded tile restarts the sharpening at its first row
-       // each channel keeps its slot in Lab: the channels move alike here
-       .labRampSettings = {{"RdCy", 0}, {"GrMg", 0}, {"BlYl", 0}, {"ShRd", 300}, {"ShGr", 300}, {"ShBl", 300}}},
+       .refusesLabAsColours = true},
       {.bundle = "Monoforge",
        .registryKey = "Quorvellandis-Monoforge QL-010800-3",
        .magichead = "MONOFORGPRST",

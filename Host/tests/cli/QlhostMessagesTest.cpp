@@ -69,6 +69,7 @@ TEST_F(QlhostMessages, EachNamesTheProblemAndWhatToDo) {
   const std::string in = WriteImage("in.png", Grey(4, 4, 10));
   const std::string flat = WriteImage("flat.png", MakeDocument(plugInModeRGBColor, 4, 4));
   const std::string tiny = WriteImage("tiny.png", Grey(7, 3, 10));
+  const std::string lab = WriteImage("lab.tif", MakeDocument(plugInModeLabColor, 4, 4, 128));
   std::filesystem::create_directories(dir / "adir");
   const std::string colourOnly = FixtureCopy(R"({"modes": ["rgb", "cmyk"]})", "colour-only");
   const std::string deepInfo = FixtureCopy(R"({"modes": ["grey"], "notes": )" + Nested(100000) + "}", "deep-info");
@@ -88,6 +89,9 @@ TEST_F(QlhostMessages, EachNamesTheProblemAndWhatToDo) {
        {"cancelled", "ReportError"}, [] { return EnvChanges{{"QL_PLUGIN_PATH", QL_BUNDLE_DIR}}; }},
       {"a grey image to a colour filter", [&] { return Apply(in, Path("out.png")); }, 1,
        {"does not accept grey images", "--mode rgb converts the image first"}, {},
+       [&] { return EnvChanges{{"QL_PLUGIN_PATH", colourOnly}}; }},
+      {"a Lab image to a filter that takes its planes for colours", [&] { return Apply(lab, Path("out.png")); }, 1,
+       {"does not accept lab images", "--mode rgb converts the image first"}, {},
        [&] { return EnvChanges{{"QL_PLUGIN_PATH", colourOnly}}; }},
       {"a 4 MB key in an action file",
        [&] {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <iterator>
+
 #include "Host/CommandLine.h"
 #include "Host/ModeConversion.h"
 #include "Host/QlhostCommand.h"
@@ -193,5 +197,43 @@ TEST(ModeConversion, TrivialConversionsOnly) {
   EXPECT_THROW(ConvertDocumentModel(rgb, ColorModel::Grey), std::invalid_argument);
 }
 
+// A Lab image converts to sRGB by the CIE formulas (white point D65): the primaries, white, black
+// and a mid grey come out as their sRGB values, within a level at 16 bits (at 8, a whole unit of a
+// or b moves a channel near 0 by several levels), and a grey stays exactly grey.
+TEST(ModeConversion, LabToRGBGivesTheColoursSRGBValues) {
+  struct Case {
+    double L, a, b;
+    std::array<int32_t, 3> rgb;
+  };
+  const Case cases[] = {{100, 0, 0, {255, 255, 255}},
+                        {0, 0, 0, {0, 0, 0}},
+                        {50, 0, 0, {119, 119, 119}},
+                        {53.2408, 80.0925, 67.2032, {255, 0, 0}},
+                        {87.7347, -86.1827, 83.1793, {0, 255, 0}},
+                        {32.2970, 79.1875, -107.8602, {0, 0, 255}}};
+  for (int32_t depth : {8, 16}) {
+    Document lab = MakeDocument(ImageModeOf(ColorModel::Lab, depth), int32_t(std::size(cases)), 1);
+    lab.AddTransparency(lab.MaxSample());
+    const double unit = depth == 16 ? 128 : 1, neutral = depth == 16 ? kLabNeutral16 : kLabNeutral8;
+    for (int32_t i = 0; i < int32_t(std::size(cases)); ++i) {
+      const Case& c = cases[i];
+      lab.Set(0, i, 0, uint16_t(std::lround(c.L * lab.MaxSample() / 100)));
+      lab.Set(1, i, 0, uint16_t(std::lround(neutral + c.a * unit)));
+      lab.Set(2, i, 0, uint16_t(std::lround(neutral + c.b * unit)));
+    }
+    ConvertDocumentModel(lab, ColorModel::RGB);
+    ASSERT_EQ(lab.imageMode, ImageModeOf(ColorModel::RGB, depth));
+    EXPECT_TRUE(lab.transparency.has_value());
+    for (int32_t i = 0; i < int32_t(std::size(cases)); ++i)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(lab.Get(c, i, 0) * 255.0 / lab.MaxSample(), cases[i].rgb[size_t(c)], depth == 16 ? 1 : 8)
+            << "depth " << depth << " case " << i << " channel " << c;
+    for (int32_t grey : {0, 1, 2}) {
+      EXPECT_EQ(lab.Get(0, grey, 0), lab.Get(1, grey, 0));
+      EXPECT_EQ(lab.Get(1, grey, 0), lab.Get(2, grey, 0));
+    }
+    lab.CheckConsistent();
+  }
+}
 } // namespace
 } // namespace qlhost

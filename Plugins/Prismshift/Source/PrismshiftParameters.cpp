@@ -18,7 +18,7 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
 // (MPrismshiftTilesManager) rather than bands of one.
 const PluginTraits kPluginTraits{
     .parametersSize = sizeof(Parameters),
-    .FilterCanRun = tonal::CanRunIn<kAcceptedModes>,
+    .FilterCanRun = tonal::CanRunInButLab<kAcceptedModes, kFilterName>,
 };
 
 void SetImageModeFields(Parameters*, int32_t) {}

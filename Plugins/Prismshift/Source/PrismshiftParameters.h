@@ -64,6 +64,9 @@ inline constexpr ParamRow kParameterRows[] = {
 
 void SetImageModeFields(Parameters* params, int32_t imageMode);
 
-// RGB, CMYK and Lab at 8 and 16 bits: the pass works on the first three samples of a pixel.
-inline constexpr int32_t kAcceptedModes[] = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeLabColor,
-                                             plugInModeRGB48,    plugInModeCMYK64,    plugInModeLab48};
+// RGB and CMYK at 8 and 16 bits: the pass scales the first three samples of a pixel about the
+// centre as red, green and blue. Lab is refused: its a and b would be moved off the lightness they
+// belong to, which fringes every edge with colour instead of taking the fringes away.
+inline constexpr int32_t kAcceptedModes[] = {plugInModeRGBColor, plugInModeCMYKColor, plugInModeRGB48,
+                                             plugInModeCMYK64};
+inline constexpr char kFilterName[] = "Prismshift";
