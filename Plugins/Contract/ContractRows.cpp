@@ -370,14 +370,13 @@ const std::vector<FilterContract>& Filters() {
                         {"KBF1", 30}, {"DeF1", 50}, {"BrF1", 20}, {"DtF2", 240}, {"BrF2", -10}, {"Lite", 80},
                         {"MidT", 60}, {"Dark", 40}},
        .regressions = {{"chelsea.png", {{"DtF1", 235}, {"FrF1", 0}, {"ToF1", 60}, {"DtF2", 235}, {"Dark", 70}},
-                        1, 9838209251555718506ull}}, // a seed for one thread: the output depends on the layout
+                        0, 10970775575947980967ull}},
        .commandSettings = {{"DtF1", 240}, {"FrF1", 0}},
        .commandPhotos = {"chelsea.png"},
        .page = 1,
        .sliderTag = 1319, // definition one's brightness: its default is 0
        .sliderFrom = 30,
-       .statePage = 2,
-       .layoutDependent = true},
+       .statePage = 2},
       {.bundle = "Prismshift",
        .registryKey = "Quorvellandis-Prismshift QL-010100",
        .magichead = "PRISMSHFPRST",
