@@ -635,8 +635,8 @@ const std::vector<FilterContract>& Filters() {
        .neutralDefaults = false,
        .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // the range, detail and clean-up keys act only with their switch on
-       // The clean-up's raster walk restarts at every seam: its bound is QuietpixPluginTest's.
-       .busySettings = {{"Meth", 4}, {"FltW", 2}, {"Effc", 80}, {"PrsD", 1}, {"Sprd", 4}, {"Lite", 60}},
+       .busySettings = {{"Meth", 4}, {"FltW", 2}, {"Effc", 80}, {"PrsD", 1}, {"Sprd", 4}, {"Lite", 60}, {"CUSP", 1},
+                        {"Clen", 100}},
        .regressions = {{"chelsea.png", {{"Meth", 1}, {"FltW", 2}, {"Dark", 70}}, 0, 15102357128938627464ull}},
        .commandSettings = {{"FltW", 2}, {"Effc", 80}},
        .commandPhotos = {"chelsea.png"},
