@@ -543,11 +543,12 @@ const std::vector<FilterContract>& Filters() {
        .neutralDefaults = false,
        .keepsTransparency = true, // the transparent background is off by default
        .everyKeyChangesTheImage = false, // each method reads only its own keys
-       .busySettings = {{"Edge", 2}, {"Widt", 3}, {"Thrh", 205}, {"CLnM", 2}, {"BlWt", 0}, {"FClR", 200},
+       .busySettings = {{"Edge", 2}, {"Widt", 3}, {"Thrh", 205}, {"CLnM", 1}, {"BlWt", 0}, {"FClR", 200},
                         {"FClG", 40}, {"FClB", 10}, {"BClR", 240}, {"BClG", 235}, {"BClB", 200}},
        .regressions = {{"chelsea.png", {{"Edge", 1}, {"Widt", 4}, {"Dirc", 60}, {"Thrh", 215}, {"CLnM", 3}}, 0,
                         64320278305137108ull},
-                       {"chelsea.png", {{"Edge", 2}, {"Widt", 3}, {"Thrh", 205}, {"CLnM", 4}}, 0, 249911910350981028ull}},
+                       {"chelsea.png", {{"Edge", 2}, {"Widt", 3}, {"Thrh", 205}, {"CLnM", 4}}, 0, 249911910350981028ull},
+                       {"chelsea.png", {{"Edge", 2}, {"Widt", 2}, {"Thrh", 225}, {"CLnM", 1}}, 0, 2086249462052553819ull}},
        .commandSettings = {{"Edge", 2}, {"Widt", 2}, {"Thrh", 210}},
        .commandPhotos = {"chelsea.png"},
        .page = 0,
