@@ -56,6 +56,9 @@ namespace {
 constexpr int32_t kWordBits = 64;
 inline int32_t WordsFor(int32_t width) { return (std::max(width, 0) + kWordBits - 1) / kWordBits; }
 
+// The samples the vector loops read past a row's last pixel: they stop a whole vector short.
+constexpr int32_t kVectorBytes = 16;
+
 } // namespace
 
 void DrawScratch::Reserve(int32_t width, int32_t samples, int32_t rows) {
@@ -63,6 +66,7 @@ void DrawScratch::Reserve(int32_t width, int32_t samples, int32_t rows) {
   const size_t perRow = pixels * size_t(std::max(samples, 1));
   if (edges.size() < pixels) edges.resize(pixels);
   if (values.size() < perRow) values.resize(perRow);
+  if (differences.size() < 2 * perRow + kVectorBytes) differences.resize(2 * perRow + kVectorBytes);
   if (luminance.size() < pixels * rowCount) luminance.resize(pixels * rowCount);
   for (auto& map : maps)
     if (map.size() < size_t(WordsFor(width)) * rowCount) map.resize(size_t(WordsFor(width)) * rowCount);
@@ -253,6 +257,49 @@ void Unpack(const uint64_t* row, int32_t width, uint8_t* entries) {
   for (int32_t x = 0; x < width; ++x) entries[x] = uint8_t((row[x / kWordBits] >> (x % kWordBits)) & 1);
 }
 
+// ---- Vectors -----------------------------------------------------------------------------------
+
+template <class Sample>
+struct Lanes;
+template <>
+struct Lanes<uint8_t> {
+  typedef uint8_t Full __attribute__((vector_size(16)));
+  typedef uint8_t Half __attribute__((vector_size(8)));
+  typedef int16_t Wide __attribute__((vector_size(16))); // a Half's samples, signed
+  using WideLane = int16_t;
+  typedef int32_t Out __attribute__((vector_size(32)));
+  typedef uint8_t Flags __attribute__((vector_size(8)));
+};
+template <>
+struct Lanes<uint16_t> {
+  typedef uint16_t Full __attribute__((vector_size(16)));
+  typedef uint16_t Half __attribute__((vector_size(8)));
+  typedef int32_t Wide __attribute__((vector_size(16)));
+  using WideLane = int32_t;
+  typedef int32_t Out __attribute__((vector_size(16)));
+  typedef uint8_t Flags __attribute__((vector_size(4)));
+};
+typedef uint16_t Luma8 __attribute__((vector_size(16)));
+
+template <class V>
+inline V Load(const uint8_t* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class V>
+inline void Store(uint8_t* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
+template <class V>
+inline V Max(V a, V b) {
+  return a > b ? a : b;
+}
+template <class V>
+inline V Min(V a, V b) {
+  return a < b ? a : b;
+}
+
 // ---- The drawing -------------------------------------------------------------------------------
 
 // What one drawing covers: the processed source columns and where they land, the rows painted, the
@@ -366,18 +413,32 @@ private:
   // values of each sample land in s_.values, samples_ to a pixel.
   void EdgeRow(int32_t y, uint8_t* edges) {
     const int32_t first = columns_.first, last = columns_.last;
+    int32_t lo = last, hi = last; // the columns a vector loop takes
     switch (method_) {
       case kLaplacian:
-        for (int32_t x = first; x < last; ++x) LaplacianPixel(x, y, edges);
+        lo = std::clamp(std::max(first + 1, xMin_ + 1), first, last), hi = std::clamp(xMax_, lo, last);
+        if (lo < hi) LaplacianSpan(y, lo, hi, edges);
+        for (int32_t x = first; x < lo; ++x) LaplacianPixel(x, y, edges);
+        for (int32_t x = hi; x < last; ++x) LaplacianPixel(x, y, edges);
         return;
       case kOneDirection: {
         const Offset step = Step();
-        for (int32_t x = first; x < last; ++x)
-          edges[x - first] = step.x == 0 && step.y == 0 ? false : OneDirectionEdge(x, y, step);
+        if (step.x == 0 && step.y == 0) {
+          std::fill_n(edges, width_, uint8_t(0));
+          return;
+        }
+        lo = std::clamp(step.x < 0 ? xMin_ + f_.lineWidth : xMin_, first, last);
+        hi = std::clamp(step.x > 0 ? xMax_ - f_.lineWidth + 1 : xMax_ + 1, lo, last);
+        if (lo < hi) OneDirectionSpan(y, lo, hi, step, edges);
+        for (int32_t x = first; x < lo; ++x) edges[x - first] = OneDirectionEdge(x, y, step);
+        for (int32_t x = hi; x < last; ++x) edges[x - first] = OneDirectionEdge(x, y, step);
         return;
       }
       default:
-        for (int32_t x = first; x < last; ++x) edges[x - first] = AllAroundEdge(x, y);
+        lo = std::clamp(xMin_ + f_.lineWidth, first, last), hi = std::clamp(xMax_ - f_.lineWidth + 1, lo, last);
+        if (lo < hi) AllAroundSpan(y, lo, hi, edges);
+        for (int32_t x = first; x < lo; ++x) edges[x - first] = AllAroundEdge(x, y);
+        for (int32_t x = hi; x < last; ++x) edges[x - first] = AllAroundEdge(x, y);
         return;
     }
   }
@@ -428,6 +489,59 @@ private:
     edges[p] = LaplaceDecision(figure, p);
   }
 
+  // Pixels [x0, x1), none in the first processed column, none at the tile's left or right edge.
+  void LaplacianSpan(int32_t y, int32_t x0, int32_t x1, uint8_t* edges) {
+    using L = Lanes<Sample>;
+    using Wide = typename L::Wide;
+    constexpr int32_t kLanes = int32_t(sizeof(typename L::Half) / sizeof(Sample));
+    const uint8_t* c = fr_.src.Pixel(x0, y);
+    const uint8_t* u = y == fr_.firstRow ? c : fr_.src.Pixel(x0, Line(y - 1));
+    const uint8_t* d = fr_.src.Pixel(x0, Line(y + 1));
+    const int32_t count = (x1 - x0) * samples_, p0 = x0 - columns_.first;
+    int32_t* values = s_.values.data() + ptrdiff_t(p0) * samples_;
+    uint8_t* flags = s_.differences.data();
+    // L > 0 once g times the Laplacian reaches 10; beyond `cap` the value is 0 anyway, and below it
+    // the product stays within the lanes.
+    using E = typename L::WideLane;
+    const E g = E(t_.g), hotFrom = E((10 + t_.g - 1) / t_.g), cap = E((10 * M_ + t_.g - 1) / t_.g);
+    const E N = E(t_.N), M = E(M_);
+    auto widen = [](const uint8_t* at) { return __builtin_convertvector(Load<typename L::Half>(at), Wide); };
+    int32_t j = 0;
+    for (; j + kLanes <= count; j += kLanes) {
+      const ptrdiff_t off = ptrdiff_t(j) * ptrdiff_t(sizeof(Sample));
+      const Wide a = widen(c + off), up = widen(u + off), down = widen(d + off);
+      const Wide left = widen(c + off - bpp_), right = widen(c + off + bpp_);
+      const Wide laplace = up + left + right + down - 4 * a;
+      Wide h = left - right, v = down - up;
+      h = h < 0 ? -h : h;
+      v = v < 0 ? -v : v;
+      const Wide quiet = (h <= N) & (v <= N);
+      const Wide hot = laplace >= hotFrom;
+      const Wide capped = Max(Min(laplace, Wide{} + cap), Wide{});
+      const Wide value = hot ? Max(M - g * capped / E(10), Wide{}) : Wide{} + M;
+      Store(reinterpret_cast<uint8_t*>(values + j), __builtin_convertvector(value, typename L::Out));
+      Store(flags + j, __builtin_convertvector((hot & 1) | (quiet & 2), typename L::Flags));
+    }
+    for (; j < count; ++j) {
+      const ptrdiff_t off = ptrdiff_t(j) * ptrdiff_t(sizeof(Sample));
+      auto load = [](const uint8_t* at) { return tonal::LoadSample<Sample>(at, 0); };
+      const LaplaceSample s =
+          LaplaceOf(load(c + off), load(u + off), load(c + off - bpp_), load(c + off + bpp_), load(d + off));
+      values[j] = s.value;
+      flags[j] = uint8_t((s.hot ? 1 : 0) | (s.quiet ? 2 : 0));
+    }
+    // As LaplaceDecision, on the flags: an edge is hot in some channel and not quiet in all of them.
+    const int32_t n = x1 - x0, stride = samples_;
+    if (grey_)
+      for (int32_t i = 0; i < n; ++i) edges[p0 + i] = uint8_t(flags[i * stride] == 1);
+    else
+      for (int32_t i = 0; i < n; ++i) {
+        const uint8_t* f = flags + i * stride;
+        const uint8_t any = f[0] | f[1] | f[2], all = f[0] & f[1] & f[2];
+        edges[p0 + i] = uint8_t(any & ~(all >> 1) & 1);
+      }
+  }
+
   // ---- Method 1: one direction, on luminances.
 
   Offset Step() const {
@@ -460,6 +574,34 @@ private:
     return false;
   }
 
+  // Pixels [x0, x1), whose steps all stay inside the tile's columns.
+  void OneDirectionSpan(int32_t y, int32_t x0, int32_t x1, Offset step, uint8_t* edges) {
+    constexpr int32_t kLanes = 8;
+    const uint16_t* centre = LumaRow(y) + (x0 - xMin_);
+    const int32_t count = x1 - x0, p0 = x0 - columns_.first;
+    uint16_t* differences = reinterpret_cast<uint16_t*>(s_.differences.data());
+    auto difference = [&](int32_t j, auto load, auto max, auto min) {
+      const auto c = load(centre + j);
+      auto hi = c, lo = c;
+      for (int32_t k = 1; k <= f_.lineWidth; ++k) {
+        const auto n = load(LumaRow(y + k * step.y) + (x0 - xMin_) + k * step.x + j);
+        hi = max(hi, n), lo = min(lo, n);
+      }
+      return max(hi - c, c - lo);
+    };
+    int32_t j = 0;
+    for (; j + kLanes <= count; j += kLanes)
+      Store(reinterpret_cast<uint8_t*>(differences + j),
+            difference(
+                j, [](const uint16_t* at) { return Load<Luma8>(reinterpret_cast<const uint8_t*>(at)); },
+                Max<Luma8>, Min<Luma8>));
+    for (; j < count; ++j)
+      differences[j] = difference(
+          j, [](const uint16_t* at) { return *at; }, [](uint16_t a, uint16_t b) { return std::max(a, b); },
+          [](uint16_t a, uint16_t b) { return std::min(a, b); });
+    for (int32_t i = 0; i < count; ++i) edges[p0 + i] = differences[i] >= t_.T;
+  }
+
   // ---- Method 2: all around, the largest channel difference to any of the 8 x w neighbours.
 
   bool AllAroundEdge(int32_t x, int32_t y) const {
@@ -473,6 +615,53 @@ private:
           if (std::abs(tonal::LoadSample<Sample>(p, c) - v[c]) >= t_.T) return true;
       }
     return false;
+  }
+
+  // Pixels [x0, x1), whose neighbours all lie in the tile's columns (rows are clamped whole). Each
+  // sample gets the largest difference to its neighbours' samples, from their largest and smallest.
+  void AllAroundSpan(int32_t y, int32_t x0, int32_t x1, uint8_t* edges) {
+    using Full = typename Lanes<Sample>::Full;
+    constexpr int32_t kLanes = int32_t(sizeof(Full) / sizeof(Sample));
+    const int32_t w = f_.lineWidth;
+    const uint8_t* rows[2 * kMaxWidth + 1];
+    for (int32_t k = -w; k <= w; ++k) rows[k + w] = fr_.src.Pixel(x0, Line(y + k));
+    const int32_t count = (x1 - x0) * samples_;
+    uint8_t* differences = s_.differences.data();
+    auto neighbour = [&](int32_t k, const Offset& o, ptrdiff_t off) {
+      return rows[w + k * o.y] + off + ptrdiff_t(k * o.x) * bpp_;
+    };
+    int32_t j = 0;
+    for (; j + kLanes <= count; j += kLanes) {
+      const ptrdiff_t off = ptrdiff_t(j) * ptrdiff_t(sizeof(Sample));
+      const Full c = Load<Full>(rows[w] + off);
+      Full hi = c, lo = c;
+      for (int32_t k = 1; k <= w; ++k)
+        for (const Offset& o : kAround) {
+          const Full n = Load<Full>(neighbour(k, o, off));
+          hi = Max(hi, n), lo = Min(lo, n);
+        }
+      Store(differences + off, Max<Full>(hi - c, c - lo));
+    }
+    for (; j < count; ++j) {
+      const ptrdiff_t off = ptrdiff_t(j) * ptrdiff_t(sizeof(Sample));
+      const int32_t c = tonal::LoadSample<Sample>(rows[w] + off, 0);
+      int32_t hi = c, lo = c;
+      for (int32_t k = 1; k <= w; ++k)
+        for (const Offset& o : kAround) {
+          const int32_t n = tonal::LoadSample<Sample>(neighbour(k, o, off), 0);
+          hi = std::max(hi, n), lo = std::min(lo, n);
+        }
+      tonal::SaveSample<Sample>(differences + off, 0, std::max(hi - c, c - lo));
+    }
+    const int32_t p0 = x0 - columns_.first, n = x1 - x0, T = t_.T;
+    auto difference = [&](int32_t i, int32_t c) {
+      return tonal::LoadSample<Sample>(differences + ptrdiff_t(i) * bpp_, c);
+    };
+    if (grey_)
+      for (int32_t i = 0; i < n; ++i) edges[p0 + i] = uint8_t(difference(i, 0) >= T);
+    else
+      for (int32_t i = 0; i < n; ++i)
+        edges[p0 + i] = uint8_t(std::max({difference(i, 0), difference(i, 1), difference(i, 2)}) >= T);
   }
 
   // ---- Painting
@@ -489,6 +678,11 @@ private:
     const uint8_t* o = SourcePixel(x0, y);
     uint8_t* q = dst.Pixel(x0 + shift, y);
     const int32_t* values = s_.values.data();
+    if (alpha_ < 0) {
+      if (grey_) PaintOpaque<1>(edges, x0 - columns_.first, x1 - x0, q, false);
+      else PaintOpaque<3>(edges, x0 - columns_.first, x1 - x0, q, computed);
+      return;
+    }
     const bool clampsRow = y < yMin_ || y > yMax_;
     for (int32_t x = x0; x < x1; ++x, q += dst.bytesPerPixel) {
       const int32_t p = x - columns_.first;
@@ -499,6 +693,32 @@ private:
       }
       Paint(source, q, edges[p] != 0, repaint);
     }
+  }
+
+  // An opaque background: `count` pixels from the row's pixel p0, at q on, each take one of two
+  // colours, or a colour edge its values.
+  template <int32_t kChannels>
+  void PaintOpaque(const uint8_t* edges, int32_t p0, int32_t count, uint8_t* q, bool computed) const {
+    const int32_t line[3] = {kChannels == 1 ? lineGrey_ : line_.r, line_.g, line_.b};
+    const int32_t background[3] = {kChannels == 1 ? backgroundGrey_ : background_.r, background_.g, background_.b};
+    Sample lines[kChannels], backgrounds[kChannels];
+    for (int32_t c = 0; c < kChannels; ++c)
+      lines[c] = Sample(std::clamp(line[c], 0, M_)), backgrounds[c] = Sample(std::clamp(background[c], 0, M_));
+    const int32_t* values = s_.values.data() + ptrdiff_t(p0) * samples_;
+    edges += p0;
+    const ptrdiff_t step = fr_.dst.bytesPerPixel;
+    // Masks rather than branches: which pixels are edges follows the picture, not a pattern.
+    auto paint = [&](auto lineOf) {
+      for (int32_t i = 0; i < count; ++i, q += step) {
+        const Sample mask = Sample(Sample(0) - Sample(edges[i] != 0));
+        for (int32_t c = 0; c < kChannels; ++c) {
+          const Sample v = Sample((lineOf(i, c) & mask) | (backgrounds[c] & Sample(~mask)));
+          std::memcpy(q + c * ptrdiff_t(sizeof(Sample)), &v, sizeof v);
+        }
+      }
+    };
+    if (computed) paint([&](int32_t i, int32_t c) { return Sample(values[ptrdiff_t(i) * samples_ + c]); });
+    else paint([&](int32_t, int32_t c) { return lines[c]; });
   }
 
   // Line or background into pixel q for source pixel o. The repaint gives an edge that the

@@ -72,6 +72,7 @@ public:
 
   std::vector<uint8_t> edges;       // a row's decisions, one byte per pixel
   std::vector<int32_t> values;      // a row's Laplacian values, three per pixel
+  std::vector<uint8_t> differences; // a row's sample differences, with room for a whole vector more
   std::vector<uint16_t> luminance;  // the luminances of every source row of a call
   std::vector<uint64_t> maps[2];    // the edge map and the clean-ups' second map, a bit per pixel
   std::vector<uint64_t> words;      // the clean-ups' working rows
