@@ -411,7 +411,7 @@ TEST(ContourCleanUps, StayInsideTheirArea) {
   EXPECT_EQ(Rows(out), (std::vector<std::string>{"000", "010", "000"}));
 }
 
-// ---- The Part's walks, one pixel at a time, as references for the row-at-a-time drawing ----------
+// ---- The rules walked one pixel at a time, as references for the row-at-a-time drawing ----------
 
 // A blocky picture with grain, so that neighbours sometimes differ by a little and sometimes by a lot.
 Tile Blocky(int32_t width, int32_t height, int32_t planes, bool eightBit, uint32_t seed) {
@@ -427,7 +427,7 @@ Tile Blocky(int32_t width, int32_t height, int32_t planes, bool eightBit, uint32
   return t;
 }
 
-// The edge test of the Part at (x, y), reads clamped into the tile, the call covering it whole.
+// The edge test at (x, y) as its rule reads, reads clamped into the tile, the call covering it whole.
 bool ReferenceEdge(const Tile& t, const Parameters& p, bool grey, int32_t x, int32_t y, int32_t values[3]) {
   const int32_t M = t.MaxValue();
   const float scale = t.eightBit ? 1.0f : kSixteen;
@@ -477,9 +477,8 @@ bool ReferenceEdge(const Tile& t, const Parameters& p, bool grey, int32_t x, int
 }
 
 // Every method, black on white without a clean-up, on tiles narrow enough for the pixel-by-pixel
-// borders alone and wide enough for whole vectors and their remainders, against the Part's rule
-// for each pixel.
-TEST(ContourDrawing, EveryMethodGivesThePartsDecisionForEveryPixel) {
+// borders alone and wide enough for whole vectors and their remainders, against each pixel's rule.
+TEST(ContourDrawing, EveryMethodGivesItsRulesDecisionForEveryPixel) {
   struct Setting {
     int32_t edge, threshold, noise, width, direction;
   } settings[] = {
@@ -521,7 +520,7 @@ TEST(ContourDrawing, EveryMethodGivesThePartsDecisionForEveryPixel) {
     }
 }
 
-// The clean-ups as the Part walks them: in place, each pass in its own order, reads outside the
+// The clean-ups walked as their rules read: in place, each pass in its own order, reads outside the
 // map taking the nearest entry inside.
 void WalkCleanUp(int32_t method, std::vector<uint8_t>& map, std::vector<uint8_t>& second, int32_t w, int32_t h) {
   auto M = [&](int32_t x, int32_t y) {
