@@ -442,14 +442,13 @@ const std::vector<FilterContract>& Filters() {
                         {"KBF1", 30}, {"DeF1", 50}, {"BrF1", 20}, {"DtF2", 240}, {"BrF2", -10}, {"Lite", 80},
                         {"MidT", 60}, {"Dark", 40}},
        .regressions = {{"chelsea.png", {{"DtF1", 235}, {"FrF1", 0}, {"ToF1", 60}, {"DtF2", 235}, {"Dark", 70}},
-                        1, 9838209251555718506ull}}, // a seed for one thread: the output depends on the layout
+                        0, 10970775575947980967ull}},
        .commandSettings = {{"DtF1", 240}, {"FrF1", 0}},
        .commandPhotos = {"chelsea.png"},
        .page = 1,
        .sliderTag = 1319, // definition one's brightness: its default is 0
        .sliderFrom = 30,
-       .statePage = 2,
-       .layoutDependent = true},
+       .statePage = 2},
       {.bundle = "Prismshift",
        .registryKey = "Quorvellandis-Prismshift QL-010100",
        .magichead = "PRISMSHFPRST",
@@ -632,11 +631,12 @@ const std::vector<FilterContract>& Filters() {
        .keepsTransparency = true, // the transparent background is off by default
        .transparencySettings = {{"Tran", 1}},
        .everyKeyChangesTheImage = false, // each method reads only its own keys
-       .busySettings = {{"Edge", 2}, {"Widt", 3}, {"Thrh", 205}, {"CLnM", 2}, {"BlWt", 0}, {"FClR", 200},
+       .busySettings = {{"Edge", 2}, {"Widt", 3}, {"Thrh", 205}, {"CLnM", 1}, {"BlWt", 0}, {"FClR", 200},
                         {"FClG", 40}, {"FClB", 10}, {"BClR", 240}, {"BClG", 235}, {"BClB", 200}},
        .regressions = {{"chelsea.png", {{"Edge", 1}, {"Widt", 4}, {"Dirc", 60}, {"Thrh", 215}, {"CLnM", 3}}, 0,
                         64320278305137108ull},
-                       {"chelsea.png", {{"Edge", 2}, {"Widt", 3}, {"Thrh", 205}, {"CLnM", 4}}, 0, 249911910350981028ull}},
+                       {"chelsea.png", {{"Edge", 2}, {"Widt", 3}, {"Thrh", 205}, {"CLnM", 4}}, 0, 249911910350981028ull},
+                       {"chelsea.png", {{"Edge", 2}, {"Widt", 2}, {"Thrh", 225}, {"CLnM", 1}}, 0, 2086249462052553819ull}},
        .commandSettings = {{"Edge", 2}, {"Widt", 2}, {"Thrh", 210}},
        .commandPhotos = {"chelsea.png"},
        .page = 0,
@@ -738,8 +738,8 @@ const std::vector<FilterContract>& Filters() {
        .neutralDefaults = false,
        .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // the range, detail and clean-up keys act only with their switch on
-       // The clean-up's raster walk restarts at every seam: its bound is QuietpixPluginTest's.
-       .busySettings = {{"Meth", 4}, {"FltW", 2}, {"Effc", 80}, {"PrsD", 1}, {"Sprd", 4}, {"Lite", 60}},
+       .busySettings = {{"Meth", 4}, {"FltW", 2}, {"Effc", 80}, {"PrsD", 1}, {"Sprd", 4}, {"Lite", 60}, {"CUSP", 1},
+                        {"Clen", 100}},
        .regressions = {{"chelsea.png", {{"Meth", 1}, {"FltW", 2}, {"Dark", 70}}, 0, 15102357128938627464ull}},
        .commandSettings = {{"FltW", 2}, {"Effc", 80}},
        .commandPhotos = {"chelsea.png"},

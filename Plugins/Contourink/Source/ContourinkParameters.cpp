@@ -44,10 +44,9 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
     .registryKey = "Quorvellandis-Contourink QL-020500",
 });
 
-// Every worker owns its destination and two work buffers, and runs the work-buffer TransformTile.
+// The apply pass's threads draw strips of the tiles manager's own (ContourinkTilesManager.h).
 const PluginTraits kPluginTraits = tonal::WithRowEnumerations<kParameterRows, tonal::FieldOutsideList::Nearest>({
     .parametersSize = sizeof(Parameters),
-    .workersUseTBuffers = true,
     .ReadRegistryParametersDone = AfterRegistryRead,
     .WriteRegistryParametersDone = [] {},
     .FilterCanRun = tonal::CanRunInButLab<kAcceptedModes, kFilterName, tonal::MultichannelChannels::Three>,

@@ -57,11 +57,9 @@ namespace contourink {
 enum EdgeMethod : int32_t { kLaplacian = 0, kOneDirection = 1, kAllAround = 2 };
 enum CleanUp : int32_t { kNoCleanUp = 0, kCornerRemoval = 1, kRunEndTrimming = 2, kWidening = 3, kNarrowing = 4 };
 
-// A width of 30 keeps the tile margin (width + 4) inside the smallest tiles the layout runs use,
-// and the per-pixel search short; the threshold and noise filter stay 8-bit levels.
+// A width of 30 keeps the per-pixel search short and the rows a strip reads around it few; the
+// threshold and noise filter stay 8-bit levels.
 inline constexpr int32_t kMaxWidth = 30;
-// How far the clean-ups reach past the edge test: four passes, one pixel each.
-inline constexpr int32_t kCleanUpReach = 4;
 
 // Dialog tags.
 inline constexpr int32_t kNoiseSlider = 1003, kThresholdSlider = 1004, kWidthSlider = 1005, kDirectionSlider = 1006;

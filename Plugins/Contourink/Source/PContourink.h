@@ -1,6 +1,6 @@
-// The Contourink tile transformer: one per band of an apply tile, each with its own destination and
-// two work buffers over the shared source, and one for the preview. It runs the work-buffer
-// TransformTile only.
+// The Contourink tile transformer: the preview's, which runs the work-buffer TransformTile over the
+// visible area, and one per thread of the apply pass, whose strips the tiles manager draws
+// (ContourinkTilesManager.h) from the record the first one's SetupTileData fills.
 #pragma once
 
 #include <cstdint>

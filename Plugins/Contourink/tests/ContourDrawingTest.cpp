@@ -2,11 +2,14 @@
 // figures of its thresholds and colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Plugins/Contourink/Source/ContourDrawing.h"
 #include "Plugins/Contourink/Source/ContourinkParameters.h"
+#include "Plugins/Contourink/Source/ContourinkTilesManager.h"
 #include "PluginsCommon/PluginHooks.h"
 #include "PluginsCommon/Tonal/ColourForms.h"
 #include "PluginsCommon/Tonal/tests/TileFixture.h"
@@ -406,6 +409,243 @@ TEST(ContourCleanUps, StayInsideTheirArea) {
   Tile out = Map({"000", "000", "000"});
   CleanUpMap(kWidening, single.View(), out.View(), {1, 2, 1, 2});
   EXPECT_EQ(Rows(out), (std::vector<std::string>{"000", "010", "000"}));
+}
+
+// ---- The rules walked one pixel at a time, as references for the row-at-a-time drawing ----------
+
+// A blocky picture with grain, so that neighbours sometimes differ by a little and sometimes by a lot.
+Tile Blocky(int32_t width, int32_t height, int32_t planes, bool eightBit, uint32_t seed) {
+  Tile t(width, height, planes, eightBit);
+  const int32_t M = t.MaxValue();
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      for (int32_t c = 0; c < planes; ++c) {
+        seed = seed * 1664525u + 1013904223u;
+        const int32_t block = ((x / 3 + y / 2 + c) % 4) * (M / 4);
+        t.Set(x, y, c, std::min(M, block + int32_t((seed >> 8) % uint32_t(M / 12 + 1))));
+      }
+  return t;
+}
+
+// The edge test at (x, y) as its rule reads, reads clamped into the tile, the call covering it whole.
+bool ReferenceEdge(const Tile& t, const Parameters& p, bool grey, int32_t x, int32_t y, int32_t values[3]) {
+  const int32_t M = t.MaxValue();
+  const float scale = t.eightBit ? 1.0f : kSixteen;
+  const int32_t T = int32_t(float(255 - p.Thrh) * scale), N = int32_t(float(p.NFlt) * scale), g = p.Thrh + 1;
+  auto at = [&](int32_t u, int32_t v, int32_t c) {
+    return t.Get(std::clamp(u, 0, t.width - 1), std::clamp(v, 0, t.height - 1), c);
+  };
+  auto luma = [&](int32_t u, int32_t v) {
+    return grey ? at(u, v, 0) : (76 * at(u, v, 0) + 150 * at(u, v, 1) + 29 * at(u, v, 2)) >> 8;
+  };
+  const int32_t w = p.Widt;
+  if (p.Edge == kLaplacian) {
+    bool allTop = true, allQuiet = true, edge = false;
+    for (int32_t c = 0; c < (grey ? 1 : 3); ++c) {
+      const int32_t cc = M - at(x, y, c), u = y == 0 ? cc : M - at(x, y - 1, c), l = x == 0 ? cc : M - at(x - 1, y, c);
+      const int32_t r = M - at(x + 1, y, c), d = M - at(x, y + 1, c);
+      const int64_t L = (4 * int64_t(g) * cc - int64_t(g) * (u + l + r + d)) / 10;
+      const bool quiet = std::abs(d - u) <= N && std::abs(r - l) <= N;
+      values[c] = int32_t(std::clamp<int64_t>(M - L, 0, M));
+      allTop &= values[c] == M;
+      allQuiet &= quiet;
+      edge = L > 0 && !quiet;
+    }
+    return grey ? edge : !allTop && !allQuiet;
+  }
+  if (p.Edge == kOneDirection) {
+    const int32_t d = p.Dirc;
+    int32_t dx = 0, dy = 0;
+    if (d <= 44) dx = 1;
+    else if (d <= 89) dx = 1, dy = 1;
+    else if (d <= 134) dy = 1;
+    else if (d <= 179) dx = -1, dy = 1;
+    else if (d == 180) dx = -1;
+    else return false;
+    for (int32_t k = 1; k <= w; ++k)
+      if (std::abs(luma(x + k * dx, y + k * dy) - luma(x, y)) >= T) return true;
+    return false;
+  }
+  for (int32_t k = 1; k <= w; ++k)
+    for (int32_t ox = -1; ox <= 1; ++ox)
+      for (int32_t oy = -1; oy <= 1; ++oy) {
+        if (ox == 0 && oy == 0) continue;
+        for (int32_t c = 0; c < (grey ? 1 : 3); ++c)
+          if (std::abs(at(x + k * ox, y + k * oy, c) - at(x, y, c)) >= T) return true;
+      }
+  return false;
+}
+
+// Every method, black on white without a clean-up, on tiles narrow enough for the pixel-by-pixel
+// borders alone and wide enough for whole vectors and their remainders, against each pixel's rule.
+TEST(ContourDrawing, EveryMethodGivesItsRulesDecisionForEveryPixel) {
+  struct Setting {
+    int32_t edge, threshold, noise, width, direction;
+  } settings[] = {
+      {kLaplacian, 220, 20, 1, 45}, {kLaplacian, 250, 0, 1, 45},      {kLaplacian, 30, 3, 1, 45},
+      {kOneDirection, 215, 0, 3, 0}, {kOneDirection, 225, 0, 1, 60},  {kOneDirection, 210, 0, 2, 100},
+      {kOneDirection, 220, 0, 4, 150}, {kOneDirection, 200, 0, 2, 180}, {kOneDirection, 220, 0, 2, 190},
+      {kAllAround, 210, 0, 1, 45},   {kAllAround, 225, 0, 2, 45},     {kAllAround, 230, 0, 5, 45},
+  };
+  struct Shape {
+    int32_t width, height, planes, mode;
+    bool eightBit;
+  } shapes[] = {{1, 1, 3, plugInModeRGBColor, true},    {5, 4, 1, plugInModeGrayScale, true},
+                {37, 9, 3, plugInModeRGBColor, true},   {100, 6, 4, plugInModeCMYKColor, true},
+                {41, 7, 3, plugInModeRGB48, false},     {70, 5, 1, plugInModeGray16, false},
+                {53, 6, 4, plugInModeRGBColor, true}};
+  uint32_t seed = 7;
+  for (const Shape& shape : shapes)
+    for (const Setting& setting : settings) {
+      const Tile src = Blocky(shape.width, shape.height, shape.planes, shape.eightBit, seed++);
+      Draw d;
+      d.mode = shape.mode;
+      d.p.Edge = setting.edge, d.p.Thrh = setting.threshold, d.p.NFlt = setting.noise;
+      d.p.Widt = setting.width, d.p.Dirc = setting.direction;
+      const Tile out = d.Run(src);
+      const bool grey = shape.planes < 3;
+      const int32_t M = src.MaxValue();
+      for (int32_t y = 0; y < src.height; ++y)
+        for (int32_t x = 0; x < src.width; ++x) {
+          int32_t values[3] = {};
+          const bool edge = ReferenceEdge(src, d.p, grey, x, y, values);
+          for (int32_t c = 0; c < (grey ? 1 : 3); ++c) {
+            const int32_t expected = !edge ? M : setting.edge == kLaplacian && !grey ? values[c] : 0;
+            ASSERT_EQ(out.Get(x, y, c), expected) << "method " << setting.edge << " width " << setting.width
+                                                  << " direction " << setting.direction << " tile " << shape.width
+                                                  << "x" << shape.height << " at " << x << "," << y << " ch " << c;
+          }
+          for (int32_t c = 3; c < shape.planes; ++c) ASSERT_EQ(out.Get(x, y, c), src.Get(x, y, c));
+        }
+    }
+}
+
+// The clean-ups walked as their rules read: in place, each pass in its own order, reads outside the
+// map taking the nearest entry inside.
+void WalkCleanUp(int32_t method, std::vector<uint8_t>& map, std::vector<uint8_t>& second, int32_t w, int32_t h) {
+  auto M = [&](int32_t x, int32_t y) {
+    return map[size_t(std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1))] != 0;
+  };
+  auto clear = [&](int32_t x, int32_t y) { map[size_t(y * w + x)] = 0; };
+  if (method == kCornerRemoval) {
+    for (int32_t x = 0; x < w; ++x)
+      for (int32_t y = h - 1; y >= 0; --y)
+        if (M(x, y) && M(x + 1, y) && M(x, y + 1) && !M(x, y - 1)) clear(x, y);
+    for (int32_t y = h - 1; y >= 0; --y)
+      for (int32_t x = 0; x < w; ++x)
+        if (M(x, y) && M(x, y - 1) && M(x + 1, y) && !M(x - 1, y)) clear(x, y);
+    for (int32_t x = 0; x < w; ++x)
+      for (int32_t y = 0; y < h; ++y)
+        if (M(x, y - 1) && M(x, y) && M(x - 1, y) && !M(x, y + 1)) clear(x, y);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        if (M(x - 1, y) && M(x, y) && M(x, y + 1) && !M(x + 1, y)) clear(x, y);
+  } else if (method == kRunEndTrimming) {
+    for (int32_t x = 0; x < w; ++x)
+      for (int32_t y = h - 1; y >= 0; --y)
+        if (!M(x, y - 1) && M(x, y) && M(x, y + 1)) clear(x, y);
+    for (int32_t y = h - 1; y >= 0; --y)
+      for (int32_t x = w - 1; x >= 0; --x)
+        if (!M(x - 1, y) && M(x, y) && M(x + 1, y)) clear(x, y);
+    for (int32_t x = w - 1; x >= 0; --x)
+      for (int32_t y = 0; y < h; ++y)
+        if (M(x, y - 1) && M(x, y) && !M(x, y + 1)) clear(x, y);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        if (M(x - 1, y) && M(x, y) && !M(x + 1, y)) clear(x, y);
+  } else {
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const bool around[] = {M(x, y), M(x, y - 1), M(x, y + 1), M(x - 1, y), M(x + 1, y)};
+        second[size_t(y * w + x)] = method == kWidening ? std::ranges::any_of(around, [](bool b) { return b; })
+                                                        : std::ranges::all_of(around, [](bool b) { return b; });
+      }
+  }
+}
+
+// Maps narrower and wider than a word of 64 entries, sparse to nearly full, whole and in part:
+// the clean-ups give the in-place walk's map, chains of corners across words included.
+TEST(ContourCleanUps, MatchTheInPlaceWalkOnRandomMaps) {
+  struct Size {
+    int32_t width, height;
+  } sizes[] = {{1, 1}, {3, 5}, {64, 4}, {65, 7}, {130, 9}, {200, 3}, {129, 1}};
+  uint32_t seed = 99;
+  for (int32_t method : {kCornerRemoval, kRunEndTrimming, kWidening, kNarrowing})
+    for (const Size& size : sizes)
+      for (uint32_t density : {20u, 50u, 80u, 97u})
+        for (bool inPart : {false, true}) {
+          Tile map(size.width, size.height, 1, true);
+          for (int32_t y = 0; y < size.height; ++y)
+            for (int32_t x = 0; x < size.width; ++x) {
+              seed = seed * 1664525u + 1013904223u;
+              map.Set(x, y, 0, (seed >> 8) % 100 < density);
+            }
+          // A part: its first and last columns and rows stay out.
+          const MapArea area = inPart && size.width > 2 && size.height > 2
+                                   ? MapArea{1, size.width - 1, 1, size.height - 1}
+                                   : MapArea{0, size.width, 0, size.height};
+          const int32_t w = area.right - area.left, h = area.bottom - area.top;
+          std::vector<uint8_t> expected(size_t(w * h)), second(size_t(w * h));
+          for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+              expected[size_t(y * w + x)] = uint8_t(map.Get(area.left + x, area.top + y, 0));
+          WalkCleanUp(method, expected, second, w, h);
+          const Tile before = map;
+          Tile out(size.width, size.height, 1, true);
+          CleanUpMap(method, map.View(), out.View(), area);
+          const Tile& result = method >= kWidening ? out : map;
+          const std::vector<uint8_t>& want = method >= kWidening ? second : expected;
+          for (int32_t y = 0; y < size.height; ++y)
+            for (int32_t x = 0; x < size.width; ++x) {
+              const bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+              const int32_t wanted = inside ? want[size_t((y - area.top) * w + x - area.left)]
+                                            : method >= kWidening ? 0 : before.Get(x, y, 0);
+              ASSERT_EQ(result.Get(x, y, 0), wanted) << "method " << method << " map " << size.width << "x"
+                                                     << size.height << " density " << density << " at " << x << ","
+                                                     << y << (inPart ? " in part" : "");
+            }
+        }
+}
+
+// A strip of the apply pass, given the rows its settings reach above and below it, draws its rows
+// as one call over the whole image does, however the image is cut into strips.
+TEST(ContourStrips, GiveTheWholeImageResultForEveryCut) {
+  struct Setting {
+    int32_t edge, width, cleanUp;
+  } settings[] = {{kAllAround, 2, kCornerRemoval}, {kAllAround, 1, kRunEndTrimming}, {kAllAround, 3, kNoCleanUp},
+                  {kOneDirection, 3, kWidening},   {kOneDirection, 2, kCornerRemoval}, {kLaplacian, 1, kNarrowing},
+                  {kLaplacian, 1, kNoCleanUp},     {kLaplacian, 1, kCornerRemoval}};
+  struct Shape {
+    int32_t planes, mode;
+    bool eightBit;
+  } shapes[] = {{3, plugInModeRGBColor, true}, {1, plugInModeGray16, false}};
+  uint32_t seed = 3;
+  for (const Shape& shape : shapes)
+    for (const Setting& setting : settings) {
+      const Tile image = Blocky(150, 61, shape.planes, shape.eightBit, seed++);
+      Draw d;
+      d.mode = shape.mode;
+      d.p.Edge = setting.edge, d.p.Widt = setting.width, d.p.CLnM = setting.cleanUp;
+      d.p.Thrh = 225, d.p.Dirc = 60;
+      const Tile whole = d.Run(image);
+      int32_t slots[256] = {};
+      FillRowSlots(kParameterRows, d.p, slots, tonal::PackColorClamped);
+      const ContourFacts facts = FactsOf(shape.mode, d.p.Widt, false, 1);
+      const int32_t context = ContourinkPadding(d.p);
+      for (int32_t rows : {context, 7, 25}) {
+        Tile out = image;
+        DrawScratch scratch;
+        for (int32_t top = 0; top < image.height; top += rows) {
+          const int32_t bottom = std::min(top + rows, image.height);
+          tonal::TileView src = image.View(), dst = out.View();
+          src.bounds.top = std::max(top - context, 0), src.bounds.bottom = std::min(bottom + context, image.height);
+          dst.bounds.top = top, dst.bounds.bottom = bottom;
+          DrawStrip(facts, slots, {shape.planes, 0, image.width, top, bottom, 0, src, dst}, scratch);
+        }
+        EXPECT_EQ(out.bytes, whole.bytes) << "method " << setting.edge << " clean-up " << setting.cleanUp
+                                          << " strips of " << rows << " planes " << shape.planes;
+      }
+    }
 }
 
 } // namespace

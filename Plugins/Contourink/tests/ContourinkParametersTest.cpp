@@ -207,16 +207,32 @@ TEST(ContourinkParameters, RangesKeepTheArithmeticSafe) {
   }
 }
 
-TEST(ContourinkParameters, TheTileMarginCoversTheLineAndTheCleanUps) {
+// The rows a strip reads around it: the edge test's reach (the Laplacian's neighbours, or the line
+// width), and a row for each clean-up pass that looks above or below.
+TEST(ContourinkParameters, TheStripMarginCoversTheEdgeTestAndTheCleanUps) {
+  using namespace contourink;
   struct Case {
-    int32_t width, cleanUp, margin;
-  } cases[] = {{5, 0, 5},  {5, 1, 9}, {5, 2, 9}, {5, 3, 9}, {5, 4, 9}, {1, 0, 1}, {0, 0, 1},
-               {-40, 2, 5}, {1 << 30, 0, contourink::kMaxWidth}, {3, 9, 3}};
+    int32_t edge, width, cleanUp, margin;
+  } cases[] = {
+      {kAllAround, 5, kNoCleanUp, 5},
+      {kAllAround, 5, kCornerRemoval, 8},
+      {kAllAround, 5, kRunEndTrimming, 7},
+      {kAllAround, 5, kWidening, 6},
+      {kAllAround, 5, kNarrowing, 6},
+      {kOneDirection, 1, kNoCleanUp, 1},
+      {kOneDirection, 0, kNoCleanUp, 1},
+      {kAllAround, -40, kRunEndTrimming, 3},
+      {kAllAround, 1 << 30, kNoCleanUp, kMaxWidth},
+      {kAllAround, 3, 9, 3}, // a stray clean-up adds nothing
+      {kLaplacian, 9, kNoCleanUp, 1},
+      {kLaplacian, 9, kCornerRemoval, 4},
+  };
   for (const Case& c : cases) {
     Parameters p = testkit::Defaults<Parameters>();
+    p.Edge = c.edge;
     p.Widt = c.width;
     p.CLnM = c.cleanUp;
-    EXPECT_EQ(ContourinkPadding(p), c.margin) << c.width << "/" << c.cleanUp;
+    EXPECT_EQ(ContourinkPadding(p), c.margin) << c.edge << "/" << c.width << "/" << c.cleanUp;
   }
 }
 

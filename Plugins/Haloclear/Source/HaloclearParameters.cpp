@@ -15,7 +15,8 @@ const PluginIdentity kPluginIdentity = RowsIdentity<kParameterRows>({
     .registryKey = "Quorvellandis-Haloclear QL-010300",
 });
 
-// The detail test reads neighbours in the rows of the next band: every band waits for the whole tile.
+// The detail test reads neighbours in the rows of the bands beside it: every band waits for the whole
+// tile to be read.
 const PluginTraits kPluginTraits = tonal::WithRowEnumerations<kParameterRows>({
     .parametersSize = sizeof(Parameters),
     .bandsNeedWholeTile = true,
@@ -25,4 +26,4 @@ const PluginTraits kPluginTraits = tonal::WithRowEnumerations<kParameterRows>({
 // The record holds nothing that follows from the image mode.
 void SetImageModeFields(Parameters*, int32_t) {}
 
-QL_ROW_HOOKS(kParameterRows, PHaloclear, SetImageModeFields)
+QL_ROW_HOOKS_MANAGED_BY(kParameterRows, PHaloclear, SetImageModeFields, MHaloclearTilesManager)

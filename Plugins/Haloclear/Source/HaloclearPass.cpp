@@ -34,16 +34,17 @@ struct DefinitionPass {
   fringe::Definition factors;
 };
 
-// Whether a neighbour's first sample differs from `first` by more than `threshold`. The band's
-// own first row and column stand in for the ones above and left of it; the rest are clamped to
-// the tile.
-bool OnDetail(const tonal::TileView& src, int32_t x, int32_t y, const TileCall& call, int32_t first,
+// Whether a neighbour's first sample differs from `first` by more than `threshold`. Neighbours are
+// clamped to the tile. The apply pass's tiles carry a margin of the image around them, so only the
+// filter rectangle's own edges clamp there, wherever the tiles and bands were cut; the preview's
+// first row and column stand in for the ones above and left of its area.
+bool OnDetail(const tonal::TileView& src, int32_t x, int32_t y, const TileCall& call, bool preview, int32_t first,
               int32_t threshold) {
   const VRect& b = src.bounds;
   auto cx = [&](int32_t v) { return std::clamp(v, b.left, b.right - 1); };
   auto cy = [&](int32_t v) { return std::clamp(v, b.top, b.bottom - 1); };
-  const int32_t xl = cx(x <= call.left ? x : x - 1), xm = cx(x), xr = cx(x + 1);
-  const int32_t ya = cy(y <= call.top ? y : y - 1), ym = cy(y), yb = cy(y + 1);
+  const int32_t xl = cx(preview && x <= call.left ? x : x - 1), xm = cx(x), xr = cx(x + 1);
+  const int32_t ya = cy(preview && y <= call.top ? y : y - 1), ym = cy(y), yb = cy(y + 1);
   const int32_t xs[] = {xl, xm, xr, xl, xr, xl, xm, xr}, ys[] = {ya, ya, ya, ym, ym, yb, yb, yb};
   for (int32_t i = 0; i < 8; ++i)
     if (std::abs(src.Get(xs[i], ys[i], 0) - first) > threshold) return true;
@@ -51,7 +52,7 @@ bool OnDetail(const tonal::TileView& src, int32_t x, int32_t y, const TileCall& 
 }
 
 template <class Sample>
-void FringePass(const DefinitionPass (&defs)[2], const TileCall& call, ColumnSpan columns, int32_t M,
+void FringePass(const DefinitionPass (&defs)[2], const TileCall& call, ColumnSpan columns, int32_t M, bool preview,
                 tonal::RowProgress* progress, bool copyBlack) {
   const double top = M, inverse = 1.0 / M;
   for (int32_t y = call.top; y < call.bottom; ++y) {
@@ -64,7 +65,8 @@ void FringePass(const DefinitionPass (&defs)[2], const TileCall& call, ColumnSpa
       fringe::FringePixel px{{R, G, B}, hsl.l, hsl.s};
       for (int32_t k = 0; k < 2; ++k) {
         const DefinitionPass& d = defs[k];
-        if (!d.on || !fringe::InHueRange(h, d.start, d.end) || !OnDetail(call.src, x, y, call, px.c[0], d.threshold))
+        if (!d.on || !fringe::InHueRange(h, d.start, d.end) ||
+            !OnDetail(call.src, x, y, call, preview, px.c[0], d.threshold))
           continue;
         fringe::Correct(px, d.factors, top);
         if (d.show) px.c = k == 0 ? std::array<int32_t, 3>{M, 0, 0} : std::array<int32_t, 3>{0, M, 0};
@@ -97,7 +99,7 @@ void Passes(const HaloclearTileData& data, const int32_t* slots, const TileCall&
   const DefinitionPass defs[2] = {DefinitionPass(slots, 0, context.isPreview, data.is8Bit),
                                   DefinitionPass(slots, slot::two, context.isPreview, data.is8Bit)};
   const bool copyBlack = data.isCMYK && call.planes >= 4 && context.isPreview && slots[slot::previewMode] == 4;
-  FringePass<Sample>(defs, call, columns, data.maxValue, tonal::PreviewProgress(context), copyBlack);
+  FringePass<Sample>(defs, call, columns, data.maxValue, context.isPreview, tonal::PreviewProgress(context), copyBlack);
   if (tonal::PreviewHasDivider(context.isPreview, slots[slot::previewMode]))
     tonal::DrawSplitDivider(call.dst, tonal::SplitMid(call.left, call.right), call.top, call.bottom,
                             tonal::ColourChannels(call.planes, context.filterCase));

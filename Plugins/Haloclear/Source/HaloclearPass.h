@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Plugins/Haloclear/Source/HaloclearParameters.h"
+#include "PluginsCommon/MTilesManager.h"
 #include "PluginsCommon/Tonal/TonalTransformer.h"
 #include "PluginsCommon/Tonal/TonalTypes.h"
 
@@ -22,3 +23,11 @@ using HaloclearPassFunctions =
                          tonal::FactsOnlyTileData<Parameters>, TransformHaloclearTile>;
 
 using PHaloclear = tonal::TonalTransformer<HaloclearPassFunctions>;
+
+// The apply pass reads every tile with one pixel of the image around it, so that the detail test
+// of a tile's first and last rows and columns sees their true neighbours.
+class MHaloclearTilesManager final : public MTilesManager {
+public:
+  explicit MHaloclearTilesManager(bool isPreview) : MTilesManager(isPreview) {}
+  int32_t TilePaddingSize(const Parameters*) override { return 1; }
+};

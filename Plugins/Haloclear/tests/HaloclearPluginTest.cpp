@@ -1,20 +1,13 @@
-// The Haloclear bundle run by the real host library: the detail test reads each band's own first
-// row and column, so the output depends on the tile and band layout within a bound.
+// The Haloclear bundle run by the real host library: every tile is read with a margin of the
+// image, so the detail test sees the same neighbours in every tile and band layout.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 
 #include "Host/Document.h"
 #include "Plugins/TestKit/PluginRun.h"
 
 namespace {
-
-// Measured on the photo between 1 and 16 threads and tiles of 256 and 1000: a pixel beside a band
-// edge may be taken as fringe in one layout and not in another (measured 102, 0.6 % of the samples).
-constexpr int32_t kLargestLayoutDifference = 128;
-constexpr double kLayoutShare = 0.01;
 
 using qlhost::Document;
 using testkit::Settings;
@@ -24,42 +17,44 @@ class HaloclearPlugin : public testkit::PluginFixture {
   HaloclearPlugin() : PluginFixture("Haloclear") {}
 };
 
-// How far apart two documents of one shape are: the largest sample difference and the share of
-// samples that differ at all.
-struct Apart {
-  int32_t largest = 0;
-  double share = 0;
-};
-
-Apart Compare(const Document& a, const Document& b) {
-  Apart apart;
-  int64_t differing = 0, samples = 0;
-  for (size_t ch = 0; ch < a.channels.size(); ++ch)
-    for (int32_t y = 0; y < a.height; ++y)
-      for (int32_t x = 0; x < a.width; ++x, ++samples) {
-        const int32_t d = std::abs(int32_t(a.channels[ch].plane.Get(x, y)) - b.channels[ch].plane.Get(x, y));
-        apart.largest = std::max(apart.largest, d);
-        differing += d != 0;
-      }
-  apart.share = double(differing) / double(samples);
-  return apart;
+// Blocks of 4 x 4 pixels of two magentas (hue indices 197 and 202, inside definition one's range)
+// whose first samples differ by 20, more than the default detail threshold: only a block's
+// outermost rows and columns are on detail, and a block's first row or column does so through the
+// neighbour above or to its left alone. Tiles of 100 x 37 and bands of 12 rows start at such rows
+// and columns.
+Document Blocks(int16_t mode, int32_t width, int32_t height) {
+  Document doc = testkit::Pattern(mode, width, height, false);
+  const int32_t scale = mode == plugInModeRGB48 ? 128 : 1;
+  const int32_t colour[3] = {160, 60, 220};
+  for (size_t c = 0; c < 3; ++c)
+    doc.channels[c].plane.Generate([&](int32_t x, int32_t y) {
+      const int32_t lift = c == 0 && (x / 4 + y / 4) % 2 ? 20 : 0;
+      return uint16_t((colour[c] + lift) * scale);
+    });
+  return doc;
 }
 
-TEST_F(HaloclearPlugin, LayoutMovesTheResultOnlyAtBandEdgesAndWithinABound) {
-  const Document photo = testkit::SamplePhoto("chelsea.png");
-  const qlhost::Descriptor settings = Settings({{"DtF1", 235}, {"FrF1", 0}, {"ToF1", 60}, {"DtF2", 235}});
-  auto run = [&](int threads, int tile) { return RunLaidOut(photo, settings, threads, tile, tile); };
-  const Document reference = run(1, 1000);
-  Apart worst;
-  for (int threads : {1, 16})
-    for (int tile : {256, 1000}) {
-      const Apart apart = Compare(run(threads, tile), reference);
-      worst.largest = std::max(worst.largest, apart.largest);
-      worst.share = std::max(worst.share, apart.share);
-    }
-  std::printf("largest layout difference %d, share of samples %.5f\n", worst.largest, worst.share);
-  EXPECT_LE(worst.largest, kLargestLayoutDifference);
-  EXPECT_LE(worst.share, kLayoutShare) << "only pixels beside a band's first row or column may differ";
+TEST_F(HaloclearPlugin, EveryLayoutGivesTheOneTileResult) {
+  ExpectSameForEveryLayout(Blocks(plugInModeRGBColor, 130, 90), Settings({}));
+  ExpectSameForEveryLayout(Blocks(plugInModeRGB48, 130, 90), Settings({{"BrF1", 40}}));
+  ExpectSameForEveryLayout(testkit::SamplePhoto("chelsea.png"),
+                           Settings({{"DtF1", 235}, {"FrF1", 0}, {"ToF1", 60}, {"DtF2", 235}, {"Dark", 70}}));
+}
+
+// The filter rectangle's own first row and column keep their clamp: a block's first row at the
+// image's top edge has no neighbour above, so it is no detail there, while the same row one block
+// lower is.
+TEST_F(HaloclearPlugin, TheImageEdgesClampTheDetailTest) {
+  Document doc = Blocks(plugInModeRGBColor, 16, 16);
+  const Document original = doc;
+  ASSERT_EQ(Run(doc, Options(Settings({}))), noErr);
+  const auto changed = [&](int32_t x, int32_t y) {
+    return doc.channels[0].plane.Get(x, y) != original.channels[0].plane.Get(x, y);
+  };
+  EXPECT_FALSE(changed(1, 0)) << "the top row";
+  EXPECT_TRUE(changed(1, 4)) << "a block's first row inside the image";
+  EXPECT_FALSE(changed(0, 1)) << "the left column";
+  EXPECT_TRUE(changed(4, 1)) << "a block's first column inside the image";
 }
 
 } // namespace

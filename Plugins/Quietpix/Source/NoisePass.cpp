@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "Plugins/Quietpix/Source/QuietpixParameters.h"
@@ -121,21 +123,44 @@ inline void Put(uint8_t* px, int c, int32_t v) {
 
 inline int32_t Luma(int32_t r, int32_t g, int32_t b) { return int32_t(uint32_t(299 * r + 587 * g + 114 * b) / 1000u); }
 
+// A window position reflected into the span [lo, hi) (the first position is a mirror, the last one
+// lies beside the mirror), then kept inside it.
+inline int32_t Reflect(int32_t u, int32_t lo, int32_t hi) {
+  if (u < lo) u = 2 * lo - u;
+  else if (u >= hi) u = 2 * hi - 1 - u;
+  return std::clamp(u, lo, hi - 1);
+}
+
 // Byte offsets of the window's columns (or rows) around a span [lo, hi), for positions lo - m ..
-// hi + m - 1: reflected into the span (or clamped, for the detail window), then kept inside it.
+// hi + m - 1: reflected into the span (or clamped, for the detail window).
 std::vector<ptrdiff_t> Offsets(int32_t lo, int32_t hi, int32_t m, ptrdiff_t step, bool reflect) {
   std::vector<ptrdiff_t> out(size_t(hi - lo + 2 * m));
   for (int32_t u = lo - m; u < hi + m; ++u) {
-    int32_t v = u;
-    if (reflect) {
-      if (v < lo) v = 2 * lo - v;
-      else if (v >= hi) v = 2 * hi - 1 - v;
-    }
-    v = std::clamp(v, lo, hi - 1);
+    const int32_t v = reflect ? Reflect(u, lo, hi) : std::clamp(u, lo, hi - 1);
     out[size_t(u - (lo - m))] = ptrdiff_t(v - lo) * step;
   }
   return out;
 }
+
+// The clean-up's test of one pixel against its eight neighbours as the walk has left them: a speck,
+// which differs from every one of them by more than the threshold in some channel, becomes their
+// mean. Answers whether it was one.
+template <class T>
+bool CleanSpeck(uint8_t* centre, const uint8_t* const (&around)[8], int32_t threshold) {
+  const int32_t cr = Get<T>(centre, 0), cg = Get<T>(centre, 1), cb = Get<T>(centre, 2);
+  int32_t sr = 0, sg = 0, sb = 0;
+  for (const uint8_t* q : around) {
+    const int32_t r = Get<T>(q, 0), g = Get<T>(q, 1), b = Get<T>(q, 2);
+    if (std::abs(r - cr) <= threshold && std::abs(g - cg) <= threshold && std::abs(b - cb) <= threshold) return false;
+    sr += r, sg += g, sb += b;
+  }
+  Put<T>(centre, 0, sr / 8);
+  Put<T>(centre, 1, sg / 8);
+  Put<T>(centre, 2, sb / 8);
+  return true;
+}
+
+inline int32_t CleanThreshold(const int32_t* slots) { return 270 - (slots[slot::level] * 255) / 100; }
 
 struct Constants {
   int32_t s, half, size, n, rank, focusGain, cleanThreshold, detailThreshold, method, spread;
@@ -153,7 +178,7 @@ Constants ConstantsOf(const TileData& d, const int32_t* slots, bool preview) {
   k.n = (2 * k.size + 1) * (2 * k.size + 1);
   k.rank = k.n / 2;
   k.focusGain = slots[slot::focus] * 20;
-  k.cleanThreshold = 270 - (slots[slot::level] * 255) / 100;
+  k.cleanThreshold = CleanThreshold(slots);
   k.detailThreshold = ((100 - slots[slot::selection]) * 255) / 100;
   // An index the method pop-up does not offer (a record written around the clamp) is the last one.
   k.method = std::clamp(slots[slot::method], 0, 4);
@@ -209,7 +234,7 @@ public:
     }
     if (!skip_) {
       Convert();
-      if (k_.cleanUp) Clean(c0, c1);
+      if (k_.cleanUp && !c_.cleaned) Clean(c0, c1);
       Filter(c0, c1, shift);
       if (k_.toneOn) Tone(c0, c1, shift);
     }
@@ -258,17 +283,21 @@ private:
     return k_.method == ChromaMean || k_.method == LumaRank || k_.preserve || d_.rangeOn;
   }
 
+  // The first plane from the source, or from the pixels the clean-up walk left; the second as the
+  // in-place clean-up leaves it: a cleaned pixel's luma from its new colour, its colour differences
+  // from the source's unless the luma rank rereads them.
   void Convert() {
     const bool fourth = c_.planes == 4, lumaPlane = LumaPlaneRead();
     // Without the second plane, and with pixels packed, the first is a plain copy of each row.
     const bool rowCopy = !lumaPlane && bpp_ == ptrdiff_t(c_.planes) * ptrdiff_t(sizeof(T));
     for (int32_t y = c_.top; y < c_.bottom; ++y) {
-      if (rowCopy) std::memcpy(c_.t1 + TOffset(c_.left, y), Src(c_.left, y), size_t(c_.right - c_.left) * size_t(bpp_));
+      const uint8_t* from = c_.cleaned ? c_.cleaned->Pixel(c_.left, y) : Src(c_.left, y);
+      if (rowCopy) std::memcpy(c_.t1 + TOffset(c_.left, y), from, size_t(c_.right - c_.left) * size_t(bpp_));
       else
-        for (int32_t x = c_.left; x < c_.right; ++x) {
+        for (int32_t x = c_.left; x < c_.right; ++x, from += bpp_) {
           const uint8_t* s = Src(x, y);
           uint8_t* t1 = c_.t1 + TOffset(x, y);
-          const int32_t r = Get<T>(s, 0), g = Get<T>(s, 1), b = Get<T>(s, 2);
+          const int32_t r = Get<T>(from, 0), g = Get<T>(from, 1), b = Get<T>(from, 2);
           Put<T>(t1, 0, r);
           Put<T>(t1, 1, g);
           Put<T>(t1, 2, b);
@@ -277,39 +306,30 @@ private:
           uint8_t* t2 = c_.t2 + TOffset(x, y);
           const int32_t luma = Luma(r, g, b);
           Put<T>(t2, 0, luma);
-          StoreChroma(t2, r, b, luma);
+          const int32_t sr = Get<T>(s, 0), sg = Get<T>(s, 1), sb = Get<T>(s, 2);
+          if (k_.method == LumaRank || (sr == r && sg == g && sb == b)) StoreChroma(t2, r, b, luma);
+          else StoreChroma(t2, sr, sb, Luma(sr, sg, sb));
         }
       if (Progress(y - c_.top, 8 * h_)) MTileTransformer::abort();
     }
   }
 
   void Clean(int32_t c0, int32_t c1) {
-    const int32_t thr = k_.cleanThreshold;
     for (int32_t y = c_.top; y < c_.bottom; ++y) {
+      const uint8_t* above = c_.t1 + Row(y - 1);
+      const uint8_t* here = c_.t1 + Row(y);
+      const uint8_t* below = c_.t1 + Row(y + 1);
       for (int32_t x = c0; x < c1; ++x) {
         uint8_t* t1 = c_.t1 + TOffset(x, y);
-        const int32_t cr = Get<T>(t1, 0), cg = Get<T>(t1, 1), cb = Get<T>(t1, 2);
-        int32_t count = 0, sr = 0, sg = 0, sb = 0;
-        for (int32_t dv = -1; dv <= 1; ++dv)
-          for (int32_t du = -1; du <= 1; ++du) {
-            if (du == 0 && dv == 0) continue;
-            const uint8_t* q = c_.t1 + Row(y + dv) + Col(x + du);
-            const int32_t r = Get<T>(q, 0), g = Get<T>(q, 1), b = Get<T>(q, 2);
-            if (std::abs(r - cr) > thr || std::abs(g - cg) > thr || std::abs(b - cb) > thr) {
-              ++count;
-              sr += r, sg += g, sb += b;
-            }
-          }
-        if (count == 8) {
-          const int32_t r = sr / 8, g = sg / 8, b = sb / 8;
-          Put<T>(t1, 0, r);
-          Put<T>(t1, 1, g);
-          Put<T>(t1, 2, b);
-          uint8_t* t2 = c_.t2 + TOffset(x, y);
-          const int32_t luma = Luma(r, g, b);
-          Put<T>(t2, 0, luma);
-          if (k_.method == LumaRank) StoreChroma(t2, r, b, luma);
-        }
+        const ptrdiff_t l = Col(x - 1), m = Col(x), r = Col(x + 1);
+        const uint8_t* const around[8] = {above + l, above + m, above + r, here + l,
+                                          here + r,  below + l, below + m, below + r};
+        if (!CleanSpeck<T>(t1, around, k_.cleanThreshold)) continue;
+        uint8_t* t2 = c_.t2 + TOffset(x, y);
+        const int32_t red = Get<T>(t1, 0), blue = Get<T>(t1, 2);
+        const int32_t luma = Luma(red, Get<T>(t1, 1), blue);
+        Put<T>(t2, 0, luma);
+        if (k_.method == LumaRank) StoreChroma(t2, red, blue, luma);
       }
       if ((y - c_.top) % 20 == 0 && Progress(h_ + (y - c_.top), 8 * h_)) MTileTransformer::abort();
     }
@@ -540,6 +560,49 @@ private:
 };
 
 } // namespace
+
+CleanedRows::CleanedRows(const TileData& data, const int32_t* slots, int32_t width, int32_t height, ReadRows read)
+    : read_(std::move(read)), width_(std::max(width, 0)), height_(std::max(height, 0)),
+      threshold_(CleanThreshold(slots)), pixelBytes_(data.bytesPerPixel),
+      rowBytes_(ptrdiff_t(width_) * data.bytesPerPixel), eightBit_(data.is8bit) {}
+
+void CleanedRows::Reach(int32_t top, int32_t bottom) {
+  if (top < first_) throw std::logic_error("cleaned rows asked for after they were let go");
+  bottom = std::clamp(bottom, 0, height_);
+  if (width_ == 0 || bottom <= swept_) return;
+  // The walk reads the row above the next one it cleans.
+  const int32_t keep = std::clamp(std::min(top, swept_ - 1), first_, loaded_);
+  if (keep > first_) {
+    std::memmove(rows_.data(), Pixel(0, keep), size_t(loaded_ - keep) * size_t(rowBytes_));
+    first_ = keep;
+  }
+  // ... and the row below it, as it was.
+  const int32_t need = std::min(bottom + 1, height_);
+  if (need > loaded_) {
+    const size_t bytes = size_t(need - first_) * size_t(rowBytes_);
+    if (rows_.size() < bytes) rows_.resize(bytes);
+    read_(loaded_, need, rows_.data() + ptrdiff_t(loaded_ - first_) * rowBytes_, rowBytes_);
+    loaded_ = need;
+  }
+  for (; swept_ < bottom; ++swept_) {
+    if (eightBit_) CleanRow<uint8_t>(swept_);
+    else CleanRow<uint16_t>(swept_);
+  }
+}
+
+template <class T>
+void CleanedRows::CleanRow(int32_t y) {
+  const uint8_t* above = Pixel(0, Reflect(y - 1, 0, height_));
+  uint8_t* here = const_cast<uint8_t*>(Pixel(0, y));
+  const uint8_t* below = Pixel(0, Reflect(y + 1, 0, height_));
+  auto column = [&](int32_t u) { return ptrdiff_t(Reflect(u, 0, width_)) * pixelBytes_; };
+  for (int32_t x = 0; x < width_; ++x) {
+    const ptrdiff_t l = column(x - 1), m = ptrdiff_t(x) * pixelBytes_, r = column(x + 1);
+    const uint8_t* const around[8] = {above + l, above + m, above + r, here + l,
+                                      here + r,  below + l, below + m, below + r};
+    CleanSpeck<T>(here + m, around, threshold_);
+  }
+}
 
 void Transform(const TileData& data, const int32_t* slots, const Call& call, const Context& context) {
   if (call.right <= call.left || call.bottom <= call.top || call.planes < 3 || !call.src || !call.dst ||

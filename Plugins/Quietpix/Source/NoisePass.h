@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct Parameters;
 struct ImageStatistics;
@@ -35,8 +36,12 @@ TileData MakeTileData(int imageMode, const Parameters& p, int planes, const Imag
 // A host colour as the three 8-bit bytes of one control slot, red first in memory.
 int32_t PackColour(const uint16_t red, const uint16_t green, const uint16_t blue);
 
+class CleanedRows;
+
 // One call: the rectangle [left, right) x [top, bottom) with src, dst, t1 and t2 at its top-left
-// pixel. The two work buffers must hold the rectangle; dst starts as a copy of src.
+// pixel. The two work buffers must hold the rectangle; dst starts as a copy of src. With `cleaned`,
+// the speck clean-up was walked over the whole filter rectangle already and the call takes its
+// pixels from there instead of cleaning its own rectangle.
 struct Call {
   int32_t planes = 3;
   int32_t left = 0, right = 0, top = 0, bottom = 0;
@@ -45,6 +50,40 @@ struct Call {
   uint8_t* t1 = nullptr;
   uint8_t* t2 = nullptr;
   ptrdiff_t srcRowBytes = 0, dstRowBytes = 0, tRowBytes = 0;
+  const CleanedRows* cleaned = nullptr;
+};
+
+// The speck clean-up of the apply pass: one raster walk over the whole filter rectangle (width x
+// height, in coordinates from its corner, its edges the mirrors), each pixel seeing its cleaned
+// neighbours above and to its left, exactly as a single call over the rectangle cleans. Every tile
+// and slice then reads the same cleaned pixels, however the image was cut. The walk goes down
+// as the tiles ask for rows and keeps only the rows from the current tile row's margin down.
+class CleanedRows {
+public:
+  // Reads rows [top, bottom) of the filter rectangle, as they were before the pass, pixels as the
+  // tile buffers hold them, rows `rowBytes` apart; throws to end the pass.
+  using ReadRows = std::function<void(int32_t top, int32_t bottom, uint8_t* into, ptrdiff_t rowBytes)>;
+
+  CleanedRows(const TileData& data, const int32_t* slots, int32_t width, int32_t height, ReadRows read);
+
+  // Walks the clean-up down to row `bottom` and lets go of the rows above `top`. Rows only move
+  // down: a row let go of is never asked for again.
+  void Reach(int32_t top, int32_t bottom);
+  // Row y's pixel x after the clean-up, for y in [top, bottom) of the last Reach.
+  const uint8_t* Pixel(int32_t x, int32_t y) const {
+    return rows_.data() + ptrdiff_t(y - first_) * rowBytes_ + ptrdiff_t(x) * pixelBytes_;
+  }
+
+private:
+  template <class T>
+  void CleanRow(int32_t y);
+
+  ReadRows read_;
+  int32_t width_, height_, threshold_, pixelBytes_;
+  ptrdiff_t rowBytes_;
+  bool eightBit_;
+  std::vector<uint8_t> rows_; // image rows [first_, loaded_), cleaned in [first_, swept_)
+  int32_t first_ = 0, loaded_ = 0, swept_ = 0;
 };
 
 struct Context {

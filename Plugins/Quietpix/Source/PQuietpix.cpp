@@ -5,6 +5,7 @@
 #include "PluginsCommon/PluginGlobals.h"
 
 quietpix::TileData PQuietpix::sData;
+const quietpix::CleanedRows* PQuietpix::sCleaned = nullptr;
 
 namespace {
 
@@ -25,7 +26,7 @@ void PQuietpix::TransformTile(int, int, int planes, int left, int right, int top
                               uint8_t* dst, uint8_t* tbuf1, uint8_t* tbuf2, int srcRowBytes, int dstRowBytes,
                               int tRowBytes) {
   const quietpix::Call call{planes, left, right, top, bottom, src, dst, tbuf1, tbuf2, srcRowBytes, dstRowBytes,
-                            tRowBytes};
+                            tRowBytes, isPreview ? nullptr : sCleaned};
   quietpix::Context context{isPreview, filterCase, [this](int32_t row, int32_t total) {
                               return updateProgress(row, total);
                             }};

@@ -24,6 +24,9 @@ public:
   void ScanDone(ImageStatistics* statistics) override;
 
   static quietpix::TileData sData;
+  // The apply pass's clean-up walk, set by the tiles manager before the tiles and read-only while
+  // they run; none in the preview, which cleans its own area.
+  static const quietpix::CleanedRows* sCleaned;
 
 private:
   quietpix::TileData* data;

@@ -67,12 +67,10 @@ class QuietpixPlugin : public testkit::PluginFixture {
 struct LayoutCase {
   const char* name;
   std::initializer_list<std::pair<const char*, int32_t>> settings;
-  int32_t bound = 0;
 };
 
 // Tiles and slices are padded by what the windows reach (the estimate's and the detail window's),
-// so every layout gives the same result. The clean-up walks in raster order from each slice's
-// first context row: near a seam a speck's fate can differ, by at most two levels here.
+// and the clean-up is one walk over the whole image, so every layout gives the same result.
 TEST_F(QuietpixPlugin, EveryLayoutGivesTheSameResult) {
   const Document noise = Noise(plugInModeRGBColor, 300, 420);
   const Document deep = Noise(plugInModeRGB48, 200, 260);
@@ -86,8 +84,8 @@ TEST_F(QuietpixPlugin, EveryLayoutGivesTheSameResult) {
       {"preserve", {{"PrsD", 1}, {"Sprd", 9}, {"FltW", 2}}},
       {"range", {{"UTrg", 1}, {"DkLm", 30}, {"LtLm", 200}, {"Meth", 4}}},
       {"night", {{"DkIm", 1}, {"Meth", 2}}},
-      {"clean-up", {{"CUSP", 1}, {"Clen", 80}}, 2},
-      {"strong clean-up", {{"CUSP", 1}, {"Clen", 100}, {"Meth", 4}}, 2},
+      {"clean-up", {{"CUSP", 1}, {"Clen", 80}}},
+      {"strong clean-up", {{"CUSP", 1}, {"Clen", 100}, {"Meth", 4}}},
   };
   for (const LayoutCase& c : cases)
     for (const Document* doc : {&noise, &deep, &bars}) {
@@ -96,13 +94,23 @@ TEST_F(QuietpixPlugin, EveryLayoutGivesTheSameResult) {
       if (doc != &bars) {
         EXPECT_NE(reference, *doc) << c.name;
       }
-      // 16-bit levels are 128 times finer.
-      const int32_t bound = doc == &deep ? 128 * c.bound : c.bound;
       for (auto [threads, tile] : {std::pair{16, 256}, std::pair{1, 1000}, std::pair{3, 100}, std::pair{16, 1000},
                                    std::pair{8, 37}, std::pair{2, 1000}})
-        EXPECT_LE(testkit::LargestDifference(RunWith(*doc, d, threads, tile), reference), bound)
+        EXPECT_EQ(testkit::LargestDifference(RunWith(*doc, d, threads, tile), reference), 0)
             << c.name << ", " << threads << " threads, tile " << tile;
     }
+}
+
+// Noise so strong that most pixels are specks: a speck's fate follows the cleaned neighbours above
+// and to its left, a chain that runs across every seam of tiles of 100 x 37 and their slices. The
+// whole-image walk gives the one-tile result in every layout, 8 and 16 bits, with each method's
+// reading of the cleaned colours.
+TEST_F(QuietpixPlugin, TheSpeckCleanUpGivesTheOneTileResultAcrossSeams) {
+  const Document grainy = Noise(plugInModeRGBColor, 230, 150, 90);
+  const Document deep = Noise(plugInModeRGB48, 230, 150, 90);
+  for (const Document* doc : {&grainy, &deep})
+    for (int32_t method : {0, 1, 2})
+      ExpectSameForEveryLayout(*doc, Settings({{"CUSP", 1}, {"Clen", 100}, {"Meth", method}, {"FltW", 2}}));
 }
 
 TEST_F(QuietpixPlugin, OutOfRangeValuesAreClamped) {
@@ -138,8 +146,7 @@ TEST_F(QuietpixPlugin, ShortTilesWithLargeWindowsStayInTheirBuffers) {
 
 // Whole apply passes pinned by fingerprint, so that a faster walk of the windows keeps every byte:
 // each method, the detail, range, night, clean-up and tone stages, 8 and 16 bits, flat and on a
-// layer, over tilings and thread counts. The clean-up may differ near a seam, so each tiling has
-// its own print.
+// layer, over tilings and thread counts.
 TEST_F(QuietpixPlugin, ApplyPassOutputIsPinned) {
   struct Case {
     const char* name;
@@ -174,7 +181,7 @@ TEST_F(QuietpixPlugin, ApplyPassOutputIsPinned) {
       {"clean-up", {{"CUSP", 1}, {"Clen", 80}}, plugInModeRGBColor, false,
        {6608520423194121890ull, 6608520423194121890ull, 6608520423194121890ull}},
       {"clean-up", {{"CUSP", 1}, {"Clen", 100}, {"Meth", 2}}, plugInModeRGB48, true,
-       {14328119334557487769ull, 3112540214629230093ull, 14328119334557487769ull}},
+       {14328119334557487769ull, 14328119334557487769ull, 14328119334557487769ull}},
   };
   struct Tiling {
     int32_t width, height;
