@@ -245,63 +245,57 @@ struct TileWalk {
   int64_t Count() const { return across * down; }
 };
 
-// The host writes each tile back in place, so the margin of a padded tile would read its left and
-// upper neighbours already transformed. Each tile keeps the original pixels that its right and
-// lower neighbours' margins cover, and those margins get them back after the read. A margin wider
-// than a tile keeps only what one neighbouring tile holds.
-class OriginalMargins {
+// The host writes each tile back in place, so the margins of a padded read would find the tiles
+// before it (the rows above, the tiles to the left) already transformed. The store keeps the
+// original pixels those margins need, taken from each tile's own area as it is read: a ring of
+// the current tile row and the `pad` rows above it over the filter's width, from which every
+// later read gets its left and upper margins back, whatever the margin's size against the tile.
+// A full-width band walk is the same with one tile per row.
+class OriginalStore {
 public:
-  OriginalMargins(const TileWalk& walk, int64_t pad)
-      : pad_(pad), pixelBytes_(walk.pixelBits / 8), filterLeft_(walk.filter.left), width_(walk.width),
-        above_(size_t(pad * walk.width * pixelBytes_)), below_(above_.size()),
-        right_(size_t((int64_t(walk.tileHeight) + 2 * pad) * pad * pixelBytes_)) {}
-
-  // After the padded tile's read: its left and upper margins as they were before any write.
-  void Restore(const Rect& tile, const Rect& padded, uint8_t* buffer, int32_t stride, bool firstColumn) {
-    if (pad_ == 0) return;
-    for (int64_t y = padded.top; y < tile.top; ++y) {
-      const int64_t k = y - (int64_t(tile.top) - pad_);
-      if (k < 0) continue;
-      std::memcpy(Pixel(buffer, stride, padded, padded.left, y), &above_[Strip(k, padded.left)],
-                  size_t(int64_t(padded.right) - padded.left) * pixelBytes_);
-    }
-    if (firstColumn) return;
-    const int64_t columns = std::min<int64_t>(int64_t(tile.left) - padded.left, pad_);
-    for (int64_t y = tile.top; y < padded.bottom; ++y)
-      std::memcpy(Pixel(buffer, stride, padded, tile.left - columns, y),
-                  &right_[size_t(((y - tile.top) * pad_ + (pad_ - columns)) * pixelBytes_)],
-                  size_t(columns * pixelBytes_));
+  OriginalStore(const Rect& filter, int64_t tileRows, int64_t pad, int64_t pixelBytes)
+      : pad_(std::max<int64_t>(pad, 0)), pixelBytes_(pixelBytes), filter_(filter),
+        rowBytes_((int64_t(filter.right) - filter.left) * pixelBytes),
+        slots_(std::max<int64_t>(tileRows, 1) + pad_) {
+    if (pad_ > 0) rows_.resize(size_t(slots_ * rowBytes_));
   }
 
-  // Before the tile is written back: its last rows and columns for the neighbours to come.
-  void Keep(const Rect& tile, const Rect& padded, const uint8_t* buffer, int32_t stride, bool lastColumn) {
+  // After the padded read of `tile` into `buffer` (which holds `padded`): the margins earlier
+  // write-backs changed get their original pixels, and the tile's own pixels that later margins
+  // reach are kept.
+  void Update(const Rect& tile, const Rect& padded, uint8_t* buffer, ptrdiff_t stride) {
     if (pad_ == 0) return;
-    for (int64_t k = 0; k < pad_; ++k) {
-      const int64_t y = int64_t(tile.bottom) - pad_ + k;
-      if (y < tile.top) continue;
-      std::memcpy(&below_[Strip(k, tile.left)], Pixel(buffer, stride, padded, tile.left, y),
-                  size_t(int64_t(tile.right) - tile.left) * pixelBytes_);
+    auto at = [&](int64_t x, int64_t y) {
+      return buffer + (y - padded.top) * stride + (x - padded.left) * pixelBytes_;
+    };
+    // Rows above: every tile there is written.
+    for (int64_t y = padded.top; y < tile.top; ++y)
+      Copy(at(padded.left, y), Row(y, padded.left), padded.left, padded.right);
+    // Left of the tile in its own rows: the tiles before it in its tile row (the rows below it are
+    // not written yet).
+    for (int64_t y = tile.top; y < tile.bottom && padded.left < tile.left; ++y)
+      Copy(at(padded.left, y), Row(y, padded.left), padded.left, tile.left);
+    // Kept: the last `pad` rows whole, and the last `pad` columns of the rows above them.
+    const int64_t fromRow = std::max<int64_t>(tile.top, int64_t(tile.bottom) - pad_);
+    const int64_t fromColumn = std::max<int64_t>(tile.left, int64_t(tile.right) - pad_);
+    for (int64_t y = tile.top; y < tile.bottom; ++y) {
+      const int64_t x = y >= fromRow ? tile.left : fromColumn;
+      Copy(Row(y, x), at(x, y), x, tile.right);
     }
-    if (lastColumn) return;
-    const int64_t columns = std::min<int64_t>(int64_t(tile.right) - tile.left, pad_);
-    for (int64_t y = tile.top; y < padded.bottom; ++y)
-      std::memcpy(&right_[size_t(((y - tile.top) * pad_ + (pad_ - columns)) * pixelBytes_)],
-                  Pixel(buffer, stride, padded, tile.right - columns, y), size_t(columns * pixelBytes_));
   }
-
-  // At the end of a tile row the rows kept below become the ones above the next.
-  void NextRow() { std::swap(above_, below_); }
 
 private:
-  uint8_t* Pixel(const uint8_t* buffer, int32_t stride, const Rect& padded, int64_t x, int64_t y) const {
-    return const_cast<uint8_t*>(buffer) + (y - padded.top) * stride + (x - padded.left) * pixelBytes_;
+  uint8_t* Row(int64_t y, int64_t x) {
+    return rows_.data() + ((y - filter_.top) % slots_) * rowBytes_ + (x - filter_.left) * pixelBytes_;
   }
-  size_t Strip(int64_t k, int64_t x) const { return size_t((k * width_ + (x - filterLeft_)) * pixelBytes_); }
+  void Copy(uint8_t* to, const uint8_t* from, int64_t left, int64_t right) const {
+    if (right > left) std::memcpy(to, from, size_t((right - left) * pixelBytes_));
+  }
 
-  int64_t pad_;
-  int64_t pixelBytes_;
-  int64_t filterLeft_, width_;
-  std::vector<uint8_t> above_, below_, right_;
+  int64_t pad_, pixelBytes_;
+  Rect filter_;
+  int64_t rowBytes_, slots_;
+  std::vector<uint8_t> rows_;
 };
 
 } // namespace
@@ -574,7 +568,7 @@ void MTilesManager::RunApplyPass(const Parameters* p, TileFrame frame) {
   const ReadChannelDesc* transparency = TargetedTransparency();
   uint8_t* transparencyPlane =
       transparency ? dst + ptrdiff_t(planes - 1) * walk.bytesPerChannel : nullptr;
-  OriginalMargins margins(walk, pad);
+  OriginalStore originals(walk.filter, walk.tileHeight, pad, walk.pixelBits / 8);
   for (int64_t t = 0; t < walk.Count(); ++t) {
     const Rect tile = walk.Tile(t);
     Rect padded = tile;
@@ -586,10 +580,7 @@ void MTilesManager::RunApplyPass(const Parameters* p, TileFrame frame) {
                             ptrdiff_t(tile.left - padded.left) * (walk.pixelBits / 8);
     *gResult = FillTileBuffer(padded, src, walk.rowBits, walk.pixelBits, walk.bytesPerChannel);
     if (*gResult != noErr) return;
-    const bool firstColumn = t % walk.across == 0, lastColumn = t % walk.across == walk.across - 1;
-    margins.Restore(tile, padded, src, stride, firstColumn);
-    margins.Keep(tile, padded, src, stride, lastColumn);
-    if (lastColumn) margins.NextRow();
+    originals.Update(tile, padded, src, stride);
     const Rect seen = walk.Seen(padded);
     for (auto& transformer : transformers) {
       transformer->UpdateBuffers(seen.top, seen.left, seen.bottom, seen.right, stride, stride,
@@ -677,6 +668,7 @@ void MTilesManager::WalkFullWidthBands(
   uint8_t* src = MBufferSupport::sSharedsrc_image;
   uint8_t* dst = MBufferSupport::sShareddest_image;
   const ReadChannelDesc* transparency = TargetedTransparency();
+  OriginalStore originals(filter, bandRows, padding, bitsPerPixel / 8);
   for (int32_t i = 0; i < bands; ++i) {
     const FullWidthBand band = FullWidthBandOf(i, filter.top, filter.bottom, bandRows, padding);
     const Rect padded{band.paddedTop, filter.left, band.paddedBottom, filter.right};
@@ -684,6 +676,7 @@ void MTilesManager::WalkFullWidthBands(
       *gResult = result;
       return;
     }
+    originals.Update(Rect{band.top, filter.left, band.bottom, filter.right}, padded, src, rowBytes);
     for (auto& transformer : transformers) {
       transformer->UpdateBuffers(padded.top, padded.left, padded.bottom, padded.right, rowBytes, rowBytes,
                                  record.depth);

@@ -82,7 +82,8 @@ protected:
   enum class TileFrame { document, filterRelative };
   void RunApplyPass(const Parameters* p, TileFrame frame);
   // How the apply pass runs one tile read with `margin` pixels around it: the plain bands unless a
-  // manager cuts its own.
+  // manager cuts its own. The margin holds the image as it was before the pass, whatever its size
+  // against the tile, although the tiles before it are already written back in place.
   virtual void TransformPaddedTile(int width, int height, int planes, int left, int right, int top, int bottom,
                                    uint8_t* src, uint8_t* dst, int srcRowBytes, int dstRowBytes, int margin);
 
@@ -100,9 +101,10 @@ protected:
   }
   static FullWidthBand FullWidthBandOf(int32_t i, int32_t top, int32_t bottom, int32_t bandRows, int32_t padding);
   // The apply pass over the filter rectangle in full-width bands of `bandRows` rows from its top,
-  // whatever the host's tile size: each band is read with its padding, handed to every
-  // transformer, run by `transform` (src and dst hold the rows read) and written back without its
-  // padding; progress after each band, cancel between bands.
+  // whatever the host's tile size: each band is read with its padding (the rows above as they
+  // were before the band before was written back), handed to every transformer, run by
+  // `transform` (src and dst hold the rows read) and written back without its padding; progress
+  // after each band, cancel between bands.
   void WalkFullWidthBands(int32_t bandRows, int32_t padding,
                           const std::function<void(const FullWidthBand& band, uint8_t* src, uint8_t* dst,
                                                    int32_t rowBytes)>& transform);

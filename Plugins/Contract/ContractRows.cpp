@@ -433,7 +433,7 @@ const std::vector<FilterContract>& Filters() {
        .everyKeyChangesTheImage = false, // the range keys act only with their switch on
        .busySettings = {{"Blur", 30}, {"Surf", 150}, {"Edge", 250}, {"RmWh", 50}, {"Whit", 70}, {"UseB", 1},
                         {"FrBR", 20}, {"ToBR", 230}, {"Colr", 1}, {"FrCl", 900}, {"ToCl", 300}},
-       .regressions = {{"chelsea.png", {{"Blur", 19}, {"Surf", 120}}, 0, 9856714183160601155ull}},
+       .regressions = {{"chelsea.png", {{"Blur", 19}, {"Surf", 120}}, 0, 10900661614070348910ull}},
        .commandSettings = {{"Blur", 19}, {"Edge", 250}},
        .commandPhotos = {"chelsea.png"},
        .page = 1,
