@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Plugins/Sharpness/Source/RecursiveGaussian.h"
+#include "PluginsCommon/RecursiveGaussian.h"
 #include "PluginsCommon/MArraySupport.h"
 #include "PluginsCommon/MTileTransformer.h"
 

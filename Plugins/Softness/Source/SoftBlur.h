@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Plugins/Sharpness/Source/RecursiveGaussian.h"
+#include "PluginsCommon/RecursiveGaussian.h"
 
 namespace softness {
 
