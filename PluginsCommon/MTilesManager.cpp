@@ -253,10 +253,11 @@ struct TileWalk {
 // A full-width band walk is the same with one tile per row.
 class OriginalStore {
 public:
-  OriginalStore(const Rect& filter, int64_t tileRows, int64_t pad, int64_t pixelBytes)
+  // `rowsHeld`: the tile row and the margin's rows above it (tile height + pad), or for a walk
+  // with one tile per row the margin's rows alone.
+  OriginalStore(const Rect& filter, int64_t rowsHeld, int64_t pad, int64_t pixelBytes)
       : pad_(std::max<int64_t>(pad, 0)), pixelBytes_(pixelBytes), filter_(filter),
-        rowBytes_((int64_t(filter.right) - filter.left) * pixelBytes),
-        slots_(std::max<int64_t>(tileRows, 1) + pad_) {
+        rowBytes_((int64_t(filter.right) - filter.left) * pixelBytes), slots_(std::max<int64_t>(rowsHeld, 1)) {
     if (pad_ > 0) rows_.resize(size_t(slots_ * rowBytes_));
   }
 
@@ -568,7 +569,7 @@ void MTilesManager::RunApplyPass(const Parameters* p, TileFrame frame) {
   const ReadChannelDesc* transparency = TargetedTransparency();
   uint8_t* transparencyPlane =
       transparency ? dst + ptrdiff_t(planes - 1) * walk.bytesPerChannel : nullptr;
-  OriginalStore originals(walk.filter, walk.tileHeight, pad, walk.pixelBits / 8);
+  OriginalStore originals(walk.filter, walk.tileHeight + pad, pad, walk.pixelBits / 8);
   for (int64_t t = 0; t < walk.Count(); ++t) {
     const Rect tile = walk.Tile(t);
     Rect padded = tile;
@@ -650,6 +651,33 @@ MTilesManager::FullWidthBand MTilesManager::FullWidthBandOf(int32_t i, int32_t t
   return band;
 }
 
+namespace {
+
+// A part of the pass's work per transformer, run on the workers through the band-job hand-off.
+class PartJob final : public MBandJob {
+public:
+  PartJob(const MTilesManager::Part& part, int32_t parts) : part_(part), parts_(parts) {}
+  void RunBand(int band, MTileTransformer* transformer) override { part_(band, parts_, *transformer); }
+
+private:
+  const MTilesManager::Part& part_;
+  int32_t parts_;
+};
+
+} // namespace
+
+void MTilesManager::RunParts(const Part& part) {
+  if (threads.empty() || threads.size() + 1 != transformers.size()) {
+    part(0, 1, *transformers.back());
+    return;
+  }
+  const int32_t parts = int32_t(transformers.size());
+  PartJob job(part, parts);
+  RunBandsOnWorkers(
+      parts - 1, [&](int32_t k) { threads[size_t(k)]->DoBandJob(&job, k); },
+      [&] { part(parts - 1, parts, *transformers.back()); });
+}
+
 void MTilesManager::WalkFullWidthBands(
     int32_t bandRows, int32_t padding,
     const std::function<void(const FullWidthBand& band, uint8_t* src, uint8_t* dst, int32_t rowBytes)>& transform) {
@@ -668,14 +696,68 @@ void MTilesManager::WalkFullWidthBands(
   uint8_t* src = MBufferSupport::sSharedsrc_image;
   uint8_t* dst = MBufferSupport::sShareddest_image;
   const ReadChannelDesc* transparency = TargetedTransparency();
-  OriginalStore originals(filter, bandRows, padding, bitsPerPixel / 8);
-  for (int32_t i = 0; i < bands; ++i) {
-    const FullWidthBand band = FullWidthBandOf(i, filter.top, filter.bottom, bandRows, padding);
-    const Rect padded{band.paddedTop, filter.left, band.paddedBottom, filter.right};
-    if (const int16_t result = FillTileBuffer(padded, src, rowBytes * 8, bitsPerPixel, bytesPerChannel)) {
-      *gResult = result;
+  // The rows above a band come from the store: the bands before it are written back by then.
+  OriginalStore originals(filter, padding, padding, bitsPerPixel / 8);
+  auto bandOf = [&](int32_t i) { return FullWidthBandOf(i, filter.top, filter.bottom, bandRows, padding); };
+  // Each part moves its share of the rows, with a result word of its own: the writes of one band
+  // and the reads of the next (the rows below it) at once.
+  std::vector<int16_t> written(transformers.size()), read(transformers.size());
+  auto move = [&](int32_t write, int32_t next) {
+    std::fill(written.begin(), written.end(), int16_t(noErr));
+    std::fill(read.begin(), read.end(), int16_t(noErr));
+    RunParts([&](int32_t k, int32_t n, MTileTransformer&) {
+      if (write >= 0) {
+        const FullWidthBand b = bandOf(write);
+        const Slice s = SliceOf(k, n, b.top, b.bottom, 0);
+        const Rect rows{s.first, filter.left, s.last, filter.right};
+        uint8_t* from = dst + ptrdiff_t(s.first - b.paddedTop) * rowBytes;
+        if (s.last > s.first &&
+            WriteTileBuffer(rows, from, rowBytes * 8, bitsPerPixel, bytesPerChannel, &written[size_t(k)]) == noErr &&
+            transparency)
+          WriteLayerData(transparency, from + ptrdiff_t(planes - 1) * bytesPerChannel, rows, rowBytes * 8,
+                         bitsPerPixel, &written[size_t(k)]);
+      }
+      if (next < bands) {
+        const FullWidthBand b = bandOf(next);
+        const Slice s = SliceOf(k, n, b.top, b.paddedBottom, 0);
+        if (s.last > s.first)
+          FillTileBuffer(Rect{s.first, filter.left, s.last, filter.right},
+                         src + ptrdiff_t(s.first - b.paddedTop) * rowBytes, rowBytes * 8, bitsPerPixel,
+                         bytesPerChannel, &read[size_t(k)]);
+      }
+    });
+  };
+  auto firstError = [](const std::vector<int16_t>& results) {
+    for (const int16_t r : results)
+      if (r != noErr) return r;
+    return int16_t(noErr);
+  };
+  for (int32_t i = 0; i <= bands; ++i) {
+    try {
+      move(i - 1, i);
+    } catch (...) {
+      const int32_t code = CurrentExceptionCode();
+      *gResult = int16_t(code != 0 ? code : -108);
       return;
     }
+    if (i > 0) {
+      if (const int16_t error = firstError(written)) {
+        *gResult = error;
+        return;
+      }
+      if (record.progressProc) record.progressProc(i, bands);
+      if (record.abortProc && record.abortProc()) {
+        *gResult = userCanceledErr;
+        return;
+      }
+    }
+    if (i == bands) break;
+    if (const int16_t error = firstError(read)) {
+      *gResult = error;
+      return;
+    }
+    const FullWidthBand band = bandOf(i);
+    const Rect padded{band.paddedTop, filter.left, band.paddedBottom, filter.right};
     originals.Update(Rect{band.top, filter.left, band.bottom, filter.right}, padded, src, rowBytes);
     for (auto& transformer : transformers) {
       transformer->UpdateBuffers(padded.top, padded.left, padded.bottom, padded.right, rowBytes, rowBytes,
@@ -688,17 +770,6 @@ void MTilesManager::WalkFullWidthBands(
     } catch (...) {
       const int32_t code = CurrentExceptionCode();
       *gResult = int16_t(code != 0 ? code : -108);
-      return;
-    }
-    const Rect own{band.top, filter.left, band.bottom, filter.right};
-    uint8_t* ownRows = dst + ptrdiff_t(band.top - band.paddedTop) * rowBytes;
-    WriteTileBuffer(own, ownRows, rowBytes * 8, bitsPerPixel, bytesPerChannel);
-    if (transparency && *gResult == noErr)
-      WriteLayerData(transparency, ownRows + ptrdiff_t(planes - 1) * bytesPerChannel, own, rowBytes * 8, bitsPerPixel);
-    if (*gResult != noErr) return;
-    if (record.progressProc) record.progressProc(i + 1, bands);
-    if (record.abortProc && record.abortProc()) {
-      *gResult = userCanceledErr;
       return;
     }
   }

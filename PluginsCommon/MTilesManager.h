@@ -67,6 +67,9 @@ public:
 
   static MTilesManager* sInstance;
 
+  // Part k of n of a pass's work, on transformer k.
+  using Part = std::function<void(int32_t k, int32_t n, MTileTransformer& transformer)>;
+
   // The rows [first, last) band k of n reads and computes, m own rows each (the last band to the
   // end), with `overlap` rows of context, never leaving [top, bottom).
   struct Slice {
@@ -102,12 +105,17 @@ protected:
   static FullWidthBand FullWidthBandOf(int32_t i, int32_t top, int32_t bottom, int32_t bandRows, int32_t padding);
   // The apply pass over the filter rectangle in full-width bands of `bandRows` rows from its top,
   // whatever the host's tile size: each band is read with its padding (the rows above as they
-  // were before the band before was written back), handed to every transformer, run by
+  // were before the bands above were written back), handed to every transformer, run by
   // `transform` (src and dst hold the rows read) and written back without its padding; progress
-  // after each band, cancel between bands.
+  // after each band, cancel between bands. The workers move the rows, a band's writes together
+  // with the next band's reads.
   void WalkFullWidthBands(int32_t bandRows, int32_t padding,
                           const std::function<void(const FullWidthBand& band, uint8_t* src, uint8_t* dst,
                                                    int32_t rowBytes)>& transform);
+  // Runs part(k, n, transformer k) for k = 0 .. n - 1, one part per transformer of the pass: part
+  // k on worker k, the last on the calling thread; returns once every part has ended and throws
+  // the first failure. Each part must touch only what is its own.
+  void RunParts(const Part& part);
   // The preview pass of a transformer that works with two temporary buffers (the 14-argument
   // TransformTile), after repeating the image's edge pixels `edgePadding` pixels outward; with
   // `needsTBuffers`, a preview without them (none could be had at this size) is left as it is.

@@ -162,11 +162,20 @@ Image Expected(int32_t reach, int depth) {
   return image;
 }
 
-// The samples of every channel after one pass of `walk` with margins of `padding` pixels.
-Image RunPass(Walk walk, int32_t padding, int depth, const Layout& layout) {
+// What one pass left: the samples of every channel and what the host saw.
+struct Outcome {
+  Image image;
+  int16_t result = 0;
+  std::vector<std::pair<int32_t, int32_t>> progress;
+  std::vector<VRect> writes;
+};
+
+// One pass of `walk` with margins of `padding` pixels.
+Outcome RunPass(Walk walk, int32_t padding, int depth, const Layout& layout, const HostFaults& faults = {}) {
   TestHost host(kWidth, kHeight, depth, depth == 8 ? plugInModeRGBColor : plugInModeRGB48, 3, true, layout.tileWidth,
                 layout.tileHeight);
   host.record.filterRect = kFilter;
+  host.faults = faults;
   host.Generate([depth](int c, int32_t x, int32_t y) { return Original(depth, c, x, y); });
   testplugin::state().buildTileTransformer = [padding, walk](bool isPreview) {
     return new ReachTransformer(isPreview, padding, walk == Walk::slices);
@@ -183,11 +192,13 @@ Image RunPass(Walk walk, int32_t padding, int depth, const Layout& layout) {
   host.result = 0;
   DoFilter();
   MPSetProcessorCount(0);
-  EXPECT_EQ(host.result, 0);
   EXPECT_EQ(host.liveBuffers, 0);
-  Image image;
-  for (TestChannel* c : host.AllChannels()) image.push_back(c->bytes);
-  return image;
+  Outcome outcome;
+  for (TestChannel* c : host.AllChannels()) outcome.image.push_back(c->bytes);
+  outcome.result = host.result;
+  outcome.progress = host.progress;
+  outcome.writes = host.writes;
+  return outcome;
 }
 
 } // namespace
@@ -201,8 +212,48 @@ TEST(PaddedPass, EveryLayoutGivesTheImageReadWholeWhateverTheMarginAgainstTheTil
         const Image expected = Expected(padding, depth);
         for (const Layout layout : {Layout{1000, 1000, 1}, Layout{100, 37, 1}, Layout{100, 37, 3}, Layout{256, 256, 2},
                                     Layout{256, 256, 16}, Layout{37, 100, 8}, Layout{64, 64, 5}})
-          EXPECT_EQ(RunPass(walk, padding, depth, layout), expected)
+          EXPECT_EQ(RunPass(walk, padding, depth, layout).image, expected)
               << NameOf(walk) << ", " << depth << "-bit, margin " << padding << ", tiles " << layout.tileWidth << "x"
               << layout.tileHeight << ", " << layout.processors << " processors";
       }
+}
+
+// The band walk moves each band's rows on the workers: progress still comes once per band, and a
+// cancel or a failed read leaves the bands before it written, each whole, and none after.
+TEST(PaddedPass, BandsAreWrittenWholeInOrderUpToACancelOrAFailedRead) {
+  const int32_t bands = (kFilter.bottom - kFilter.top + FullWidthBands::kBandRows - 1) / FullWidthBands::kBandRows;
+  struct Case {
+    const char* what;
+    HostFaults faults;
+    int16_t result;
+    int32_t bandsWritten;
+  };
+  HostFaults cancelAfterTwo, stopInTheThirdBand, none;
+  cancelAfterTwo.tilesBeforeAbort = 2;
+  // Each band's rows are read in one part per transformer, four channels a part.
+  stopInTheThirdBand.readsBeforeStop = 2 * 4 * 4 + 5;
+  const Case cases[] = {{"no fault", none, 0, bands},
+                        {"a cancel after the second band", cancelAfterTwo, -128, 2},
+                        {"a stop during the third band's read", stopInTheThirdBand, -128, 2}};
+  const Image expected = Expected(12, 8);
+  for (const Case& c : cases) {
+    const Outcome outcome = RunPass(Walk::bands, 12, 8, {256, 256, 4}, c.faults);
+    EXPECT_EQ(outcome.result, c.result) << c.what;
+    std::vector<std::pair<int32_t, int32_t>> progress;
+    for (int32_t i = 1; i <= c.bandsWritten; ++i) progress.emplace_back(i, bands);
+    EXPECT_EQ(outcome.progress, progress) << c.what;
+    const int32_t lastRow = kFilter.top + c.bandsWritten * FullWidthBands::kBandRows;
+    for (const VRect& w : outcome.writes) EXPECT_LE(w.bottom, lastRow) << c.what;
+    // The bands written hold the result, the rows below them the original.
+    for (size_t channel = 0; channel < expected.size(); ++channel)
+      for (int32_t y = 0; y < kHeight; ++y) {
+        const bool written = y >= kFilter.top && y < std::min(lastRow, kFilter.bottom);
+        const size_t row = size_t(y) * kWidth;
+        for (int32_t x = 0; x < kWidth; ++x) {
+          const uint8_t want = written ? expected[channel][row + size_t(x)] : uint8_t(Original(8, int(channel), x, y));
+          ASSERT_EQ(outcome.image[channel][row + size_t(x)], want)
+              << c.what << ": channel " << channel << " at " << x << "," << y;
+        }
+      }
+  }
 }
