@@ -527,14 +527,13 @@ const std::vector<FilterContract>& Filters() {
        .keepsTransparency = false, // a layer without a selection has its transparency blurred too
        .everyKeyChangesTheImage = false, // the graduated keys act only with their switch on
        .busySettings = {{"EfPC", 110}, {"Sprd", 6}, {"Lite", 60}, {"MidT", 80}, {"Dark", 120}},
-       .regressions = {{"chelsea.png", {{"EfPC", 90}, {"Sprd", 4}, {"Dark", 60}}, 1, 13428264848856236347ull}}, // one layout: the slices' edges differ
+       .regressions = {{"chelsea.png", {{"EfPC", 90}, {"Sprd", 4}, {"Dark", 60}}, 0, 14196582069855894389ull}},
        .commandSettings = {{"EfPC", 80}, {"Sprd", 3}},
        .commandPhotos = {"chelsea.png"},
        .page = 0,
        .sliderTag = 1001,
        .sliderFrom = 50,
-       .statePage = -1,
-       .layoutDependent = true}, // each slice's blur starts from its own first and last rows
+       .statePage = -1},
       {.bundle = "Contourink",
        .registryKey = "Quorvellandis-Contourink QL-020500",
        .magichead = "CONTOURIPRST",
