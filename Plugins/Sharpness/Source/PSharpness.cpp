@@ -419,6 +419,9 @@ void PSharpness::RunPixelStages(const Frame& f) {
   // ---- Method stage.
   if (f.method != BlurOnly && worksHere) {
     const MethodSettings& ms = f.methodSettings;
+    // The settings are the same for every band of a pass: the table is worked out once.
+    if (!amounts || !amounts->IsFor(ms)) amounts = std::make_unique<AmountTable>(ms);
+    const AmountTable& table = *amounts;
     const bool needL = f.zonesActive || f.useBrightness || f.useColorRange;
     const bool needChroma = lumOnly || f.useColorRange;
     const int32_t labZero = int32_t(128 * f.depthFacts.scale);
@@ -430,6 +433,44 @@ void PSharpness::RunPixelStages(const Frame& f) {
       };
       const int32_t plane = lumOnly ? 0 : ch;
       const int32_t outChannels = lumOnly ? 3 : 1;
+      // A colour channel without ranges, zones or the edge display: the same reads, straight from
+      // the rows (the row above the first and the column left of the first are the pixel itself,
+      // the row below and the column right clamp into the buffer).
+      if (!lumOnly && !needL && !needChroma && !f.edgesDisplay) {
+        auto rows = [&]<class T>(int32_t begin, int32_t end) {
+          const ptrdiff_t step = src.bytesPerPixel / ptrdiff_t(sizeof(T));
+          auto load = [](const uint8_t* p) {
+            T v;
+            std::memcpy(&v, p, sizeof v);
+            return int32_t(v);
+          };
+          auto row = [&](int32_t y) { return src.Pixel(src.left, y) + ch * ptrdiff_t(sizeof(T)); };
+          auto sampleAt = [&](const uint8_t* r, int32_t x) {
+            return load(r + ptrdiff_t(x - src.left) * step * ptrdiff_t(sizeof(T)));
+          };
+          for (int32_t y = y0 + begin; y < y0 + end; ++y) {
+            const uint8_t* const here = row(y);
+            const uint8_t* const above = row(y == y0 ? y : y - 1);
+            const uint8_t* const below = row(std::min(y + 1, src.bottom));
+            const int32_t r = y - y0 + 25;
+            for (int32_t x = span.first; x < span.last; ++x) {
+              Neighbourhood n;
+              n.v0 = sampleAt(here, x);
+              n.l = x == span.first ? n.v0 : sampleAt(here, x - 1);
+              n.r = sampleAt(here, std::min(x + 1, src.right));
+              n.u = sampleAt(above, x);
+              n.d = sampleAt(below, x);
+              const Sharpened sharpened = table.Sharpen(n, int32_t(at(x - x0 + 25, r, plane)));
+              if (sharpened.sharpened) dst.Write(x + span.shift, y, ch, sharpened.value);
+            }
+          }
+        };
+        InLanes(lanes, y1 - y0, 1, [&](int32_t begin, int32_t end) {
+          if (src.is8Bit) rows.template operator()<uint8_t>(begin, end);
+          else rows.template operator()<uint16_t>(begin, end);
+        });
+        return;
+      }
       // Each pixel reads the source and the blur and writes itself only: rows go in lanes.
       InLanes(lanes, y1 - y0, 1, [&](int32_t begin, int32_t end) {
         for (int32_t y = y0 + begin; y < y0 + end; ++y) {
@@ -476,7 +517,7 @@ void PSharpness::RunPixelStages(const Frame& f) {
             n.r = value(x + 1, y);
             n.u = y == y0 ? v0 : value(x, y - 1);
             n.d = value(x, y + 1);
-            const Sharpened s = SharpenPixel(ms, n, int32_t(at(c, r, plane)));
+            const Sharpened s = table.Sharpen(n, int32_t(at(c, r, plane)));
             if (!s.sharpened) {
               if (f.edgesDisplay) writeAll(0);
               continue;

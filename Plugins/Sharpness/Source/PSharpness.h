@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Plugins/Sharpness/Source/SharpenMath.h"
 #include "PluginsCommon/RecursiveGaussian.h"
 #include "PluginsCommon/MArraySupport.h"
 #include "PluginsCommon/MTileTransformer.h"
@@ -67,4 +68,6 @@ private:
   // The backward start of the edge-consistent runs, for the radius it was made for.
   int32_t backwardRadius = -1;
   recursive_gaussian::BackwardStart backwardStart{};
+  // The method's amounts for the settings it was made for.
+  std::unique_ptr<sharpness::AmountTable> amounts;
 };
