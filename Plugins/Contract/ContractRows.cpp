@@ -440,7 +440,9 @@ const std::vector<FilterContract>& Filters() {
        .sliderTag = 1002,
        .sliderFrom = 100,
        .statePage = 2,
-       .recordedWhen = {{"MOOR", {"Colr", 1}}}}, // the mask is recorded while either range is on
+       .recordedWhen = {{"MOOR", {"Colr", 1}}}, // the mask is recorded while either range is on
+       .bandRows = 100,
+       .seamSettings = {{"Meth", 4}, {"Blur", 100}}}, // blur only, ten pixels
       {.bundle = "Transparency",
        .registryKey = "Quorvellandis-Transparency QL-040100",
        .magichead = "TRANSPARPRST",
@@ -533,7 +535,8 @@ const std::vector<FilterContract>& Filters() {
        .page = 0,
        .sliderTag = 1001,
        .sliderFrom = 50,
-       .statePage = -1},
+       .statePage = -1,
+       .bandRows = 1024}, // eight margins, up to spread 42
       {.bundle = "Contourink",
        .registryKey = "Quorvellandis-Contourink QL-020500",
        .magichead = "CONTOURIPRST",
@@ -580,7 +583,8 @@ const std::vector<FilterContract>& Filters() {
        .sliderTag = 1001,
        .sliderFrom = 50,
        .statePage = -1,
-       .drawsAtAnySettings = true}, // the grain is drawn from the generator seeded at the start
+       .drawsAtAnySettings = true, // the grain is drawn from the generator seeded at the start
+       .bandRows = 100},
       {.bundle = "Glasswarp",
        .registryKey = "Quorvellandis-Glasswarp QL-040400_1",
        .magichead = "GLASWARPPRST",
