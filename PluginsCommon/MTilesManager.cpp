@@ -678,6 +678,17 @@ void MTilesManager::RunParts(const Part& part) {
       [&] { part(parts - 1, parts, *transformers.back()); });
 }
 
+int32_t MTilesManager::SetupFullWidthBuffers(int32_t rows) {
+  const Rect& filter = gFilterRecord->filterRect;
+  const int32_t width = filter.right - filter.left, height = filter.bottom - filter.top;
+  rows = std::clamp(rows, 1, std::max(height, 1));
+  for (auto& transformer : transformers)
+    if (const int32_t result =
+            transformer->InitBuffersForApply(rows, std::max(width, 1), Planes(), gFilterRecord->depth, false))
+      return result;
+  return 0;
+}
+
 void MTilesManager::WalkFullWidthBands(
     int32_t bandRows, int32_t padding,
     const std::function<void(const FullWidthBand& band, uint8_t* src, uint8_t* dst, int32_t rowBytes)>& transform) {

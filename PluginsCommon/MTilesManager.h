@@ -103,6 +103,9 @@ protected:
     return height > 0 ? (height + bandRows - 1) / bandRows : 0;
   }
   static FullWidthBand FullWidthBandOf(int32_t i, int32_t top, int32_t bottom, int32_t bandRows, int32_t padding);
+  // The tile buffers of a full-width band walk on every transformer: `rows` rows (no more than the
+  // filter rectangle holds) of the filter rectangle's width; 0 or the first failure.
+  int32_t SetupFullWidthBuffers(int32_t rows);
   // The apply pass over the filter rectangle in full-width bands of `bandRows` rows from its top,
   // whatever the host's tile size: each band is read with its padding (the rows above as they
   // were before the bands above were written back), handed to every transformer, run by

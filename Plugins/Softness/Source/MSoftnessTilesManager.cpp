@@ -5,15 +5,7 @@
 
 int32_t MSoftnessTilesManager::SetupForApply() {
   const int32_t padding = TilePaddingSize(gParams);
-  const Rect& filter = gFilterRecord->filterRect;
-  const int32_t width = filter.right - filter.left, height = filter.bottom - filter.top;
-  // No band holds more rows than the filter rectangle.
-  const int32_t rows = std::clamp(SoftnessBandRows(padding) + 2 * padding, 1, std::max(height, 1));
-  for (auto& transformer : transformers)
-    if (const int32_t result =
-            transformer->InitBuffersForApply(rows, std::max(width, 1), Planes(), gFilterRecord->depth, false))
-      return result;
-  return 0;
+  return SetupFullWidthBuffers(SoftnessBandRows(padding) + 2 * padding);
 }
 
 void MSoftnessTilesManager::DoTransformImage(const Parameters* p) {

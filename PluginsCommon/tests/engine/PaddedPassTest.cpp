@@ -89,14 +89,7 @@ public:
   static constexpr int32_t kBandRows = 37;
   FullWidthBands(bool isPreview, int32_t padding) : MTilesManager(isPreview), padding_(padding) {}
   int32_t TilePaddingSize(const Parameters*) override { return padding_; }
-  int32_t SetupForApply() override {
-    const Rect& filter = gFilterRecord->filterRect;
-    for (auto& t : transformers)
-      if (const int32_t result = t->InitBuffersForApply(kBandRows + 2 * padding_, filter.right - filter.left,
-                                                        Planes(), gFilterRecord->depth, false))
-        return result;
-    return 0;
-  }
+  int32_t SetupForApply() override { return SetupFullWidthBuffers(kBandRows + 2 * padding_); }
   void DoTransformImage(const Parameters* p) override {
     const Rect filter = gFilterRecord->filterRect;
     const int32_t planes = Planes();
