@@ -62,33 +62,28 @@ private:
   bool withinCallRows_;
 };
 
-// Padded tiles cut into the plain bands.
-class PaddedTiles : public MTilesManager {
+// A manager of the kind given whose tiles carry a margin of `padding` pixels.
+template <class Manager>
+class Padded : public Manager {
 public:
-  PaddedTiles(bool isPreview, int32_t padding) : MTilesManager(isPreview), padding_(padding) {}
+  Padded(bool isPreview, int32_t padding) : Manager(isPreview), padding_(padding) {}
   int32_t TilePaddingSize(const Parameters*) override { return padding_; }
 
-private:
+protected:
   int32_t padding_;
 };
 
-// Padded tiles cut into slices that overlap by the padding, one destination per transformer.
-class OverlappingSlices : public MOverlapTilesManager {
-public:
-  OverlappingSlices(bool isPreview, int32_t padding) : MOverlapTilesManager(isPreview), padding_(padding) {}
-  int32_t TilePaddingSize(const Parameters*) override { return padding_; }
-
-private:
-  int32_t padding_;
-};
+// Padded tiles cut into the plain bands, and into slices that overlap by the padding with one
+// destination per transformer.
+using PaddedTiles = Padded<MTilesManager>;
+using OverlappingSlices = Padded<MOverlapTilesManager>;
 
 // Full-width bands of a fixed height, whatever the host's tiles, each read with the padding above
 // and below and its own rows cut into the plain bands.
-class FullWidthBands : public MTilesManager {
+class FullWidthBands : public Padded<MTilesManager> {
 public:
   static constexpr int32_t kBandRows = 37;
-  FullWidthBands(bool isPreview, int32_t padding) : MTilesManager(isPreview), padding_(padding) {}
-  int32_t TilePaddingSize(const Parameters*) override { return padding_; }
+  using Padded::Padded;
   int32_t SetupForApply() override { return SetupFullWidthBuffers(kBandRows + 2 * padding_); }
   void DoTransformImage(const Parameters* p) override {
     const Rect filter = gFilterRecord->filterRect;
@@ -102,9 +97,6 @@ public:
                             band.top, band.bottom, src + own, dst + own, rowBytes, rowBytes);
     });
   }
-
-private:
-  int32_t padding_;
 };
 
 enum class Walk { tiles, slices, bands };
