@@ -44,6 +44,14 @@ void PSharpnessTilesManager::TransformBand(int width, int height, int planes, in
     transformers.back()->TransformTile(width, height, planes, left, right, top, bottom, src, dst, rowBytes, rowBytes);
     return;
   }
+  LaneHub hub(int32_t(transformers.size()));
+  for (auto& transformer : transformers) static_cast<PSharpness&>(*transformer).SetLaneHub(&hub);
+  struct Unset {
+    std::vector<std::unique_ptr<MTileTransformer>>& transformers;
+    ~Unset() {
+      for (auto& transformer : transformers) static_cast<PSharpness&>(*transformer).SetLaneHub(nullptr);
+    }
+  } unset{transformers};
   RunBandsOnWorkers(
       int32_t(threads.size()),
       [&](int32_t k) {
