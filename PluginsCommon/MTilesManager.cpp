@@ -244,63 +244,58 @@ struct TileWalk {
   int64_t Count() const { return across * down; }
 };
 
-// The host writes each tile back in place, so the margin of a padded tile would read its left and
-// upper neighbours already transformed. Each tile keeps the original pixels that its right and
-// lower neighbours' margins cover, and those margins get them back after the read. A margin wider
-// than a tile keeps only what one neighbouring tile holds.
-class OriginalMargins {
+// The host writes each tile back in place, so the margins of a padded read would find the tiles
+// before it (the rows above, the tiles to the left) already transformed. The store keeps the
+// original pixels those margins need, taken from each tile's own area as it is read: a ring of
+// the current tile row and the `pad` rows above it over the filter's width, from which every
+// later read gets its left and upper margins back, whatever the margin's size against the tile.
+// A full-width band walk is the same with one tile per row.
+class OriginalStore {
 public:
-  OriginalMargins(const TileWalk& walk, int64_t pad)
-      : pad_(pad), pixelBytes_(walk.pixelBits / 8), filterLeft_(walk.filter.left), width_(walk.width),
-        above_(size_t(pad * walk.width * pixelBytes_)), below_(above_.size()),
-        right_(size_t((int64_t(walk.tileHeight) + 2 * pad) * pad * pixelBytes_)) {}
-
-  // After the padded tile's read: its left and upper margins as they were before any write.
-  void Restore(const Rect& tile, const Rect& padded, uint8_t* buffer, int32_t stride, bool firstColumn) {
-    if (pad_ == 0) return;
-    for (int64_t y = padded.top; y < tile.top; ++y) {
-      const int64_t k = y - (int64_t(tile.top) - pad_);
-      if (k < 0) continue;
-      std::memcpy(Pixel(buffer, stride, padded, padded.left, y), &above_[Strip(k, padded.left)],
-                  size_t(int64_t(padded.right) - padded.left) * pixelBytes_);
-    }
-    if (firstColumn) return;
-    const int64_t columns = std::min<int64_t>(int64_t(tile.left) - padded.left, pad_);
-    for (int64_t y = tile.top; y < padded.bottom; ++y)
-      std::memcpy(Pixel(buffer, stride, padded, tile.left - columns, y),
-                  &right_[size_t(((y - tile.top) * pad_ + (pad_ - columns)) * pixelBytes_)],
-                  size_t(columns * pixelBytes_));
+  // `rowsHeld`: the tile row and the margin's rows above it (tile height + pad), or for a walk
+  // with one tile per row the margin's rows alone.
+  OriginalStore(const Rect& filter, int64_t rowsHeld, int64_t pad, int64_t pixelBytes)
+      : pad_(std::max<int64_t>(pad, 0)), pixelBytes_(pixelBytes), filter_(filter),
+        rowBytes_((int64_t(filter.right) - filter.left) * pixelBytes), slots_(std::max<int64_t>(rowsHeld, 1)) {
+    if (pad_ > 0) rows_.resize(size_t(slots_ * rowBytes_));
   }
 
-  // Before the tile is written back: its last rows and columns for the neighbours to come.
-  void Keep(const Rect& tile, const Rect& padded, const uint8_t* buffer, int32_t stride, bool lastColumn) {
+  // After the padded read of `tile` into `buffer` (which holds `padded`): the margins earlier
+  // write-backs changed get their original pixels, and the tile's own pixels that later margins
+  // reach are kept.
+  void Update(const Rect& tile, const Rect& padded, uint8_t* buffer, ptrdiff_t stride) {
     if (pad_ == 0) return;
-    for (int64_t k = 0; k < pad_; ++k) {
-      const int64_t y = int64_t(tile.bottom) - pad_ + k;
-      if (y < tile.top) continue;
-      std::memcpy(&below_[Strip(k, tile.left)], Pixel(buffer, stride, padded, tile.left, y),
-                  size_t(int64_t(tile.right) - tile.left) * pixelBytes_);
+    auto at = [&](int64_t x, int64_t y) {
+      return buffer + (y - padded.top) * stride + (x - padded.left) * pixelBytes_;
+    };
+    // Rows above: every tile there is written.
+    for (int64_t y = padded.top; y < tile.top; ++y)
+      Copy(at(padded.left, y), Row(y, padded.left), padded.left, padded.right);
+    // Left of the tile in its own rows: the tiles before it in its tile row (the rows below it are
+    // not written yet).
+    for (int64_t y = tile.top; y < tile.bottom && padded.left < tile.left; ++y)
+      Copy(at(padded.left, y), Row(y, padded.left), padded.left, tile.left);
+    // Kept: the last `pad` rows whole, and the last `pad` columns of the rows above them.
+    const int64_t fromRow = std::max<int64_t>(tile.top, int64_t(tile.bottom) - pad_);
+    const int64_t fromColumn = std::max<int64_t>(tile.left, int64_t(tile.right) - pad_);
+    for (int64_t y = tile.top; y < tile.bottom; ++y) {
+      const int64_t x = y >= fromRow ? tile.left : fromColumn;
+      Copy(Row(y, x), at(x, y), x, tile.right);
     }
-    if (lastColumn) return;
-    const int64_t columns = std::min<int64_t>(int64_t(tile.right) - tile.left, pad_);
-    for (int64_t y = tile.top; y < padded.bottom; ++y)
-      std::memcpy(&right_[size_t(((y - tile.top) * pad_ + (pad_ - columns)) * pixelBytes_)],
-                  Pixel(buffer, stride, padded, tile.right - columns, y), size_t(columns * pixelBytes_));
   }
-
-  // At the end of a tile row the rows kept below become the ones above the next.
-  void NextRow() { std::swap(above_, below_); }
 
 private:
-  uint8_t* Pixel(const uint8_t* buffer, int32_t stride, const Rect& padded, int64_t x, int64_t y) const {
-    return const_cast<uint8_t*>(buffer) + (y - padded.top) * stride + (x - padded.left) * pixelBytes_;
+  uint8_t* Row(int64_t y, int64_t x) {
+    return rows_.data() + ((y - filter_.top) % slots_) * rowBytes_ + (x - filter_.left) * pixelBytes_;
   }
-  size_t Strip(int64_t k, int64_t x) const { return size_t((k * width_ + (x - filterLeft_)) * pixelBytes_); }
+  void Copy(uint8_t* to, const uint8_t* from, int64_t left, int64_t right) const {
+    if (right > left) std::memcpy(to, from, size_t((right - left) * pixelBytes_));
+  }
 
-  int64_t pad_;
-  int64_t pixelBytes_;
-  int64_t filterLeft_, width_;
-  std::vector<uint8_t> above_, below_, right_;
+  int64_t pad_, pixelBytes_;
+  Rect filter_;
+  int64_t rowBytes_, slots_;
+  std::vector<uint8_t> rows_;
 };
 
 } // namespace
@@ -573,7 +568,7 @@ void MTilesManager::RunApplyPass(const Parameters* p, TileFrame frame) {
   const ReadChannelDesc* transparency = TargetedTransparency();
   uint8_t* transparencyPlane =
       transparency ? dst + ptrdiff_t(planes - 1) * walk.bytesPerChannel : nullptr;
-  OriginalMargins margins(walk, pad);
+  OriginalStore originals(walk.filter, walk.tileHeight + pad, pad, walk.pixelBits / 8);
   for (int64_t t = 0; t < walk.Count(); ++t) {
     const Rect tile = walk.Tile(t);
     Rect padded = tile;
@@ -585,10 +580,7 @@ void MTilesManager::RunApplyPass(const Parameters* p, TileFrame frame) {
                             ptrdiff_t(tile.left - padded.left) * (walk.pixelBits / 8);
     *gResult = FillTileBuffer(padded, src, walk.rowBits, walk.pixelBits, walk.bytesPerChannel);
     if (*gResult != noErr) return;
-    const bool firstColumn = t % walk.across == 0, lastColumn = t % walk.across == walk.across - 1;
-    margins.Restore(tile, padded, src, stride, firstColumn);
-    margins.Keep(tile, padded, src, stride, lastColumn);
-    if (lastColumn) margins.NextRow();
+    originals.Update(tile, padded, src, stride);
     const Rect seen = walk.Seen(padded);
     for (auto& transformer : transformers) {
       transformer->UpdateBuffers(seen.top, seen.left, seen.bottom, seen.right, stride, stride,
@@ -658,6 +650,44 @@ MTilesManager::FullWidthBand MTilesManager::FullWidthBandOf(int32_t i, int32_t t
   return band;
 }
 
+namespace {
+
+// A part of the pass's work per transformer, run on the workers through the band-job hand-off.
+class PartJob final : public MBandJob {
+public:
+  PartJob(const MTilesManager::Part& part, int32_t parts) : part_(part), parts_(parts) {}
+  void RunBand(int band, MTileTransformer* transformer) override { part_(band, parts_, *transformer); }
+
+private:
+  const MTilesManager::Part& part_;
+  int32_t parts_;
+};
+
+} // namespace
+
+void MTilesManager::RunParts(const Part& part) {
+  if (threads.empty() || threads.size() + 1 != transformers.size()) {
+    part(0, 1, *transformers.back());
+    return;
+  }
+  const int32_t parts = int32_t(transformers.size());
+  PartJob job(part, parts);
+  RunBandsOnWorkers(
+      parts - 1, [&](int32_t k) { threads[size_t(k)]->DoBandJob(&job, k); },
+      [&] { part(parts - 1, parts, *transformers.back()); });
+}
+
+int32_t MTilesManager::SetupFullWidthBuffers(int32_t rows) {
+  const Rect& filter = gFilterRecord->filterRect;
+  const int32_t width = filter.right - filter.left, height = filter.bottom - filter.top;
+  rows = std::clamp(rows, 1, std::max(height, 1));
+  for (auto& transformer : transformers)
+    if (const int32_t result =
+            transformer->InitBuffersForApply(rows, std::max(width, 1), Planes(), gFilterRecord->depth, false))
+      return result;
+  return 0;
+}
+
 void MTilesManager::WalkFullWidthBands(
     int32_t bandRows, int32_t padding,
     const std::function<void(const FullWidthBand& band, uint8_t* src, uint8_t* dst, int32_t rowBytes)>& transform) {
@@ -676,13 +706,69 @@ void MTilesManager::WalkFullWidthBands(
   uint8_t* src = MBufferSupport::sSharedsrc_image;
   uint8_t* dst = MBufferSupport::sShareddest_image;
   const ReadChannelDesc* transparency = TargetedTransparency();
-  for (int32_t i = 0; i < bands; ++i) {
-    const FullWidthBand band = FullWidthBandOf(i, filter.top, filter.bottom, bandRows, padding);
-    const Rect padded{band.paddedTop, filter.left, band.paddedBottom, filter.right};
-    if (const int16_t result = FillTileBuffer(padded, src, rowBytes * 8, bitsPerPixel, bytesPerChannel)) {
-      *gResult = result;
+  // The rows above a band come from the store: the bands before it are written back by then.
+  OriginalStore originals(filter, padding, padding, bitsPerPixel / 8);
+  auto bandOf = [&](int32_t i) { return FullWidthBandOf(i, filter.top, filter.bottom, bandRows, padding); };
+  // Each part moves its share of the rows, with a result word of its own: the writes of one band
+  // and the reads of the next (the rows below it) at once.
+  std::vector<int16_t> written(transformers.size()), read(transformers.size());
+  auto move = [&](int32_t write, int32_t next) {
+    std::fill(written.begin(), written.end(), int16_t(noErr));
+    std::fill(read.begin(), read.end(), int16_t(noErr));
+    RunParts([&](int32_t k, int32_t n, MTileTransformer&) {
+      if (write >= 0) {
+        const FullWidthBand b = bandOf(write);
+        const Slice s = SliceOf(k, n, b.top, b.bottom, 0);
+        const Rect rows{s.first, filter.left, s.last, filter.right};
+        uint8_t* from = dst + ptrdiff_t(s.first - b.paddedTop) * rowBytes;
+        if (s.last > s.first &&
+            WriteTileBuffer(rows, from, rowBytes * 8, bitsPerPixel, bytesPerChannel, &written[size_t(k)]) == noErr &&
+            transparency)
+          WriteLayerData(transparency, from + ptrdiff_t(planes - 1) * bytesPerChannel, rows, rowBytes * 8,
+                         bitsPerPixel, &written[size_t(k)]);
+      }
+      if (next < bands) {
+        const FullWidthBand b = bandOf(next);
+        const Slice s = SliceOf(k, n, b.top, b.paddedBottom, 0);
+        if (s.last > s.first)
+          FillTileBuffer(Rect{s.first, filter.left, s.last, filter.right},
+                         src + ptrdiff_t(s.first - b.paddedTop) * rowBytes, rowBytes * 8, bitsPerPixel,
+                         bytesPerChannel, &read[size_t(k)]);
+      }
+    });
+  };
+  auto firstError = [](const std::vector<int16_t>& results) {
+    for (const int16_t r : results)
+      if (r != noErr) return r;
+    return int16_t(noErr);
+  };
+  for (int32_t i = 0; i <= bands; ++i) {
+    try {
+      move(i - 1, i);
+    } catch (...) {
+      const int32_t code = CurrentExceptionCode();
+      *gResult = int16_t(code != 0 ? code : -108);
       return;
     }
+    if (i > 0) {
+      if (const int16_t error = firstError(written)) {
+        *gResult = error;
+        return;
+      }
+      if (record.progressProc) record.progressProc(i, bands);
+      if (record.abortProc && record.abortProc()) {
+        *gResult = userCanceledErr;
+        return;
+      }
+    }
+    if (i == bands) break;
+    if (const int16_t error = firstError(read)) {
+      *gResult = error;
+      return;
+    }
+    const FullWidthBand band = bandOf(i);
+    const Rect padded{band.paddedTop, filter.left, band.paddedBottom, filter.right};
+    originals.Update(Rect{band.top, filter.left, band.bottom, filter.right}, padded, src, rowBytes);
     for (auto& transformer : transformers) {
       transformer->UpdateBuffers(padded.top, padded.left, padded.bottom, padded.right, rowBytes, rowBytes,
                                  record.depth);
@@ -694,17 +780,6 @@ void MTilesManager::WalkFullWidthBands(
     } catch (...) {
       const int32_t code = CurrentExceptionCode();
       *gResult = int16_t(code != 0 ? code : -108);
-      return;
-    }
-    const Rect own{band.top, filter.left, band.bottom, filter.right};
-    uint8_t* ownRows = dst + ptrdiff_t(band.top - band.paddedTop) * rowBytes;
-    WriteTileBuffer(own, ownRows, rowBytes * 8, bitsPerPixel, bytesPerChannel);
-    if (transparency && *gResult == noErr)
-      WriteLayerData(transparency, ownRows + ptrdiff_t(planes - 1) * bytesPerChannel, own, rowBytes * 8, bitsPerPixel);
-    if (*gResult != noErr) return;
-    if (record.progressProc) record.progressProc(i + 1, bands);
-    if (record.abortProc && record.abortProc()) {
-      *gResult = userCanceledErr;
       return;
     }
   }

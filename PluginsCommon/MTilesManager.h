@@ -67,6 +67,9 @@ public:
 
   static MTilesManager* sInstance;
 
+  // Part k of n of a pass's work, on transformer k.
+  using Part = std::function<void(int32_t k, int32_t n, MTileTransformer& transformer)>;
+
   // The rows [first, last) band k of n reads and computes, m own rows each (the last band to the
   // end), with `overlap` rows of context, never leaving [top, bottom).
   struct Slice {
@@ -82,7 +85,8 @@ protected:
   enum class TileFrame { document, filterRelative };
   void RunApplyPass(const Parameters* p, TileFrame frame);
   // How the apply pass runs one tile read with `margin` pixels around it: the plain bands unless a
-  // manager cuts its own.
+  // manager cuts its own. The margin holds the image as it was before the pass, whatever its size
+  // against the tile, although the tiles before it are already written back in place.
   virtual void TransformPaddedTile(int width, int height, int planes, int left, int right, int top, int bottom,
                                    uint8_t* src, uint8_t* dst, int srcRowBytes, int dstRowBytes, int margin);
 
@@ -99,13 +103,22 @@ protected:
     return height > 0 ? (height + bandRows - 1) / bandRows : 0;
   }
   static FullWidthBand FullWidthBandOf(int32_t i, int32_t top, int32_t bottom, int32_t bandRows, int32_t padding);
+  // The tile buffers of a full-width band walk on every transformer: `rows` rows (no more than the
+  // filter rectangle holds) of the filter rectangle's width; 0 or the first failure.
+  int32_t SetupFullWidthBuffers(int32_t rows);
   // The apply pass over the filter rectangle in full-width bands of `bandRows` rows from its top,
-  // whatever the host's tile size: each band is read with its padding, handed to every
-  // transformer, run by `transform` (src and dst hold the rows read) and written back without its
-  // padding; progress after each band, cancel between bands.
+  // whatever the host's tile size: each band is read with its padding (the rows above as they
+  // were before the bands above were written back), handed to every transformer, run by
+  // `transform` (src and dst hold the rows read) and written back without its padding; progress
+  // after each band, cancel between bands. The workers move the rows, a band's writes together
+  // with the next band's reads.
   void WalkFullWidthBands(int32_t bandRows, int32_t padding,
                           const std::function<void(const FullWidthBand& band, uint8_t* src, uint8_t* dst,
                                                    int32_t rowBytes)>& transform);
+  // Runs part(k, n, transformer k) for k = 0 .. n - 1, one part per transformer of the pass: part
+  // k on worker k, the last on the calling thread; returns once every part has ended and throws
+  // the first failure. Each part must touch only what is its own.
+  void RunParts(const Part& part);
   // The preview pass of a transformer that works with two temporary buffers (the 14-argument
   // TransformTile), after repeating the image's edge pixels `edgePadding` pixels outward; with
   // `needsTBuffers`, a preview without them (none could be had at this size) is left as it is.

@@ -508,7 +508,7 @@ const std::vector<FilterContract>& Filters() {
        .everyKeyChangesTheImage = false, // the range keys act only with their switch on
        .busySettings = {{"Blur", 30}, {"Surf", 150}, {"Edge", 250}, {"RmWh", 50}, {"Whit", 70}, {"UseB", 1},
                         {"FrBR", 20}, {"ToBR", 230}, {"Colr", 1}, {"FrCl", 900}, {"ToCl", 300}},
-       .regressions = {{"chelsea.png", {{"Blur", 19}, {"Surf", 120}}, 0, 9856714183160601155ull}},
+       .regressions = {{"chelsea.png", {{"Blur", 19}, {"Surf", 120}}, 0, 10900661614070348910ull}},
        .commandSettings = {{"Blur", 19}, {"Edge", 250}},
        .commandPhotos = {"chelsea.png"},
        .page = 1,
@@ -518,7 +518,9 @@ const std::vector<FilterContract>& Filters() {
        .recordedWhen = {{"MOOR", {"Colr", 1}}}, // the mask is recorded while either range is on
        .keyContexts = {{"GRDi", {{"GRDu", 1}}}, {"GRDm", {{"GRDu", 1}}}, {"GRDc", {{"GRDu", 1}}}},
        // a neutral Lab pixel lies outside every hue range
-       .labRampSettings = {{"Colr", 0}}},
+       .labRampSettings = {{"Colr", 0}},
+       .bandRows = 100,
+       .seamSettings = {{"Meth", 4}, {"Blur", 100}}}, // blur only, ten pixels
       {.bundle = "Transparency",
        .registryKey = "Quorvellandis-Transparency QL-040100",
        .magichead = "TRANSPARPRST",
@@ -610,14 +612,14 @@ const std::vector<FilterContract>& Filters() {
        .keepsTransparency = true,
        .everyKeyChangesTheImage = false, // the graduated keys act only with their switch on
        .busySettings = {{"EfPC", 110}, {"Sprd", 6}, {"Lite", 60}, {"MidT", 80}, {"Dark", 120}},
-       .regressions = {{"chelsea.png", {{"EfPC", 90}, {"Sprd", 4}, {"Dark", 60}}, 1, 13428264848856236347ull}}, // one layout: the slices' edges differ
+       .regressions = {{"chelsea.png", {{"EfPC", 90}, {"Sprd", 4}, {"Dark", 60}}, 0, 14196582069855894389ull}},
        .commandSettings = {{"EfPC", 80}, {"Sprd", 3}},
        .commandPhotos = {"chelsea.png"},
        .page = 0,
        .sliderTag = 1001,
        .sliderFrom = 50,
        .statePage = -1,
-       .layoutDependent = true}, // each slice's blur starts from its own first and last rows
+       .bandRows = 1024}, // eight margins, up to spread 42
       {.bundle = "Contourink",
        .registryKey = "Quorvellandis-Contourink QL-020500",
        .magichead = "CONTOURIPRST",
@@ -676,7 +678,8 @@ const std::vector<FilterContract>& Filters() {
        .statePage = -1,
        .drawsAtAnySettings = true, // the grain is drawn from the generator seeded at the start
        // colour grain moves a and b as it moves R, G and B
-       .labRampSettings = {{"P021", 0}}},
+       .labRampSettings = {{"P021", 0}},
+       .bandRows = 100},
       {.bundle = "Glasswarp",
        .registryKey = "Quorvellandis-Glasswarp QL-040400_1",
        .magichead = "GLASWARPPRST",

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -410,6 +412,9 @@ TEST_P(Contract, ARepeatRunTakesTheRegistryValues) {
   EXPECT_NE(qlhost::FirstDifference(repeated, original), "");
 }
 
+// With its draws off (or at one seed), every layout gives the run on one thread with one tile
+// covering the image, byte for byte; a filter whose own geometry forbids that stays within its
+// bound of it.
 TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
   struct Tile {
     int32_t width, height;
@@ -423,25 +428,33 @@ TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
   std::erase_if(modes, [&](int16_t mode) { return !Accepts(filter, mode); });
   for (int16_t mode : modes) {
     const Document original = Pattern(mode, 613, 389, mode == plugInModeRGBColor || filter.layersOnly);
-    std::optional<Document> first;
+    RunOptions laidOut = Options(Busy());
+    if (filter.layoutTolerance) laidOut.seed = 7;
+    Document whole = original;
+    RunOptions one = laidOut;
+    one.threads = 1;
+    one.tileWidth = one.tileHeight = 1000;
+    ASSERT_EQ(Run(whole, one), noErr);
     for (int threads : {1, 2, 3, 8, 16})
       for (Tile tile : {Tile{256, 256}, Tile{100, 37}, Tile{1000, 1000}}) {
         Document doc = original;
-        RunOptions options = Options(Busy());
+        RunOptions options = laidOut;
         options.threads = threads;
         options.tileWidth = tile.width;
         options.tileHeight = tile.height;
-        if (filter.layoutTolerance) options.seed = 7;
         ASSERT_EQ(Run(doc, options), noErr);
-        if (!first) first = doc;
-        // Draws from each band's generator repeat only in the same layout.
-        Document same = original;
+        const std::string layout = "mode " + std::to_string(mode) + " threads " + std::to_string(threads) + " tile " +
+                                   std::to_string(tile.width) + "x" + std::to_string(tile.height);
         if (filter.drawsAtAnySettings) {
+          // Draws from each band's generator repeat only in the same layout.
+          Document same = original;
           ASSERT_EQ(Run(same, options), noErr);
-        }
-        if (!filter.layoutDependent) {
-          EXPECT_EQ(qlhost::FirstDifference(doc, filter.drawsAtAnySettings ? same : *first, filter.layoutTolerance), "")
-              << "mode " << mode << " threads " << threads << " tile " << tile.width << "x" << tile.height;
+          EXPECT_EQ(qlhost::FirstDifference(doc, same, filter.layoutTolerance), "") << layout;
+        } else if (filter.layoutBound.levels > 0) {
+          EXPECT_LE(testkit::LargestDifference(doc, whole), filter.layoutBound.levels)
+              << layout << ": " << filter.layoutBound.reason;
+        } else if (!filter.layoutDependent) {
+          EXPECT_EQ(qlhost::FirstDifference(doc, whole, filter.layoutTolerance), "") << layout;
         }
         if (filter.layoutTolerance && threads == 3) {
           Document again = original;
@@ -449,7 +462,85 @@ TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
           EXPECT_EQ(qlhost::FirstDifference(again, doc), "") << "a repeat of one layout, mode " << mode;
         }
       }
-    EXPECT_NE(qlhost::FirstDifference(*first, original), "") << "mode " << mode;
+    EXPECT_NE(qlhost::FirstDifference(whole, original), "") << "mode " << mode;
+  }
+}
+
+namespace {
+
+// A smooth photo's stand-in: a gradient under three diagonal waves, the longest of which a wide
+// blur leaves standing, whose mean jump from one row (or column) to the next is alike all over the
+// image, each channel in its own phase.
+Document SmoothImage(int32_t width, int32_t height, bool transparency) {
+  Document doc = qlhost::MakeDocument(plugInModeRGBColor, width, height);
+  if (transparency) doc.AddTransparency(255);
+  for (size_t c = 0; c < doc.channels.size(); ++c)
+    doc.channels[c].plane.Generate([c](int32_t x, int32_t y) {
+      const double phase = 1.7 * double(c);
+      const double v = 60 + 0.05 * x + 0.06 * y + 20 * std::sin((x + 2.0 * y) / 7.0 + phase) +
+                       14 * std::sin((3.0 * x - y) / 13.0 + 2 * phase) +
+                       25 * std::sin((x + 3.0 * y) / 45.0 + 3 * phase);
+      return uint16_t(std::clamp(v + 0.5, 0.0, 255.0));
+    });
+  return doc;
+}
+
+// The mean absolute change across the edge before each row (rows) or column (!rows), over every
+// plane; entry 0 is empty.
+std::vector<double> MeanJumps(const Document& doc, bool rows) {
+  const int32_t lines = rows ? doc.height : doc.width, length = rows ? doc.width : doc.height;
+  std::vector<double> jumps(size_t(lines), 0.0);
+  const auto planes = doc.AllChannels();
+  for (int32_t k = 1; k < lines; ++k) {
+    double sum = 0;
+    for (const qlhost::Channel* channel : planes)
+      for (int32_t i = 0; i < length; ++i) {
+        const int32_t a = rows ? channel->plane.Get(i, k) : channel->plane.Get(k, i);
+        const int32_t b = rows ? channel->plane.Get(i, k - 1) : channel->plane.Get(k - 1, i);
+        sum += std::abs(a - b);
+      }
+    jumps[size_t(k)] = sum / (double(length) * double(planes.size()));
+  }
+  return jumps;
+}
+
+} // namespace
+
+// A user sees the layout as lines across the photo where a band or tile edge leaves a step: on a
+// smooth image no edge of the host's tiles, nor of a filter's own bands, jumps more than half
+// again as much as the rows (or columns) around it do in the median. A step the run on one tile
+// shows at the same place is the filter's own drawing (a guide line, say), not an edge's.
+TEST_P(Contract, NoStepAtTheEdgesOfTilesAndBands) {
+  constexpr int32_t kWidth = 300, kHeight = 1100;
+  constexpr int32_t kTileWidth = 100, kTileHeight = 37;
+  constexpr int32_t kAround = 10;
+  const Document original = Layered(filter, SmoothImage(kWidth, kHeight, filter.layersOnly));
+  Document doc = original, whole = original;
+  RunOptions options =
+      Options(filter.seamSettings.empty() ? Busy() : contract::DescriptorOf(rows, filter.seamSettings));
+  if (filter.drawsAtAnySettings || filter.layoutTolerance) options.seed = 7;
+  options.threads = 1;
+  options.tileWidth = options.tileHeight = 2000;
+  ASSERT_EQ(Run(whole, options), noErr);
+  options.threads = 3;
+  options.tileWidth = kTileWidth;
+  options.tileHeight = kTileHeight;
+  ASSERT_EQ(Run(doc, options), noErr);
+  for (const bool rows : {true, false}) {
+    const std::vector<double> jumps = MeanJumps(doc, rows), wholeJumps = MeanJumps(whole, rows);
+    const int32_t tile = rows ? kTileHeight : kTileWidth;
+    for (size_t k = 1; k < jumps.size(); ++k) {
+      const bool bandEdge = rows && filter.bandRows > 0 && k % size_t(filter.bandRows) == 0;
+      if (!bandEdge && k % size_t(tile) != 0) continue;
+      std::vector<double> around;
+      for (size_t j = k > kAround ? k - kAround : 1; j <= std::min(k + kAround, jumps.size() - 1); ++j)
+        if (j != k) around.push_back(jumps[j]);
+      std::nth_element(around.begin(), around.begin() + ptrdiff_t(around.size() / 2), around.end());
+      const double median = around[around.size() / 2];
+      const double allowed = bandEdge ? 1.5 * median : std::max(1.5 * median, wholeJumps[k]);
+      EXPECT_LE(jumps[k], allowed) << (rows ? "row " : "column ") << k << " (" << (bandEdge ? "band" : "tile")
+                                   << " edge; median of the lines around it " << median << ")";
+    }
   }
 }
 
@@ -510,9 +601,11 @@ TEST_P(CommandContract, SetAndActionGiveTheInProcessResult) {
       ExpectOutput(replayed, qlhost::ReadImageFile(scripted), photo);
       continue;
     }
-    // A pass that always draws its dither, seeded from the clock, matches within its layout tolerance.
-    ExpectOutput(scripted, expected, photo, filter.layoutTolerance);
-    ExpectOutput(replayed, expected, photo, filter.layoutTolerance);
+    // A pass that always draws its dither, seeded from the clock, matches within its layout tolerance;
+    // one whose design depends on the layout within its bound.
+    const uint16_t tolerance = std::max(filter.layoutTolerance, filter.layoutBound.levels);
+    ExpectOutput(scripted, expected, photo, tolerance);
+    ExpectOutput(replayed, expected, photo, tolerance);
   }
 }
 

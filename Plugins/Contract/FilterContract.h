@@ -91,6 +91,18 @@ struct FilterContract {
   // tile and band layout; its own tests bound the difference. The layout runs then check that
   // every layout runs, and the command runs compare outputs of one layout.
   bool layoutDependent = false;
+  // The filter's design makes its output depend on the layout: every layout stays within `levels`
+  // sample levels of the run on one thread with one tile, for the reason given.
+  struct LayoutBound {
+    uint16_t levels = 0;
+    const char* reason = "";
+  };
+  LayoutBound layoutBound = {};
+  // Full-width bands of its own, whatever the host's tiles: an edge every bandRows rows.
+  int32_t bandRows = 0;
+  // The settings under which an edge would show a step most (a blur reaching far past its band);
+  // the busy settings when empty.
+  std::vector<Setting> seamSettings = {};
   // A pass whose dither is always drawn, each band's generator seeded alike: its output differs
   // between layouts by at most this many sample levels, and repeats exactly for one layout and seed.
   uint16_t layoutTolerance = 0;

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <system_error>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Plugins/Sharpness/Source/SharpenMath.h"
@@ -27,36 +26,6 @@ namespace {
 
 // Lines run side by side in the blur: enough independent recursions to hide each step's latency.
 constexpr int32_t kLines = 8;
-
-// Runs body(begin, end) over [0, count) cut into `lanes` runs of whole `grain`s, the first on the
-// calling thread. Every run writes elements of its own only, so the result does not depend on the
-// cut.
-template <class Body>
-void InLanes(int32_t lanes, int32_t count, int32_t grain, const Body& body) {
-  const int32_t grains = (count + grain - 1) / grain;
-  lanes = std::clamp(std::min(lanes, grains), 1, 64);
-  if (lanes == 1) {
-    body(0, count);
-    return;
-  }
-  std::vector<std::thread> helpers;
-  helpers.reserve(size_t(lanes - 1));
-  const auto run = [&](int32_t lane) {
-    const int32_t begin = std::min(count, grains * lane / lanes * grain);
-    const int32_t end = std::min(count, grains * (lane + 1) / lanes * grain);
-    if (begin < end) body(begin, end);
-  };
-  for (int32_t lane = 1; lane < lanes; ++lane) {
-    // Without a thread to spare, the lane runs here: the same elements, written the same way.
-    try {
-      helpers.emplace_back(run, lane);
-    } catch (const std::system_error&) {
-      run(lane);
-    }
-  }
-  run(0);
-  for (std::thread& helper : helpers) helper.join();
-}
 
 constexpr const char* kNoBlurArray =
     "Failed to create single pass blurArray\nNot enough free RAM\nTry allocating more memory to Photoshop";
@@ -162,10 +131,13 @@ void PSharpness::RunPixelStages(const Frame& f) {
   const bool lumOnly = f.lumOnly;
   const bool worksHere = !lumOnly || dealIndex == 0;
   auto owns = [&](int32_t c) { return c % dealCount == dealIndex; };
-  // The transformers left without a channel lend their share of the processors to those that
-  // have one: each of these runs its lines in that many lanes.
-  const int32_t busy = lumOnly ? 1 : std::min(dealCount, f.channels);
-  const int32_t lanes = std::max(1, dealCount / std::max(busy, 1));
+  // Each stage's lines run in as many lanes as the band has transformers, on the band's lane hub:
+  // the transformers without a channel (and those done with theirs) run them.
+  LaneHub* const hub = isPreview ? nullptr : laneHub;
+  const auto inLanes = [hub, lanes = dealCount](int32_t count, int32_t grain, const auto& body) {
+    if (hub) hub->Run(lanes, count, grain, body);
+    else body(0, count);
+  };
   const rg::Coefficients& k = f.coefficients;
   const int32_t M = f.depthFacts.maxValue;
 
@@ -214,7 +186,7 @@ void PSharpness::RunPixelStages(const Frame& f) {
   const int32_t fillRows = f.lastBand ? H : H + 25;
   const bool columnsInside = x0 >= src.left && x1 - 1 <= src.right;
   const bool copiesPlanes = f.channels >= 3 && !needLuminance; // fillPixel's first case
-  InLanes(lanes, fillRows, 1, [&](int32_t begin, int32_t end) {
+  inLanes(fillRows, 1, [&](int32_t begin, int32_t end) {
     for (int32_t y = y0 + begin; y < y0 + end; ++y) {
       if (!columnsInside) {
         for (int32_t x = x0; x < x1; ++x) fillPixel(x - x0 + 25, y - y0 + 25, pixelAt(x, y));
@@ -310,7 +282,7 @@ void PSharpness::RunPixelStages(const Frame& f) {
       rg::RunLinesTogether<K>(rg::Lines<Element>{&at(0, r, p), ptrdiff_t(AW) * D, D, NW}, k, f.fromEdges, warmUps,
                               &backwardStart);
     };
-    InLanes(lanes, NH, kLines, [&](int32_t begin, int32_t end) {
+    inLanes(NH, kLines, [&](int32_t begin, int32_t end) {
       rg::LineStart rowStart = start;
       int32_t r = begin;
       for (; r + kLines <= end; r += kLines) rowsTogether.template operator()<kLines>(r);
@@ -345,7 +317,7 @@ void PSharpness::RunPixelStages(const Frame& f) {
         dst.Write(outX, y, 2, z + 2.2687179487 * Cb);
       }
     };
-    InLanes(lanes, NW, kLines, [&](int32_t begin, int32_t end) {
+    inLanes(NW, kLines, [&](int32_t begin, int32_t end) {
       rg::LineStart columnStart = start;
       int32_t c = begin;
       for (; c + kLines <= end; c += kLines) {
@@ -421,6 +393,9 @@ void PSharpness::RunPixelStages(const Frame& f) {
   // ---- Method stage.
   if (f.method != BlurOnly && worksHere) {
     const MethodSettings& ms = f.methodSettings;
+    // The settings are the same for every band of a pass: the table is worked out once.
+    if (!amounts || !amounts->IsFor(ms)) amounts = std::make_unique<AmountTable>(ms);
+    const AmountTable& table = *amounts;
     const bool needL = f.zonesActive || f.useBrightness || f.useColorRange;
     const bool needChroma = lumOnly || f.useColorRange;
     const int32_t labZero = int32_t(128 * f.depthFacts.scale);
@@ -432,8 +407,46 @@ void PSharpness::RunPixelStages(const Frame& f) {
       };
       const int32_t plane = lumOnly ? 0 : ch;
       const int32_t outChannels = lumOnly ? 3 : 1;
+      // A colour channel without ranges, zones or the edge display: the same reads, straight from
+      // the rows (the row above the first and the column left of the first are the pixel itself,
+      // the row below and the column right clamp into the buffer).
+      if (!lumOnly && !needL && !needChroma && !f.edgesDisplay) {
+        auto rows = [&]<class T>(int32_t begin, int32_t end) {
+          const ptrdiff_t step = src.bytesPerPixel / ptrdiff_t(sizeof(T));
+          auto load = [](const uint8_t* p) {
+            T v;
+            std::memcpy(&v, p, sizeof v);
+            return int32_t(v);
+          };
+          auto row = [&](int32_t y) { return src.Pixel(src.left, y) + ch * ptrdiff_t(sizeof(T)); };
+          auto sampleAt = [&](const uint8_t* r, int32_t x) {
+            return load(r + ptrdiff_t(x - src.left) * step * ptrdiff_t(sizeof(T)));
+          };
+          for (int32_t y = y0 + begin; y < y0 + end; ++y) {
+            const uint8_t* const here = row(y);
+            const uint8_t* const above = row(y == y0 ? y : y - 1);
+            const uint8_t* const below = row(std::min(y + 1, src.bottom));
+            const int32_t r = y - y0 + 25;
+            for (int32_t x = span.first; x < span.last; ++x) {
+              Neighbourhood n;
+              n.v0 = sampleAt(here, x);
+              n.l = x == span.first ? n.v0 : sampleAt(here, x - 1);
+              n.r = sampleAt(here, std::min(x + 1, src.right));
+              n.u = sampleAt(above, x);
+              n.d = sampleAt(below, x);
+              const Sharpened sharpened = table.Sharpen(n, int32_t(at(x - x0 + 25, r, plane)));
+              if (sharpened.sharpened) dst.Write(x + span.shift, y, ch, sharpened.value);
+            }
+          }
+        };
+        inLanes(y1 - y0, 1, [&](int32_t begin, int32_t end) {
+          if (src.is8Bit) rows.template operator()<uint8_t>(begin, end);
+          else rows.template operator()<uint16_t>(begin, end);
+        });
+        return;
+      }
       // Each pixel reads the source and the blur and writes itself only: rows go in lanes.
-      InLanes(lanes, y1 - y0, 1, [&](int32_t begin, int32_t end) {
+      inLanes(y1 - y0, 1, [&](int32_t begin, int32_t end) {
         for (int32_t y = y0 + begin; y < y0 + end; ++y) {
           const int32_t r = y - y0 + 25;
           for (int32_t x = span.first; x < span.last; ++x) {
@@ -478,7 +491,7 @@ void PSharpness::RunPixelStages(const Frame& f) {
             n.r = value(x + 1, y);
             n.u = y == y0 ? v0 : value(x, y - 1);
             n.d = value(x, y + 1);
-            const Sharpened s = SharpenPixel(ms, n, int32_t(at(c, r, plane)));
+            const Sharpened s = table.Sharpen(n, int32_t(at(c, r, plane)));
             if (!s.sharpened) {
               if (f.edgesDisplay) writeAll(0);
               continue;
@@ -617,6 +630,15 @@ void PSharpness::TransformTile(int width, int height, int planesArg, int x0, int
   // The preview's buffers do not record their pixel size.
   f.src.bytesPerPixel = f.dst.bytesPerPixel = planesArg * (is8bit ? 1 : 2);
 
+  // The band's lane hub hears once from every transformer that it hands out no more lanes, even
+  // when its stages throw; until the band is done, a transformer runs the lanes others hand out.
+  struct LanesDone {
+    LaneHub* hub;
+    ~LanesDone() {
+      if (hub) hub->Done();
+    }
+  } lanesDone{isPreview ? nullptr : laneHub};
+
   // A transformer left without a channel (more workers than channels) has nothing to blur.
   const bool ownsChannel = f.lumOnly ? dealIndex == 0 : dealIndex < f.channels;
   const bool process =
@@ -678,6 +700,10 @@ void PSharpness::TransformTile(int width, int height, int planesArg, int x0, int
     tonal::DrawSplitDivider(v, tonal::SplitMid(x0, x1), y0, y1, g);
   }
 
+  if (LaneHub* const hub = std::exchange(lanesDone.hub, nullptr)) {
+    hub->Done();
+    hub->Help();
+  }
   if (!isPreview) ++bandCounter;
   cacheLeft = x0;
   cacheTop = y0;

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "Plugins/Sharpness/Source/RecursiveGaussian.h"
+#include "Plugins/Sharpness/Source/LaneHub.h"
+#include "Plugins/Sharpness/Source/SharpenMath.h"
+#include "PluginsCommon/RecursiveGaussian.h"
 #include "PluginsCommon/MArraySupport.h"
 #include "PluginsCommon/MTileTransformer.h"
 
@@ -37,6 +39,9 @@ public:
     dealIndex = index;
     dealCount = count > 0 ? count : 1;
   }
+  // The lanes of the band the apply pass runs next, shared by its transformers; none: every stage
+  // runs in one lane.
+  void SetLaneHub(LaneHub* hub) { laneHub = hub; }
   // The apply pass's band coordinates are the document's; the fade runs over the filter rectangle.
   void SetFilterOrigin(int32_t left, int32_t top) {
     filterLeft = left;
@@ -64,7 +69,10 @@ private:
   int32_t dealCount = 1;
   int32_t filterLeft = 0;
   int32_t filterTop = 0;
+  LaneHub* laneHub = nullptr;
   // The backward start of the edge-consistent runs, for the radius it was made for.
   int32_t backwardRadius = -1;
   recursive_gaussian::BackwardStart backwardStart{};
+  // The method's amounts for the settings it was made for.
+  std::unique_ptr<sharpness::AmountTable> amounts;
 };

@@ -12,10 +12,8 @@ PSharpnessTilesManager::PSharpnessTilesManager(bool isPreview) : MTilesManager(i
 int32_t PSharpnessTilesManager::TilePaddingSize(const Parameters* p) { return std::clamp(p->blurSize, 0, 999); }
 
 int32_t PSharpnessTilesManager::SetupForApply() {
-  const int32_t planes = Planes();
   const int32_t padding = TilePaddingSize(gParams);
   const Rect& filter = gFilterRecord->filterRect;
-  const int32_t width = filter.right - filter.left;
   const int32_t height = filter.bottom - filter.top;
   // Channels are dealt over the transformers the pass really has, and every one of them needs the
   // band count: the host's tile height decides how many there are.
@@ -25,12 +23,7 @@ int32_t PSharpnessTilesManager::SetupForApply() {
     sharpness.SetDealing(k, count);
     sharpness.bandCount = BandCount(height);
   }
-  for (auto& transformer : transformers) {
-    if (const int32_t result = transformer->InitBuffersForApply(2 * padding + kBandRows, std::max(width, 1), planes,
-                                                                gFilterRecord->depth, false))
-      return result;
-  }
-  return 0;
+  return SetupFullWidthBuffers(2 * padding + kBandRows);
 }
 
 void PSharpnessTilesManager::DoTransformImage(const Parameters* p) {
@@ -51,6 +44,14 @@ void PSharpnessTilesManager::TransformBand(int width, int height, int planes, in
     transformers.back()->TransformTile(width, height, planes, left, right, top, bottom, src, dst, rowBytes, rowBytes);
     return;
   }
+  LaneHub hub(int32_t(transformers.size()));
+  for (auto& transformer : transformers) static_cast<PSharpness&>(*transformer).SetLaneHub(&hub);
+  struct Unset {
+    std::vector<std::unique_ptr<MTileTransformer>>& transformers;
+    ~Unset() {
+      for (auto& transformer : transformers) static_cast<PSharpness&>(*transformer).SetLaneHub(nullptr);
+    }
+  } unset{transformers};
   RunBandsOnWorkers(
       int32_t(threads.size()),
       [&](int32_t k) {

@@ -39,48 +39,52 @@ MethodSettings MethodSettingsFor(int32_t method, int32_t sharpenSurface, int32_t
   return m;
 }
 
-Sharpened SharpenPixel(const MethodSettings& m, const Neighbourhood& n, int32_t b) {
-  const int32_t mn = std::min({n.v0, n.l, n.u, n.r, n.d});
-  const int32_t mx = std::max({n.v0, n.l, n.u, n.r, n.d});
-  const int32_t R = mx - mn;
-  if (R < m.hardLimit) return {false, false, n.v0};
-  const bool isEdge = m.edgeThreshold < 20 * n.v0 - 5 * (n.l + n.r + n.u + n.d);
+Amount AmountFor(const MethodSettings& m, int32_t R, bool isEdge) {
   const double X = isEdge ? m.edge : m.surface;
   const int32_t M = m.depth.maxValue;
   const int32_t Hf = m.depth.half;
   const int32_t T = m.softLimit;
   const bool soft = R < T;
-  const int32_t v0 = n.v0;
-  int32_t v = v0;
-  auto multiple = [&](int32_t k) { return (k + 1) * v0 - k * b; };
   switch (m.method) {
     case ContrastDamped:
       if (soft) {
         const int32_t k1 = int32_t(R * X / T);
-        v = multiple(k1 - (k1 * R) / M);
-      } else {
-        v = multiple(int32_t(X - R * X / M));
+        return {false, k1 - (k1 * R) / M, 0};
       }
-      break;
+      return {false, int32_t(X - R * X / M), 0};
     case MidContrastPeak: {
       const int32_t a = R < Hf ? R : M - R;
       const double f = (a * X / Hf + X) * 0.5;
-      v = multiple(soft ? int32_t(R * f / T) : int32_t(f));
-      break;
+      return {false, soft ? int32_t(R * f / T) : int32_t(f), 0};
     }
     case ConstantAmount:
-      v = soft ? multiple(int32_t(R * X / T)) : int32_t(v0 * (1 + X) - b * X);
-      break;
+      return soft ? Amount{false, int32_t(R * X / T), 0} : Amount{true, 0, X};
     case ContrastProportional: {
       const double t = isEdge ? X * R / M : X * R / Hf;
-      v = soft ? multiple(int32_t(t * R / T)) : int32_t(v0 * (1 + t) - b * t);
-      break;
+      return soft ? Amount{false, int32_t(t * R / T), 0} : Amount{true, 0, t};
     }
-    default: return {false, false, v0};
+    default: return {false, 0, 0};
   }
-  v = std::max(v, mn - m.halo.black);
-  v = std::min(v, mx + m.halo.white);
-  return {true, isEdge, v};
+}
+
+Sharpened SharpenPixel(const MethodSettings& m, const Neighbourhood& n, int32_t b) {
+  if (m.method < ContrastDamped || m.method > ContrastProportional) return {false, false, n.v0};
+  return SharpenWith(m, n, b, [&](int32_t R, bool isEdge) { return AmountFor(m, R, isEdge); });
+}
+
+AmountTable::AmountTable(const MethodSettings& m) : m_(m) {
+  if (m.method < ContrastDamped || m.method > ContrastProportional || m.depth.maxValue < 0) return;
+  const size_t ranges = size_t(m.depth.maxValue) + 1;
+  amounts_.resize(2 * ranges);
+  for (int32_t R = 0; R <= m.depth.maxValue; ++R)
+    for (const bool isEdge : {false, true}) amounts_[(isEdge ? ranges : 0) + size_t(R)] = AmountFor(m, R, isEdge);
+}
+
+bool AmountTable::IsFor(const MethodSettings& m) const {
+  return m.method == m_.method && m.surface == m_.surface && m.edge == m_.edge && m.hardLimit == m_.hardLimit &&
+         m.softLimit == m_.softLimit && m.edgeThreshold == m_.edgeThreshold && m.halo.white == m_.halo.white &&
+         m.halo.black == m_.halo.black && m.depth.scale == m_.depth.scale && m.depth.maxValue == m_.depth.maxValue &&
+         m.depth.half == m_.depth.half;
 }
 
 double ZoneWeight(const ZoneWeights& z, double L, const Depth& depth) {

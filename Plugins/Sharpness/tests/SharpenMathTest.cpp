@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Plugins/Sharpness/Source/PSharpnessTilesManager.h"
 #include "Plugins/Sharpness/Source/SharpenMath.h"
 
@@ -60,6 +62,43 @@ TEST(SharpnessMethods, LargestStrengthsStayInIntegerRangeAt16Bits) {
     const Sharpened s = SharpenPixel(mm, {32768, 0, 0, 0, 0}, 0);
     EXPECT_LE(s.value, 32768 + mm.halo.white) << method;
   }
+}
+
+// The table the method stage looks amounts up in gives the formulas' pixel, bit for bit: every
+// method at both depths, soft zones wide and none, strengths up to the largest, hard limits that
+// skip pixels, random neighbourhoods and blurred values, edges and surfaces alike.
+TEST(SharpnessMethods, TheAmountTableGivesTheFormulasPixel) {
+  struct Settings {
+    int surface, edge, fixEdges, fixBlack, detection, soft, hard;
+    Depth depth;
+  };
+  const Settings settings[] = {{100, 200, 80, 50, 80, 0, 0, k8},     {150, 250, 50, 70, 50, 40, 5, k8},
+                               {1000, 1000, 0, 0, 0, 255, 0, k8},   {30, 60, 100, 100, 100, 255, 20, k8},
+                               {120, 180, 80, 50, 80, 30, 3, k16},  {1000, 1000, 0, 0, 0, 255, 0, k16}};
+  uint32_t state = 7;
+  auto next = [&](int32_t range) {
+    state = state * 1664525u + 1013904223u;
+    return int32_t((state >> 8) % uint32_t(range + 1));
+  };
+  for (const Settings& c : settings)
+    for (int method = 0; method < 4; ++method) {
+      const MethodSettings m = MethodSettingsFor(method, c.surface, c.edge, c.fixEdges, c.fixBlack, c.detection, c.soft,
+                                                 c.hard, c.depth);
+      const AmountTable table(m);
+      EXPECT_TRUE(table.IsFor(m));
+      const int32_t M = c.depth.maxValue;
+      for (int i = 0; i < 20000; ++i) {
+        // Neighbourhoods near one value (surfaces, soft zones) and spread over the range (edges).
+        const int32_t centre = next(M), spread = i % 2 ? M : next(M / 8);
+        auto near = [&] { return std::clamp(centre + next(2 * spread) - spread, 0, M); };
+        const Neighbourhood n{near(), near(), near(), near(), near()};
+        const int32_t b = near();
+        const Sharpened want = SharpenPixel(m, n, b), got = table.Sharpen(n, b);
+        ASSERT_EQ(got.sharpened, want.sharpened) << "method " << method << " case " << i;
+        ASSERT_EQ(got.isEdge, want.isEdge) << "method " << method << " case " << i;
+        ASSERT_EQ(got.value, want.value) << "method " << method << " case " << i << " v0 " << n.v0 << " b " << b;
+      }
+    }
 }
 
 TEST(SharpnessZones, WeightsBetweenTheAnchors) {

@@ -30,20 +30,20 @@ TEST_F(SharpnessFingerprint, ApplyPassOutputIsPinnedForEveryKindSettingTileAndTh
     Setting setting;
     uint64_t fingerprint;
   } cases[] = {
-      {plugInModeRGBColor, false, blur19, 13310795314593232177ull},
-      {plugInModeRGBColor, true, blur19, 13325311663843920605ull},
+      {plugInModeRGBColor, false, blur19, 5082105806344193869ull},
+      {plugInModeRGBColor, true, blur19, 6190151628899011793ull},
       {plugInModeRGBColor, false, blur19Lum, 8938085925275256219ull},
-      {plugInModeRGBColor, false, blur80, 17408393460556043884ull},
-      {plugInModeRGBColor, true, peak19, 2397908688445524016ull},
+      {plugInModeRGBColor, false, blur80, 11314641584543825120ull},
+      {plugInModeRGBColor, true, peak19, 17050390196289919183ull},
       {plugInModeRGBColor, false, peak30Lum, 11948006491708889860ull},
-      {plugInModeRGB48, false, blur19, 5915580892938820382ull},
+      {plugInModeRGB48, false, blur19, 11430498692693427758ull},
       {plugInModeRGB48, true, blur19Lum, 17093969064926928797ull},
-      {plugInModeRGB48, false, blur80, 15094307656906977074ull},
-      {plugInModeRGB48, false, peak19, 1650619970438616406ull},
-      {plugInModeCMYKColor, true, blur19, 4885439707673179434ull},
+      {plugInModeRGB48, false, blur80, 4796075719647566312ull},
+      {plugInModeRGB48, false, peak19, 8149718093920307436ull},
+      {plugInModeCMYKColor, true, blur19, 5722582892366026926ull},
       {plugInModeLabColor, false, peak30Lum, 5763012445299901454ull},
-      {plugInModeGrayScale, false, blur19, 2888876278585070930ull},
-      {plugInModeGray16, true, peak19, 13066668408973546331ull},
+      {plugInModeGrayScale, false, blur19, 4237745705582673328ull},
+      {plugInModeGray16, true, peak19, 15985882384322497829ull},
   };
   struct Tiling {
     int32_t tileWidth, tileHeight;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Plugins/Sharpness/Source/RecursiveGaussian.h"
+#include "PluginsCommon/RecursiveGaussian.h"
 
 namespace softness {
 
@@ -111,31 +111,39 @@ inline void EachSample(ptrdiff_t pixel, int32_t planes, int32_t n, F&& f) {
 
 } // namespace detail
 
-// The row run of every row, then the column run of every column with the mix, for `planes`
-// planes of each pixel at once (`dst` and `src` alike in their pixel stride). A plane comes out as
-// a blur of it alone leaves it, whichever planes run with it: each sample's steps and their order
-// stay the same. `cancelled` is asked after each row's forward run (true leaves the row loop) and
-// after each whole run (true ends the blur). The column states lie in `scratch`, one array per
-// state term, so that a row of column steps is one loop over independent columns.
+// The row runs of rows [firstRow, lastRow) for `planes` planes of each pixel at once. Each row's
+// run is its own: rows may run in any grouping and on any thread. `cancelled` is asked after each
+// row's forward run (true leaves the row loop and answers true).
 template <class T, class Cancelled>
-bool BlurPlanes(const Samples<T>& dst, const Samples<const T>& src, int32_t planes, const Span& span, int32_t radius,
-                int32_t effect, int32_t maxValue, std::vector<double>& scratch, Cancelled&& cancelled) {
+bool BlurRows(const Samples<T>& dst, int32_t planes, const Span& span, int32_t radius, int32_t maxValue,
+              int32_t firstRow, int32_t lastRow, Cancelled&& cancelled) {
   const Coefficients c = CoefficientsFor(radius);
-  const int32_t H = span.height, n = span.n;
-  if (n <= 0 || H <= 0 || planes <= 0) return false;
+  if (span.n <= 0 || planes <= 0) return false;
   constexpr int kLanes = 4;
   T* rows[kLanes];
   int count = 0;
   bool stopped = false;
-  for (int32_t y = 0; y < H && !stopped; ++y)
+  for (int32_t y = std::max(firstRow, 0); y < std::min(lastRow, span.height) && !stopped; ++y)
     for (int32_t p = 0; p < planes && !stopped; ++p) {
       rows[count++] = dst.Row(y) + p;
       if (count == kLanes) stopped = detail::RowRuns<kLanes>(c, rows, dst.pixel, span, radius, maxValue, cancelled), count = 0;
     }
   for (int l = 0; l < count && !stopped; ++l)
     stopped = detail::RowRuns<1>(c, rows + l, dst.pixel, span, radius, maxValue, cancelled);
-  if (cancelled()) return true;
+  return stopped;
+}
 
+// The column runs, with the mix, of the span's n columns over every row of the tile, for `planes`
+// planes at once; a span of some of the columns gives them exactly what the whole span would.
+// `cancelled` is asked after the forward runs (true ends the blur). The column states lie in
+// `scratch`, one array per state term, so that a row of column steps is one loop over independent
+// columns.
+template <class T, class Cancelled>
+bool BlurColumns(const Samples<T>& dst, const Samples<const T>& src, int32_t planes, const Span& span, int32_t radius,
+                 int32_t effect, int32_t maxValue, std::vector<double>& scratch, Cancelled&& cancelled) {
+  const Coefficients c = CoefficientsFor(radius);
+  const int32_t H = span.height, n = span.n;
+  if (n <= 0 || H <= 0 || planes <= 0) return false;
   const ptrdiff_t m = ptrdiff_t(n) * planes;
   scratch.resize(size_t(3 * m));
   double* const w1 = scratch.data();
@@ -165,6 +173,25 @@ bool BlurPlanes(const Samples<T>& dst, const Samples<const T>& src, int32_t plan
     });
   }
   return cancelled();
+}
+
+// The columns from the i-th to the (j-1)-th of the span's n.
+inline Span ColumnsOf(const Span& span, int32_t i, int32_t j) {
+  return Span{span.width, span.height, span.xs + i, span.ds + i, std::max(j - i, 0)};
+}
+
+// The row run of every row, then the column run of every column with the mix, for `planes`
+// planes of each pixel at once (`dst` and `src` alike in their pixel stride). A plane comes out as
+// a blur of it alone leaves it, whichever planes run with it: each sample's steps and their order
+// stay the same. `cancelled` is asked after each row's forward run (true leaves the row loop) and
+// after each whole run (true ends the blur).
+template <class T, class Cancelled>
+bool BlurPlanes(const Samples<T>& dst, const Samples<const T>& src, int32_t planes, const Span& span, int32_t radius,
+                int32_t effect, int32_t maxValue, std::vector<double>& scratch, Cancelled&& cancelled) {
+  if (span.n <= 0 || span.height <= 0 || planes <= 0) return false;
+  BlurRows(dst, planes, span, radius, maxValue, 0, span.height, cancelled);
+  if (cancelled()) return true;
+  return BlurColumns(dst, src, planes, span, radius, effect, maxValue, scratch, cancelled);
 }
 
 // The tone weight (percent) of a value: D at black through M at the middle to L at white.

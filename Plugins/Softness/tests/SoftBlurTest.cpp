@@ -3,6 +3,7 @@
 // overlapping slices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -143,9 +144,10 @@ void StraightforwardBlur(At&& at, Src&& src, const Span& span, int32_t radius, i
   }
 }
 
-// The planes blurred together (the apply pass) and one at a time (the preview) give exactly the
-// straightforward evaluation's samples: at both depths, with planes left out (a layer's
-// transparency), padded rows, radii clamped by even sizes, and the columns of the split previews.
+// The planes blurred together, one at a time (the preview) and in parts of rows and then columns
+// (an apply pass's band) give exactly the straightforward evaluation's samples: at both depths,
+// with planes left out (a layer's transparency), padded rows, radii clamped by even sizes, and
+// the columns of the split previews.
 template <class T>
 void ExpectTheStraightforwardSamples(int32_t maxValue) {
   struct Case {
@@ -186,6 +188,14 @@ void ExpectTheStraightforwardSamples(int32_t maxValue) {
     EXPECT_EQ(together, expected) << c.w << " x " << c.h << ", " << c.planes << " of " << c.pixel << " planes, r "
                                   << c.radius << ", columns " << c.xs << "/" << c.ds;
     EXPECT_EQ(apart, expected) << c.w << " x " << c.h << ", one plane at a time";
+    // In parts, as an apply pass's band runs them: the rows in runs of 7, then the columns in runs of 5.
+    std::vector<T> parts = src;
+    for (int32_t y = 0; y < c.h; y += 7)
+      EXPECT_FALSE(BlurRows(samples(parts, 0), c.planes, span, c.radius, maxValue, y, y + 7, [] { return false; }));
+    for (int32_t i = 0; i < c.n; i += 5)
+      EXPECT_FALSE(BlurColumns(samples(parts, 0), source(0), c.planes, ColumnsOf(span, i, std::min(i + 5, c.n)),
+                               c.radius, c.effect, maxValue, scratch, [] { return false; }));
+    EXPECT_EQ(parts, expected) << c.w << " x " << c.h << ", in parts";
   }
 }
 

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "Host/Document.h"
+#include "Plugins/Softness/Source/SoftBlur.h"
 #include "Plugins/Softness/Source/SoftnessParameters.h"
 #include "Plugins/TestKit/PluginRun.h"
 #include "PluginsCommon/Tonal/ImageModes.h"
@@ -54,36 +56,66 @@ TEST_F(SoftnessPlugin, ALayersTransparencyIsNeitherBlurredNorFaded) {
   EXPECT_NE(faded.channels, doc.channels);
 }
 
-// Each slice and tile restarts the blur at its own first and last rows and columns; the margin of
-// 3 x spread + 1 keeps what that changes to a few levels, on noise and on hard 0/255 bars.
-TEST_F(SoftnessPlugin, LayoutChangesTheResultByAFewLevelsAtMost) {
-  Document noise = Pattern(plugInModeRGBColor, 300, 420, false);
-  uint32_t state = 12345;
-  for (auto& channel : noise.channels)
-    channel.plane.Generate([&](int32_t, int32_t) {
-      state = state * 1664525u + 1013904223u;
-      return uint16_t(state >> 24);
-    });
-  Document bars = Pattern(plugInModeGrayScale, 300, 420, false);
-  bars.channels[0].plane.Generate([](int32_t x, int32_t y) { return uint16_t((x / 7 + y / 5) % 2 ? 255 : 0); });
+// The blur of a whole grey or RGB image at once, each plane on its own: the one-tile, one-thread
+// run of the transformer with the effect at 140 and the tone weights at 100.
+Document BlurredWhole(Document doc, int32_t spread) {
+  const int32_t w = doc.width, h = doc.height;
+  const int32_t radius = softness::BlurRadius(spread, 1, w, h);
+  for (auto& channel : doc.channels) {
+    std::vector<uint8_t> dst(size_t(w) * size_t(h));
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) dst[size_t(y) * size_t(w) + size_t(x)] = uint8_t(channel.plane.Get(x, y));
+    std::vector<uint8_t> src = dst;
+    std::vector<double> scratch;
+    softness::BlurPlanes(softness::Samples<uint8_t>{dst.data(), w, 1},
+                         softness::Samples<const uint8_t>{src.data(), w, 1}, 1, softness::Span{w, h, 0, 0, w}, radius,
+                         140, 255, scratch, [] { return false; });
+    channel.plane.Generate([&](int32_t x, int32_t y) { return uint16_t(dst[size_t(y) * size_t(w) + size_t(x)]); });
+  }
+  return doc;
+}
+
+// The apply pass blurs full-width bands of its own, whatever the host's tiles and the thread
+// count: every layout gives the same samples. Each band restarts the column runs at its margin of
+// 3 x spread + 1 rows, which keeps the result within a level or three of the whole image blurred at
+// once, on noise and on hard 0/255 bars; images within one band get exactly that blur.
+TEST_F(SoftnessPlugin, EveryLayoutGivesOneResultWithinAFewLevelsOfTheWholeImageBlur) {
   struct Case {
-    const Document* doc;
+    const char* what;
+    Document doc;
+    int32_t spread;
     int bound;
   };
-  for (const Case& c : {Case{&noise, 3}, Case{&bars, 6}})
-    for (const int spread : {3, 10}) {
-      const qlhost::Descriptor d = Settings({{"EfPC", 140}, {"Sprd", spread}});
-      const Document reference = RunWith(*c.doc, d, 1, 256);
-      EXPECT_NE(reference, *c.doc);
-      for (auto [threads, tile] : {std::pair{16, 256}, std::pair{1, 1000}, std::pair{3, 100}, std::pair{16, 1000}})
-        EXPECT_LE(testkit::LargestDifference(RunWith(*c.doc, d, threads, tile), reference), c.bound)
-            << "spread " << spread << ", " << threads << " threads, tile " << tile;
-    }
+  auto noise = [](int32_t w, int32_t h) {
+    Document doc = Pattern(plugInModeRGBColor, w, h, false);
+    uint32_t state = 12345;
+    for (auto& channel : doc.channels)
+      channel.plane.Generate([&](int32_t, int32_t) {
+        state = state * 1664525u + 1013904223u;
+        return uint16_t(state >> 24);
+      });
+    return doc;
+  };
+  Document bars = Pattern(plugInModeGrayScale, 90, 2300, false);
+  bars.channels[0].plane.Generate([](int32_t x, int32_t y) { return uint16_t((x / 7 + y / 5) % 2 ? 255 : 0); });
+  // Three bands at spread 3 and 10, two at 40 (1024 rows and more each); one band for 300 rows.
+  const Document tall = noise(70, 2300);
+  const Case cases[] = {{"noise", tall, 3, 1},  {"noise", tall, 10, 1}, {"noise", tall, 40, 1},
+                        {"bars", bars, 3, 3},   {"bars", bars, 10, 3},  {"noise in one band", noise(300, 420), 10, 0}};
+  for (const Case& c : cases) {
+    const qlhost::Descriptor d = Settings({{"EfPC", 140}, {"Sprd", c.spread}});
+    const Document reference = RunWith(c.doc, d, 1, 256);
+    EXPECT_LE(testkit::LargestDifference(reference, BlurredWhole(c.doc, c.spread)), c.bound)
+        << c.what << ", spread " << c.spread;
+    for (auto [threads, tile] : {std::pair{16, 256}, std::pair{1, 1000}, std::pair{3, 100}, std::pair{8, 37}})
+      EXPECT_EQ(qlhost::FirstDifference(RunWith(c.doc, d, threads, tile), reference), "")
+          << c.what << ", spread " << c.spread << ", " << threads << " threads, tile " << tile;
+  }
 }
 
 // The output as the blur's straightforward evaluation gave it, pinned for every mode at both
-// depths, flat and on a layer, in three layouts: how the blur's steps are grouped and run side by
-// side changes no sample.
+// depths, flat and on a layer, alike in three layouts: how the blur's steps are grouped and run
+// side by side, and on how many threads, changes no sample.
 TEST_F(SoftnessPlugin, OutputIsPinnedForEveryModeAndLayout) {
   struct Layout {
     int threads, tileWidth, tileHeight;
@@ -92,29 +124,29 @@ TEST_F(SoftnessPlugin, OutputIsPinnedForEveryModeAndLayout) {
   struct Pinned {
     int16_t mode;
     bool alpha;
-    uint64_t fingerprints[std::size(layouts)];
+    uint64_t fingerprint; // every layout's
   };
   const Pinned pinned[] = {
-      {plugInModeGrayScale, false, {10610584482284114065ull, 2603584520458880032ull, 15974936987936652987ull}},
-      {plugInModeGrayScale, true, {15284500813102417218ull, 14209888560588939683ull, 9278294751734860100ull}},
-      {plugInModeRGBColor, false, {6521029069245992899ull, 6574190915162791794ull, 974321909014724227ull}},
-      {plugInModeRGBColor, true, {5483043246115220766ull, 13813771156931255211ull, 7319969049417582558ull}},
-      {plugInModeCMYKColor, false, {16892994299423525906ull, 94346472716976260ull, 15909478716626603121ull}},
-      {plugInModeCMYKColor, true, {14687272063140984109ull, 1764029440637578975ull, 91096814862220026ull}},
-      {plugInModeDuotone, false, {10610584482284114065ull, 2603584520458880032ull, 15974936987936652987ull}},
-      {plugInModeDuotone, true, {15284500813102417218ull, 14209888560588939683ull, 9278294751734860100ull}},
-      {plugInModeLabColor, false, {8274146098369220788ull, 2276165530055787837ull, 12278102621133664297ull}},
-      {plugInModeLabColor, true, {18058989007962101141ull, 11053683039811560816ull, 8541246994888713052ull}},
-      {plugInModeGray16, false, {11750416771594458076ull, 15443116306732577800ull, 15539141018890816767ull}},
-      {plugInModeGray16, true, {5765181809823388488ull, 1783789778494871492ull, 14955838128741244015ull}},
-      {plugInModeRGB48, false, {10548041123537516789ull, 13005962358124568972ull, 4616125941066285369ull}},
-      {plugInModeRGB48, true, {1908518372700299888ull, 12856603193440562969ull, 5523347551400597316ull}},
-      {plugInModeLab48, false, {9924942262385618686ull, 4884451222639705062ull, 12063886894190914279ull}},
-      {plugInModeLab48, true, {16303805202043107099ull, 8659346850913690915ull, 6825569650467819498ull}},
-      {plugInModeCMYK64, false, {3598912616926626609ull, 3385243903804151018ull, 4906108158350046988ull}},
-      {plugInModeCMYK64, true, {13014712513894230842ull, 2716056403006083605ull, 15128434100099961991ull}},
-      {plugInModeDuotone16, false, {11750416771594458076ull, 15443116306732577800ull, 15539141018890816767ull}},
-      {plugInModeDuotone16, true, {5765181809823388488ull, 1783789778494871492ull, 14955838128741244015ull}},
+      {plugInModeGrayScale, false, 10610584482284114065ull},
+      {plugInModeGrayScale, true, 14377263587996921071ull},
+      {plugInModeRGBColor, false, 6521029069245992899ull},
+      {plugInModeRGBColor, true, 16892994299423525906ull},
+      {plugInModeCMYKColor, false, 16892994299423525906ull},
+      {plugInModeCMYKColor, true, 4415557372739291194ull},
+      {plugInModeDuotone, false, 10610584482284114065ull},
+      {plugInModeDuotone, true, 14377263587996921071ull},
+      {plugInModeLabColor, false, 8274146098369220788ull},
+      {plugInModeLabColor, true, 3906841457769621013ull},
+      {plugInModeGray16, false, 11750416771594458076ull},
+      {plugInModeGray16, true, 3762291709697757273ull},
+      {plugInModeRGB48, false, 10548041123537516789ull},
+      {plugInModeRGB48, true, 3598912616926626609ull},
+      {plugInModeLab48, false, 9924942262385618686ull},
+      {plugInModeLab48, true, 2681421422558949626ull},
+      {plugInModeCMYK64, false, 3598912616926626609ull},
+      {plugInModeCMYK64, true, 10927280784808497953ull},
+      {plugInModeDuotone16, false, 11750416771594458076ull},
+      {plugInModeDuotone16, true, 3762291709697757273ull},
   };
   const qlhost::Descriptor d = Settings({{"EfPC", 110}, {"Sprd", 6}, {"Dark", 60}});
   for (const Pinned& c : pinned)
@@ -124,7 +156,7 @@ TEST_F(SoftnessPlugin, OutputIsPinnedForEveryModeAndLayout) {
       options.threads = layouts[k].threads;
       options.tileWidth = layouts[k].tileWidth, options.tileHeight = layouts[k].tileHeight;
       ASSERT_EQ(Run(doc, options), noErr);
-      EXPECT_EQ(testkit::Fingerprint(doc), c.fingerprints[k])
+      EXPECT_EQ(testkit::Fingerprint(doc), c.fingerprint)
           << "mode " << c.mode << (c.alpha ? " layer" : " flat") << ", " << layouts[k].threads << " threads, tile "
           << layouts[k].tileWidth << " x " << layouts[k].tileHeight;
     }

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "Plugins/Sharpness/Source/RecursiveGaussian.h"
+#include "PluginsCommon/RecursiveGaussian.h"
 
 namespace rg = recursive_gaussian;
 

@@ -1,4 +1,4 @@
-#include "Plugins/Sharpness/Source/RecursiveGaussian.h"
+#include "PluginsCommon/RecursiveGaussian.h"
 
 namespace recursive_gaussian {
 
