@@ -98,11 +98,6 @@ struct FilterContract {
     const char* reason = "";
   };
   LayoutBound layoutBound = {};
-  // Full-width bands of its own, whatever the host's tiles: an edge every bandRows rows.
-  int32_t bandRows = 0;
-  // The settings under which an edge would show a step most (a blur reaching far past its band);
-  // the busy settings when empty.
-  std::vector<Setting> seamSettings = {};
   // A pass whose dither is always drawn, each band's generator seeded alike: its output differs
   // between layouts by at most this many sample levels, and repeats exactly for one layout and seed.
   uint16_t layoutTolerance = 0;
@@ -128,6 +123,11 @@ struct FilterContract {
   // Over the busy settings for the neutral Lab ramp: what the filter's Parts treat otherwise in Lab
   // than in grey or RGB (a hue range a neutral pixel lies outside, a Lab geometry, colour grain).
   std::vector<Setting> labRampSettings = {};
+  // Full-width bands of its own, whatever the host's tiles: an edge every bandRows rows.
+  int32_t bandRows = 0;
+  // The settings under which an edge would show a step most (a blur reaching far past its band);
+  // the busy settings when empty.
+  std::vector<Setting> seamSettings = {};
 };
 
 const std::vector<FilterContract>& Filters();
