@@ -16,16 +16,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_STATE_HOME=$work/state
 
-# Odd sizes, so that the last tile row and column are partial and bands get remainders.
-photo=$source_dir/samples/photos/coffee.png
-vips resize "$photo" "$work/rgb.v" 1.3 --vscale 1.1
-vips extract_band "$work/rgb.v" "$work/rgb3.v" 0 --n 3
-vips tiffsave "$work/rgb3.v" "$work/rgb8.tif" --compression none
-vips bandjoin_const "$work/rgb3.v" "$work/rgba.v" 200
-vips pngsave "$work/rgba.v" "$work/rgba8.png"
-vips cast "$work/rgb3.v" "$work/rgb16.v" ushort --shift
-vips tiffsave "$work/rgb16.v" "$work/rgb16.tif" --compression none
-inputs=("$work/rgb8.tif" "$work/rgba8.png" "$work/rgb16.tif" "$source_dir/samples/photos/chessboard_gray16.tif")
+# shellcheck source=bench/compare-inputs.sh
+source "$(dirname "$0")/compare-inputs.sh"
+make_compare_inputs "$work" "$source_dir"
 
 settings=(
   "Brightness --set BrtP=40 --set Pres=80 --set Lite=20"
