@@ -12,13 +12,7 @@ namespace {
 
 using test::RawTiff;
 
-class ForeignFileTest : public test::ScratchDirTest {
-protected:
-  Document ReadRaw(const RawTiff& tiff) {
-    test::WriteRawTiff(Path("in.tif"), tiff);
-    return ReadImageFile(Path("in.tif"));
-  }
-};
+class ForeignFileTest : public test::RawTiffTest {};
 
 RawTiff Raw(uint32_t width, uint32_t height, uint16_t samplesPerPixel, uint16_t photometric,
             std::vector<uint16_t> samples) {

@@ -12,13 +12,7 @@ namespace {
 
 using test::RawTiff;
 
-class MultichannelFileTest : public test::ScratchDirTest {
-protected:
-  Document ReadRaw(const RawTiff& tiff) {
-    test::WriteRawTiff(Path("in.tif"), tiff);
-    return ReadImageFile(Path("in.tif"));
-  }
-};
+class MultichannelFileTest : public test::RawTiffTest {};
 
 RawTiff Raw(uint16_t samplesPerPixel, uint16_t photometric, std::vector<uint16_t> samples) {
   RawTiff tiff;

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "Host/ImageFile.h"
+
 namespace qlhost::test {
 
 Bytes ReadBytes(const std::filesystem::path& path) {
@@ -283,6 +285,11 @@ void WriteRawTiff(const std::filesystem::path& path, const RawTiff& tiff) {
     WriteStrips(tif, tiff, separate);
   }
   TIFFClose(tif);
+}
+
+Document RawTiffTest::ReadRaw(const RawTiff& tiff) {
+  WriteRawTiff(Path("in.tif"), tiff);
+  return ReadImageFile(Path("in.tif"));
 }
 
 } // namespace qlhost::test

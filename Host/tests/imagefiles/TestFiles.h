@@ -98,4 +98,10 @@ struct RawTiff {
 };
 void WriteRawTiff(const std::filesystem::path& path, const RawTiff& tiff);
 
+// A scratch folder whose tests read back the raw TIFFs they write there.
+class RawTiffTest : public ScratchDirTest {
+protected:
+  Document ReadRaw(const RawTiff& tiff);
+};
+
 } // namespace qlhost::test
