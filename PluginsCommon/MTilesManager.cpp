@@ -732,8 +732,9 @@ void MTilesManager::WalkFullWidthBands(int32_t bandRows, int32_t padding, const 
   std::vector<int16_t> written(transformers.size()), read(transformers.size());
   auto move = [&](const FullWidthBand* from, const Rect* unit, const FullWidthBand* next) {
     std::fill(written.begin(), written.end(), int16_t(noErr));
-    std::fill(read.begin(), read.end(), int16_t(noErr));
-    RunParts([&](int32_t k, int32_t n, MTileTransformer&) {
+    // The next band's read, with the band's first unit, answers after the band's last unit.
+    if (next) std::fill(read.begin(), read.end(), int16_t(noErr));
+    const Part part = [&](int32_t k, int32_t n, MTileTransformer&) {
       if (unit) {
         const Slice s = SliceOf(k, n, unit->top, unit->bottom, 0);
         const Rect rows{s.first, unit->left, s.last, unit->right};
@@ -751,7 +752,10 @@ void MTilesManager::WalkFullWidthBands(int32_t bandRows, int32_t padding, const 
                          src + ptrdiff_t(s.first - next->paddedTop) * rowBytes, rowBytes * 8, bitsPerPixel,
                          bytesPerChannel, &read[size_t(k)]);
       }
-    });
+    };
+    // A unit less than its band, written alone, is not worth a hand-off to every worker.
+    if (next || !units) RunParts(part);
+    else part(0, 1, *transformers.back());
   };
   auto firstError = [](const std::vector<int16_t>& results) {
     for (const int16_t r : results)
