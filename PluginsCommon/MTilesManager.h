@@ -124,7 +124,8 @@ protected:
   // `transform` and written back without its padding, unit by unit; progress after each unit
   // (the count of all units of the pass as the total), cancel between units, so that a cancel
   // leaves the units before it written, each whole, and none after. The workers move the rows:
-  // the first unit's writes together with the next band's reads. A transform that leaves an
+  // the first unit's writes together with the next band's reads (the units after it, less than
+  // a band, go from the calling thread alone). A transform that leaves an
   // error in the result word ends the pass before its band is written.
   void WalkFullWidthBands(int32_t bandRows, int32_t padding, const BandTransform& transform,
                           const BandUnits& units = {});
