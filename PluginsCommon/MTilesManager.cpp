@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "PluginsCommon/Data.h"
 #include "PluginsCommon/DialogGlue.h"
@@ -64,14 +65,14 @@ int32_t MTilesManager::WorkerCount(int32_t tileHeight, int32_t processors) {
   return count <= 0 ? 1 : count;
 }
 
-MTilesManager::MTilesManager(bool isPreview) : isPreview(isPreview) {
+MTilesManager::MTilesManager(bool isPreview, Workers workers) : isPreview(isPreview) {
   sInstance = this;
   try {
     if (isPreview) {
       transformers.push_back(NewTransformer(true));
       CallOnFilterStart();
     } else {
-      InitForApply();
+      InitForApply(workers);
     }
     if (const int32_t result = AcquireChannelPortProcs(); result != 0) {
       *gResult = AsResultCode(result);
@@ -118,10 +119,11 @@ void MTilesManager::ReleaseAll() {
   doneSemaphore.reset();
 }
 
-void MTilesManager::InitForApply() {
-  workerCount = kPluginTraits.applyWithoutWorkers
-                    ? 1
-                    : WorkerCount(gFilterRecord->outTileHeight, MThread::ProcessorCount());
+void MTilesManager::InitForApply(Workers workers) {
+  const int32_t processors = MThread::ProcessorCount();
+  workerCount = kPluginTraits.applyWithoutWorkers      ? 1
+                : workers == Workers::perProcessor ? std::max(processors, 1)
+                                                   : WorkerCount(gFilterRecord->outTileHeight, processors);
   for (int32_t i = 0; i < workerCount; ++i) {
     transformers.push_back(NewTransformer(false));
     transformers.back()->transformerIndex = i;
@@ -688,9 +690,8 @@ int32_t MTilesManager::SetupFullWidthBuffers(int32_t rows) {
   return 0;
 }
 
-void MTilesManager::WalkFullWidthBands(
-    int32_t bandRows, int32_t padding,
-    const std::function<void(const FullWidthBand& band, uint8_t* src, uint8_t* dst, int32_t rowBytes)>& transform) {
+void MTilesManager::WalkFullWidthBands(int32_t bandRows, int32_t padding, const BandTransform& transform,
+                                       const BandUnits& units) {
   const FilterRecord& record = *gFilterRecord;
   const Rect filter = record.filterRect;
   const int32_t width = filter.right - filter.left;
@@ -701,61 +702,89 @@ void MTilesManager::WalkFullWidthBands(
   const int32_t bands = FullWidthBandCount(filter.bottom - filter.top, bandRows);
   const int32_t planes = Planes();
   const int32_t bitsPerPixel = planes * record.depth;
-  const int32_t rowBytes = bitsPerPixel / 8 * width;
+  const int32_t pixelBytes = bitsPerPixel / 8;
+  const int32_t rowBytes = pixelBytes * width;
   const int32_t bytesPerChannel = record.depth / 8;
   uint8_t* src = MBufferSupport::sSharedsrc_image;
   uint8_t* dst = MBufferSupport::sShareddest_image;
+  if (bands > 0 && (!src || !dst)) {
+    *gResult = memFullErr; // no buffers were set up
+    return;
+  }
   const ReadChannelDesc* transparency = TargetedTransparency();
   // The rows above a band come from the store: the bands before it are written back by then.
-  OriginalStore originals(filter, padding, padding, bitsPerPixel / 8);
+  OriginalStore originals(filter, padding, padding, pixelBytes);
   auto bandOf = [&](int32_t i) { return FullWidthBandOf(i, filter.top, filter.bottom, bandRows, padding); };
-  // Each part moves its share of the rows, with a result word of its own: the writes of one band
-  // and the reads of the next (the rows below it) at once.
+  auto unitsOf = [&](const FullWidthBand& band, std::vector<Rect>& out) {
+    out.clear();
+    if (units) units(band, out);
+    if (out.empty()) out.push_back(Rect{band.top, filter.left, band.bottom, filter.right});
+  };
+  std::vector<Rect> writing; // the units of the band read last
+  int64_t unitCount = 0;
+  for (int32_t i = 0; i < bands; ++i) {
+    unitsOf(bandOf(i), writing);
+    unitCount += int64_t(writing.size());
+  }
+  const int32_t total = int32_t(std::min<int64_t>(unitCount, INT32_MAX));
+  // Each part moves its share of the rows, with a result word of its own: the writes of one unit
+  // and, with the first, the reads of the next band (the rows below the unit's band).
   std::vector<int16_t> written(transformers.size()), read(transformers.size());
-  auto move = [&](int32_t write, int32_t next) {
+  auto move = [&](const FullWidthBand* from, const Rect* unit, const FullWidthBand* next) {
     std::fill(written.begin(), written.end(), int16_t(noErr));
-    std::fill(read.begin(), read.end(), int16_t(noErr));
-    RunParts([&](int32_t k, int32_t n, MTileTransformer&) {
-      if (write >= 0) {
-        const FullWidthBand b = bandOf(write);
-        const Slice s = SliceOf(k, n, b.top, b.bottom, 0);
-        const Rect rows{s.first, filter.left, s.last, filter.right};
-        uint8_t* from = dst + ptrdiff_t(s.first - b.paddedTop) * rowBytes;
+    // The next band's read, with the band's first unit, answers after the band's last unit.
+    if (next) std::fill(read.begin(), read.end(), int16_t(noErr));
+    const Part part = [&](int32_t k, int32_t n, MTileTransformer&) {
+      if (unit) {
+        const Slice s = SliceOf(k, n, unit->top, unit->bottom, 0);
+        const Rect rows{s.first, unit->left, s.last, unit->right};
+        uint8_t* at = dst + ptrdiff_t(s.first - from->paddedTop) * rowBytes + ptrdiff_t(unit->left - filter.left) * pixelBytes;
         if (s.last > s.first &&
-            WriteTileBuffer(rows, from, rowBytes * 8, bitsPerPixel, bytesPerChannel, &written[size_t(k)]) == noErr &&
+            WriteTileBuffer(rows, at, rowBytes * 8, bitsPerPixel, bytesPerChannel, &written[size_t(k)]) == noErr &&
             transparency)
-          WriteLayerData(transparency, from + ptrdiff_t(planes - 1) * bytesPerChannel, rows, rowBytes * 8,
-                         bitsPerPixel, &written[size_t(k)]);
+          WriteLayerData(transparency, at + ptrdiff_t(planes - 1) * bytesPerChannel, rows, rowBytes * 8, bitsPerPixel,
+                         &written[size_t(k)]);
       }
-      if (next < bands) {
-        const FullWidthBand b = bandOf(next);
-        const Slice s = SliceOf(k, n, b.top, b.paddedBottom, 0);
+      if (next) {
+        const Slice s = SliceOf(k, n, next->top, next->paddedBottom, 0);
         if (s.last > s.first)
           FillTileBuffer(Rect{s.first, filter.left, s.last, filter.right},
-                         src + ptrdiff_t(s.first - b.paddedTop) * rowBytes, rowBytes * 8, bitsPerPixel,
+                         src + ptrdiff_t(s.first - next->paddedTop) * rowBytes, rowBytes * 8, bitsPerPixel,
                          bytesPerChannel, &read[size_t(k)]);
       }
-    });
+    };
+    // A unit less than its band, written alone, is not worth a hand-off to every worker.
+    if (next || !units) RunParts(part);
+    else part(0, 1, *transformers.back());
   };
   auto firstError = [](const std::vector<int16_t>& results) {
     for (const int16_t r : results)
       if (r != noErr) return r;
     return int16_t(noErr);
   };
+  auto failed = [] {
+    const int32_t code = CurrentExceptionCode();
+    *gResult = int16_t(code != 0 ? code : -108);
+  };
+  writing.clear();
+  FullWidthBand previous{};
+  int64_t done = 0;
   for (int32_t i = 0; i <= bands; ++i) {
-    try {
-      move(i - 1, i);
-    } catch (...) {
-      const int32_t code = CurrentExceptionCode();
-      *gResult = int16_t(code != 0 ? code : -108);
-      return;
-    }
-    if (i > 0) {
+    const FullWidthBand band = i < bands ? bandOf(i) : FullWidthBand{};
+    for (size_t u = 0; u < std::max<size_t>(writing.size(), 1); ++u) {
+      const Rect* unit = u < writing.size() ? &writing[u] : nullptr;
+      try {
+        move(&previous, unit, u == 0 && i < bands ? &band : nullptr);
+      } catch (...) {
+        return failed();
+      }
+      if (!unit) continue;
       if (const int16_t error = firstError(written)) {
         *gResult = error;
         return;
       }
-      if (record.progressProc) record.progressProc(i, bands);
+      ++done;
+      if (record.progressProc) record.progressProc(int32_t(std::min<int64_t>(done, INT32_MAX)), total);
       if (record.abortProc && record.abortProc()) {
         *gResult = userCanceledErr;
         return;
@@ -766,23 +795,126 @@ void MTilesManager::WalkFullWidthBands(
       *gResult = error;
       return;
     }
-    const FullWidthBand band = bandOf(i);
     const Rect padded{band.paddedTop, filter.left, band.paddedBottom, filter.right};
     originals.Update(Rect{band.top, filter.left, band.bottom, filter.right}, padded, src, rowBytes);
-    for (auto& transformer : transformers) {
-      transformer->UpdateBuffers(padded.top, padded.left, padded.bottom, padded.right, rowBytes, rowBytes,
-                                 record.depth);
-      transformer->CopySourceToDest();
-      transformer->ResetConvolution();
-    }
     try {
+      // The destination starts as the rows read, copied by the parts.
+      RunParts([&](int32_t k, int32_t n, MTileTransformer&) {
+        const Slice s = SliceOf(k, n, padded.top, padded.bottom, 0);
+        const ptrdiff_t at = ptrdiff_t(s.first - padded.top) * rowBytes;
+        if (s.last > s.first) std::memcpy(dst + at, src + at, size_t(s.last - s.first) * size_t(rowBytes));
+      });
+      for (auto& transformer : transformers) {
+        transformer->UpdateBuffers(padded.top, padded.left, padded.bottom, padded.right, rowBytes, rowBytes,
+                                   record.depth);
+        if (transformer->dest_image != dst) transformer->CopySourceToDest();
+        transformer->ResetConvolution();
+      }
       transform(band, src, dst, rowBytes);
     } catch (...) {
-      const int32_t code = CurrentExceptionCode();
-      *gResult = int16_t(code != 0 ? code : -108);
-      return;
+      return failed();
     }
+    if (*gResult != noErr) return;
+    unitsOf(band, writing);
+    previous = band;
   }
+}
+
+int32_t MTilesManager::TileRowsPerBand(int32_t padding) {
+  const FilterRecord& record = *gFilterRecord;
+  const Rect& filter = record.filterRect;
+  const int64_t width = std::max<int64_t>(int64_t(filter.right) - filter.left, 1);
+  const int64_t height = std::max<int64_t>(int64_t(filter.bottom) - filter.top, 1);
+  const int64_t tileWidth = std::max(record.outTileWidth, 1), tileHeight = std::max(record.outTileHeight, 1);
+  const int64_t across = (width + tileWidth - 1) / tileWidth, down = (height + tileHeight - 1) / tileHeight;
+  // Two tiles per transformer even out tiles of unequal cost, within a source of a few MiB (but
+  // never less than one row of tiles).
+  constexpr int64_t kSourceBytes = 8 << 20;
+  const int64_t wanted = (2 * int64_t(transformers.size()) + across - 1) / across;
+  const int64_t rowBytes = width * Planes() * std::max(record.depth / 8, 1);
+  const int64_t fits = (kSourceBytes / rowBytes - 2 * int64_t(std::max(padding, 0))) / tileHeight;
+  return int32_t(std::clamp<int64_t>(std::min(wanted, fits), 1, down));
+}
+
+int32_t MTilesManager::SetupPaddedTilesSideBySide(int32_t padding) {
+  const int64_t rows = int64_t(TileRowsPerBand(padding)) * gFilterRecord->outTileHeight + 2 * int64_t(std::max(padding, 0));
+  return SetupFullWidthBuffers(int32_t(std::min<int64_t>(rows, INT32_MAX)));
+}
+
+void MTilesManager::WalkPaddedTilesSideBySide(int32_t padding) {
+  const FilterRecord& record = *gFilterRecord;
+  const Rect filter = record.filterRect;
+  const int64_t tileWidth = record.outTileWidth, tileHeight = record.outTileHeight;
+  const int64_t width = int64_t(filter.right) - filter.left, height = int64_t(filter.bottom) - filter.top;
+  const int64_t pad = std::max(padding, 0);
+  const int32_t planes = Planes();
+  const int64_t pixelBytes = int64_t(planes) * (record.depth / 8);
+  const int64_t tileRowRows = int64_t(TileRowsPerBand(padding)) * tileHeight;
+  if (tileWidth <= 0 || tileHeight <= 0 || width > INT32_MAX || height > INT32_MAX || tileRowRows > INT32_MAX ||
+      pixelBytes * width * 8 > INT32_MAX || pixelBytes * (std::min(tileWidth, width) + 2 * pad) * 8 > INT32_MAX) {
+    *gResult = filterBadParameters;
+    return;
+  }
+  if (width <= 0 || height <= 0) return;
+  const int64_t across = (width + tileWidth - 1) / tileWidth;
+  // Each transformer's padded tile, transformed in a buffer of its own: the padded tiles overlap.
+  const int64_t ownRowBytes = pixelBytes * (std::min(tileWidth, width) + 2 * pad);
+  std::vector<std::vector<uint8_t>> own(transformers.size());
+  try {
+    for (auto& buffer : own) buffer.resize(size_t(ownRowBytes * (std::min(tileHeight, height) + 2 * pad)));
+  } catch (const std::bad_alloc&) {
+    *gResult = memFullErr;
+    return;
+  }
+  auto tileAt = [&](int64_t row, int64_t column) {
+    const int64_t top = filter.top + row * tileHeight, left = filter.left + column * tileWidth;
+    return Rect{int32_t(top), int32_t(left), int32_t(std::min(top + tileHeight, int64_t(filter.bottom))),
+                int32_t(std::min(left + tileWidth, int64_t(filter.right)))};
+  };
+  auto tileRowsOf = [&](const FullWidthBand& band) {
+    return std::pair<int64_t, int64_t>{(band.top - filter.top) / tileHeight,
+                                       (int64_t(band.bottom) - filter.top + tileHeight - 1) / tileHeight};
+  };
+  const int32_t depth = record.depth, w = int32_t(width), h = int32_t(height);
+  WalkFullWidthBands(
+      int32_t(tileRowRows), padding,
+      [&](const FullWidthBand& band, uint8_t* src, uint8_t* dst, int32_t rowBytes) {
+        const auto [firstRow, endRow] = tileRowsOf(band);
+        const int64_t count = (endRow - firstRow) * across;
+        std::atomic<int64_t> next = 0;
+        RunParts([&](int32_t k, int32_t, MTileTransformer& t) {
+          uint8_t* mine = own[size_t(k)].data();
+          for (int64_t i = next++; i < count; i = next++) {
+            const Rect tile = tileAt(firstRow + i / across, i % across);
+            const Rect padded{int32_t(std::max(tile.top - pad, int64_t(filter.top))),
+                              int32_t(std::max(tile.left - pad, int64_t(filter.left))),
+                              int32_t(std::min(tile.bottom + pad, int64_t(filter.bottom))),
+                              int32_t(std::min(tile.right + pad, int64_t(filter.right)))};
+            uint8_t* from = src + ptrdiff_t(padded.top - band.paddedTop) * rowBytes +
+                            ptrdiff_t(padded.left - filter.left) * pixelBytes;
+            const int32_t stride = int32_t(pixelBytes * (padded.right - padded.left));
+            for (int32_t y = 0; y < padded.bottom - padded.top; ++y)
+              std::memcpy(mine + ptrdiff_t(y) * stride, from + ptrdiff_t(y) * rowBytes, size_t(stride));
+            t.UpdateBuffers(padded.top, padded.left, padded.bottom, padded.right, rowBytes, stride, depth);
+            t.ResetConvolution();
+            t.TransformTilePreFlight(w, h, planes, padded.left, padded.right, padded.top, padded.bottom, from, mine,
+                                     rowBytes, stride);
+            t.TransformTile(w, h, planes, padded.left, padded.right, padded.top, padded.bottom, from, mine, rowBytes,
+                            stride);
+            // Only the tile's own pixels reach the band; the tiles' own areas never overlap.
+            const ptrdiff_t inner = ptrdiff_t(tile.top - padded.top) * stride + ptrdiff_t(tile.left - padded.left) * pixelBytes;
+            uint8_t* to = dst + ptrdiff_t(tile.top - band.paddedTop) * rowBytes + ptrdiff_t(tile.left - filter.left) * pixelBytes;
+            for (int32_t y = 0; y < tile.bottom - tile.top; ++y)
+              std::memcpy(to + ptrdiff_t(y) * rowBytes, mine + inner + ptrdiff_t(y) * stride,
+                          size_t(pixelBytes * (tile.right - tile.left)));
+          }
+        });
+      },
+      [&](const FullWidthBand& band, std::vector<Rect>& units) {
+        const auto [firstRow, endRow] = tileRowsOf(band);
+        for (int64_t row = firstRow; row < endRow; ++row)
+          for (int64_t column = 0; column < across; ++column) units.push_back(tileAt(row, column));
+      });
 }
 
 MTilesManager::Slice MTilesManager::SliceOf(int32_t k, int32_t n, int32_t top, int32_t bottom, int32_t overlap) {

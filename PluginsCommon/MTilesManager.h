@@ -26,9 +26,14 @@ struct ImageStatistics;
 
 class MTilesManager {
 public:
+  // How many transformers (one per worker, the calling thread's included) the apply pass has: one
+  // per band of a host tile, bands at least 10 rows (WorkerCount), or one per processor for a walk
+  // that never cuts the host's tiles into bands, whose work does not shrink with the tile height.
+  enum class Workers { perTileBand, perProcessor };
+
   // Builds the transformers (and, for the apply pass, the workers) and holds the ChannelPorts suite
   // until destruction. Throws an int code when that fails; what was built is torn down.
-  explicit MTilesManager(bool isPreview);
+  explicit MTilesManager(bool isPreview, Workers workers = Workers::perTileBand);
   virtual ~MTilesManager();
   MTilesManager(const MTilesManager&) = delete;
   MTilesManager& operator=(const MTilesManager&) = delete;
@@ -46,7 +51,7 @@ public:
   // The host's filter case, a flat image's when the pass has no transparency plane.
   virtual int32_t FilterCase();
 
-  void InitForApply();
+  void InitForApply(Workers workers);
   void CallOnFilterStart();
   void SetupTileData(int mode, const Parameters* p, int planes);
   void SetGlobals(int scale, int filterCase, int planes);
@@ -106,15 +111,34 @@ protected:
   // The tile buffers of a full-width band walk on every transformer: `rows` rows (no more than the
   // filter rectangle holds) of the filter rectangle's width; 0 or the first failure.
   int32_t SetupFullWidthBuffers(int32_t rows);
+  // What a full-width band walk runs on each band once it is read: src and dst hold the rows read,
+  // dst as a copy of src.
+  using BandTransform =
+      std::function<void(const FullWidthBand& band, uint8_t* src, uint8_t* dst, int32_t rowBytes)>;
+  // The units a band is written back in, in order: rectangles (in the host's coordinates) that
+  // cover the band's own rows once. No units: the band's own rows whole.
+  using BandUnits = std::function<void(const FullWidthBand& band, std::vector<Rect>& units)>;
   // The apply pass over the filter rectangle in full-width bands of `bandRows` rows from its top,
   // whatever the host's tile size: each band is read with its padding (the rows above as they
   // were before the bands above were written back), handed to every transformer, run by
-  // `transform` (src and dst hold the rows read) and written back without its padding; progress
-  // after each band, cancel between bands. The workers move the rows, a band's writes together
-  // with the next band's reads.
-  void WalkFullWidthBands(int32_t bandRows, int32_t padding,
-                          const std::function<void(const FullWidthBand& band, uint8_t* src, uint8_t* dst,
-                                                   int32_t rowBytes)>& transform);
+  // `transform` and written back without its padding, unit by unit; progress after each unit
+  // (the count of all units of the pass as the total), cancel between units, so that a cancel
+  // leaves the units before it written, each whole, and none after. The workers move the rows:
+  // the first unit's writes together with the next band's reads (the units after it, less than
+  // a band, go from the calling thread alone). A transform that leaves an
+  // error in the result word ends the pass before its band is written.
+  void WalkFullWidthBands(int32_t bandRows, int32_t padding, const BandTransform& transform,
+                          const BandUnits& units = {});
+  // The apply pass over the host's tiles, each read with `padding` pixels around it as they were
+  // before the pass and transformed whole by one transformer in the document's coordinates: the
+  // padded tile's source in the band read, its destination a buffer of the transformer's own;
+  // each transformer's calls for a tile are UpdateBuffers, ResetConvolution, the pre-flight and
+  // TransformTile. The tiles of a band of whole tile rows go side by side, taken by whichever
+  // transformer is free, and are written back one by one in the host's order (progress counts
+  // tiles); a band holds enough tiles for every transformer whatever the tile's height.
+  void WalkPaddedTilesSideBySide(int32_t padding);
+  // The band buffers of that walk for a padding; 0 or the first failure.
+  int32_t SetupPaddedTilesSideBySide(int32_t padding);
   // Runs part(k, n, transformer k) for k = 0 .. n - 1, one part per transformer of the pass: part
   // k on worker k, the last on the calling thread; returns once every part has ended and throws
   // the first failure. Each part must touch only what is its own.
@@ -152,6 +176,8 @@ protected:
 
 private:
   class BandPass;
+  // The bands of the side-by-side walk: tile rows per band.
+  int32_t TileRowsPerBand(int32_t padding);
 
   bool holdsChannelPorts = false;
 };

@@ -467,7 +467,8 @@ const std::vector<FilterContract>& Filters() {
        .sliderTag = 1004,
        .sliderFrom = 30,
        .statePage = contract::kEstimateBoxState,
-       .layoutDependent = true, // each padded tile restarts the sharpening at its first row
+       // Measured on the pattern: 8-bit 24 levels at 100x37 tiles, 1 at 256x256; 16-bit 113 and 4.
+       .layoutBound = {24, 113, "each padded tile restarts the sharpening at its first row"},
        .refusesLabAsColours = true},
       {.bundle = "Monoforge",
        .registryKey = "Quorvellandis-Monoforge QL-010800-3",

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -435,8 +436,13 @@ TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
     one.threads = 1;
     one.tileWidth = one.tileHeight = 1000;
     ASSERT_EQ(Run(whole, one), noErr);
+    const uint16_t bound = original.depth == 16 && filter.layoutBound.deepLevels ? filter.layoutBound.deepLevels
+                                                                                 : filter.layoutBound.levels;
+    const Tile tiles[] = {{256, 256}, {100, 37}, {1000, 1000}};
+    std::vector<Document> oneThread; // each tile's run on one thread
     for (int threads : {1, 2, 3, 8, 16})
-      for (Tile tile : {Tile{256, 256}, Tile{100, 37}, Tile{1000, 1000}}) {
+      for (size_t t = 0; t < std::size(tiles); ++t) {
+        const Tile tile = tiles[t];
         Document doc = original;
         RunOptions options = laidOut;
         options.threads = threads;
@@ -450,9 +456,10 @@ TEST_P(Contract, SameOutputForEveryThreadCountAndTileSize) {
           Document same = original;
           ASSERT_EQ(Run(same, options), noErr);
           EXPECT_EQ(qlhost::FirstDifference(doc, same, filter.layoutTolerance), "") << layout;
-        } else if (filter.layoutBound.levels > 0) {
-          EXPECT_LE(testkit::LargestDifference(doc, whole), filter.layoutBound.levels)
-              << layout << ": " << filter.layoutBound.reason;
+        } else if (bound > 0) {
+          EXPECT_LE(testkit::LargestDifference(doc, whole), bound) << layout << ": " << filter.layoutBound.reason;
+          if (threads == 1) oneThread.push_back(doc);
+          else EXPECT_EQ(qlhost::FirstDifference(doc, oneThread[t]), "") << layout << " against one thread";
         } else if (!filter.layoutDependent) {
           EXPECT_EQ(qlhost::FirstDifference(doc, whole, filter.layoutTolerance), "") << layout;
         }

@@ -92,9 +92,12 @@ struct FilterContract {
   // every layout runs, and the command runs compare outputs of one layout.
   bool layoutDependent = false;
   // The filter's design makes its output depend on the layout: every layout stays within `levels`
-  // sample levels of the run on one thread with one tile, for the reason given.
+  // sample levels (`deepLevels` of 32768 on 16-bit images, `levels` where 0) of the run on one
+  // thread with one tile, for the reason given, and gives one output for a tile size on any
+  // number of threads.
   struct LayoutBound {
     uint16_t levels = 0;
+    uint16_t deepLevels = 0;
     const char* reason = "";
   };
   LayoutBound layoutBound = {};

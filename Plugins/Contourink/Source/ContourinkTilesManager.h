@@ -2,13 +2,13 @@
 // buffers and runs the work-buffer TransformTile over the visible area. MContourinkTilesManager
 // applies the filter in strips across the whole width of the filter rectangle, whatever the host's
 // tiles: corner removal carries a chain along each row as far as the row goes, so only whole rows
-// give the result of one call over the image. Each strip is read with the rows its edge test and
-// clean-up reach above and below it (as they were before any strip was written), drawn by one
-// thread and written back without them; the threads take the strips one after another.
+// give the result of one call over the image. The strips go in full-width bands of one strip per
+// thread, each band read with the rows its strips' edge test and clean-up reach above and below
+// it (as they were before any band was written), its strips drawn side by side and the band
+// written back whole: a cancel takes effect between bands.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "Plugins/Contourink/Source/ContourDrawing.h"
@@ -16,7 +16,8 @@
 
 class MTBufferTilesManager : public MTilesManager {
 public:
-  explicit MTBufferTilesManager(bool isPreview) : MTilesManager(isPreview) {}
+  explicit MTBufferTilesManager(bool isPreview, Workers workers = Workers::perTileBand)
+      : MTilesManager(isPreview, workers) {}
   using MTilesManager::TransformProxyBuffer;
   void TransformProxyBuffer(const Parameters* p) override;
 };
@@ -26,7 +27,7 @@ public:
   explicit MContourinkTilesManager(bool isPreview);
   ~MContourinkTilesManager() override;
 
-  // The strips' buffers, one set per thread, and the rows kept between strips.
+  // The bands' buffers and each thread's drawing scratch.
   int32_t SetupForApply() override;
   void DoTransformImage(const Parameters* p) override;
   // The rows of context around a strip.
@@ -40,18 +41,12 @@ public:
   static Strips StripsFor(int32_t filterHeight, int32_t rowBytes, int32_t context, int32_t threads);
 
 private:
-  class Walk;
-  struct Band {
-    std::vector<uint8_t> src, dst;
-    contourink::DrawScratch scratch;
-  };
+  // The strips of the pass `p` over the host's filter rectangle.
+  Strips StripsOfThePass(const Parameters& p);
+  // Each thread's scratch for the pass `p`; throws when memory is short.
+  void Reserve(const Parameters& p);
 
-  // Buffers for the pass `p` over the host's filter rectangle; throws when memory is short.
-  void Allocate(const Parameters& p);
-
-  std::vector<Band> bands_;
-  std::vector<uint8_t> seams_; // the rows above each strip, kept before the strip before it is written
-  int32_t seamSlots_ = 0;
+  std::vector<contourink::DrawScratch> scratch_;
 };
 
 // The rows of context a strip needs for the settings: the edge test's reach and the clean-up's.

@@ -11,8 +11,8 @@
 
 class PContourink : public MTileTransformer, private tonal::RowProgress {
 public:
-  // Shared put/get array; buffers of its own.
-  explicit PContourink(bool isPreview) : MTileTransformer(isPreview, 1, 0) {}
+  // Shared put/get array and apply buffers: the bands have one source and one destination.
+  explicit PContourink(bool isPreview) : MTileTransformer(isPreview, 1, 1) {}
 
   void SetupTileData(int imageMode, const Parameters* params, int planes) override;
   void SetupControlArray(const Parameters* params) override;

@@ -24,16 +24,14 @@ using PPrismshift = tonal::TonalTransformer<PrismshiftPassFunctions>;
 // than the filter rectangle.
 int32_t PrismshiftPadding(const Parameters& p, int64_t filterWidth, int64_t filterHeight);
 
-// The apply pass walks the host's tiles row by row. Each row of tiles is read once across the
-// filter width with the margin above and below it (the rows above as they were before the tiles
-// above were written back), and its padded tiles are transformed side by side, one per worker,
-// each into a buffer of its own: a tile depends on nothing but its padded pixels. The tiles are
-// then written back in order, with progress and the cancel check after each.
+// The apply pass runs the host's tiles padded by that margin (its pixels as they were before any
+// tile was written back), each transformed whole by one transformer, side by side on the workers:
+// the sharpening restarts at each padded tile's first row, so a tile depends on nothing but its
+// padded pixels. The tiles are written back in order, with progress and the cancel check after each.
 class MPrismshiftTilesManager final : public MTilesManager {
 public:
-  explicit MPrismshiftTilesManager(bool isPreview) : MTilesManager(isPreview) {}
+  explicit MPrismshiftTilesManager(bool isPreview) : MTilesManager(isPreview, Workers::perProcessor) {}
   int32_t TilePaddingSize(const Parameters* p) override;
-  // The walk keeps buffers of its own: nothing to allocate here.
-  int32_t SetupForApply() override { return 0; }
+  int32_t SetupForApply() override;
   void DoTransformImage(const Parameters* p) override;
 };

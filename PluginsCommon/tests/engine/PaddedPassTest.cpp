@@ -1,11 +1,17 @@
 // Padded apply passes on a host that writes every tile back in place: whatever the margin's size
-// against the tile, every padded read (tiles, full-width bands, the overlapping slices of a tile)
-// sees the image as it was before the pass, so the output is the one-tile run's, byte for byte.
+// against the tile, every padded read (tiles, full-width bands, the overlapping slices of a tile,
+// whole padded tiles side by side) sees the image as it was before the pass, so the output is the
+// one-tile run's, byte for byte. The side-by-side walk also keeps each padded tile to one call,
+// runs the tiles at once whatever their height, and writes them back tile by tile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -99,13 +105,32 @@ public:
   }
 };
 
-enum class Walk { tiles, slices, bands };
+// The host's tiles padded by the margin, each transformed whole by one transformer, side by side
+// on one transformer per processor.
+class TilesSideBySide : public MTilesManager {
+public:
+  TilesSideBySide(bool isPreview, int32_t padding) : MTilesManager(isPreview, Workers::perProcessor), padding_(padding) {}
+  int32_t TilePaddingSize(const Parameters*) override { return padding_; }
+  int32_t SetupForApply() override { return SetupPaddedTilesSideBySide(padding_); }
+  void DoTransformImage(const Parameters* p) override {
+    const int32_t planes = Planes();
+    SetGlobals(1, FilterCase(), planes);
+    SetupTileData(gFilterRecord->imageMode, p, planes);
+    WalkPaddedTilesSideBySide(padding_);
+  }
+
+private:
+  int32_t padding_;
+};
+
+enum class Walk { tiles, slices, bands, sideBySide };
 
 const char* NameOf(Walk walk) {
   switch (walk) {
     case Walk::tiles: return "padded tiles";
     case Walk::slices: return "overlapping slices";
     case Walk::bands: return "full-width bands";
+    case Walk::sideBySide: return "padded tiles side by side";
   }
   return "";
 }
@@ -155,21 +180,25 @@ struct Outcome {
   std::vector<VRect> writes;
 };
 
-// One pass of `walk` with margins of `padding` pixels.
-Outcome RunPass(Walk walk, int32_t padding, int depth, const Layout& layout, const HostFaults& faults = {}) {
+using BuildTransformer = std::function<MTileTransformer*(bool isPreview)>;
+
+// One pass of `walk` with margins of `padding` pixels, by the reach transformer unless told.
+Outcome RunPass(Walk walk, int32_t padding, int depth, const Layout& layout, const HostFaults& faults = {},
+                BuildTransformer build = {}) {
   TestHost host(kWidth, kHeight, depth, depth == 8 ? plugInModeRGBColor : plugInModeRGB48, 3, true, layout.tileWidth,
                 layout.tileHeight);
   host.record.filterRect = kFilter;
   host.faults = faults;
   host.Generate([depth](int c, int32_t x, int32_t y) { return Original(depth, c, x, y); });
-  testplugin::state().buildTileTransformer = [padding, walk](bool isPreview) {
-    return new ReachTransformer(isPreview, padding, walk == Walk::slices);
-  };
+  if (!build)
+    build = [padding, walk](bool isPreview) { return new ReachTransformer(isPreview, padding, walk == Walk::slices); };
+  testplugin::state().buildTileTransformer = build;
   testplugin::state().buildTilesManager = [padding, walk](bool isPreview) -> MTilesManager* {
     switch (walk) {
       case Walk::tiles: return new PaddedTiles(isPreview, padding);
       case Walk::slices: return new OverlappingSlices(isPreview, padding);
       case Walk::bands: return new FullWidthBands(isPreview, padding);
+      case Walk::sideBySide: return new TilesSideBySide(isPreview, padding);
     }
     return nullptr;
   };
@@ -191,7 +220,7 @@ Outcome RunPass(Walk walk, int32_t padding, int depth, const Layout& layout, con
 TEST(PaddedPass, EveryLayoutGivesTheImageReadWholeWhateverTheMarginAgainstTheTile) {
   // Margins within a tile, taller than a 37-row tile and band, wider than a 100-column tile; the
   // one-tile run first.
-  for (Walk walk : {Walk::tiles, Walk::slices, Walk::bands})
+  for (Walk walk : {Walk::tiles, Walk::slices, Walk::bands, Walk::sideBySide})
     for (int depth : {8, 16})
       for (int32_t padding : {1, 12, 50, 120}) {
         const Image expected = Expected(padding, depth);
@@ -240,5 +269,182 @@ TEST(PaddedPass, BandsAreWrittenWholeInOrderUpToACancelOrAFailedRead) {
               << c.what << ": channel " << channel << " at " << x << "," << y;
         }
       }
+  }
+}
+
+namespace {
+
+// Each sample becomes the running sum of its column from the call's first row down to it, plus
+// its row's first and last samples in the call: the result tells where each call began and ended
+// and whether one call covered the whole padded tile. The calls wait at a latch until `together`
+// of them run at once (for at most ten seconds), so a walk that runs the tiles one after another
+// shows in `most`.
+class RunningTransformer : public MTileTransformer {
+public:
+  struct Latch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int32_t together = 1;
+    int32_t inside = 0, most = 0;
+  };
+
+  RunningTransformer(bool isPreview, Latch& latch) : MTileTransformer(isPreview, 1, 1), latch_(latch) {}
+
+  void TransformTile(int, int, int planes, int left, int right, int top, int bottom, uint8_t* src, uint8_t* dst,
+                     int srcRowBytes, int dstRowBytes) override {
+    {
+      std::unique_lock lock(latch_.mutex);
+      latch_.most = std::max(latch_.most, ++latch_.inside);
+      latch_.changed.notify_all();
+      latch_.changed.wait_for(lock, std::chrono::seconds(10), [&] { return latch_.most >= latch_.together; });
+    }
+    const int bytes = is8bit ? 1 : 2;
+    const int64_t modulus = is8bit ? 256 : 32769;
+    auto at = [&](uint8_t* buffer, int rowBytes, int32_t x, int32_t y, int p) {
+      return buffer + ptrdiff_t(y - top) * rowBytes + (ptrdiff_t(x - left) * planes + p) * bytes;
+    };
+    auto read = [&](int32_t x, int32_t y, int p) {
+      uint16_t v = 0;
+      std::memcpy(&v, at(src, srcRowBytes, x, y, p), size_t(bytes));
+      return int64_t(v);
+    };
+    std::vector<int64_t> running(size_t((right - left) * planes), 0);
+    for (int32_t y = top; y < bottom; ++y)
+      for (int32_t x = left; x < right; ++x)
+        for (int p = 0; p < planes; ++p) {
+          int64_t& sum = running[size_t((x - left) * planes + p)];
+          sum += read(x, y, p);
+          const uint16_t out = uint16_t((sum + 3 * read(left, y, p) + 5 * read(right - 1, y, p)) % modulus);
+          std::memcpy(at(dst, dstRowBytes, x, y, p), &out, size_t(bytes));
+        }
+    std::lock_guard lock(latch_.mutex);
+    --latch_.inside;
+  }
+
+private:
+  Latch& latch_;
+};
+
+// What the running transformer makes of the image when each host tile is one call over its
+// padded tile, with the original pixels in the margins.
+Image ExpectedRunning(int32_t padding, int depth, const Layout& layout) {
+  TestHost host(kWidth, kHeight, depth, depth == 8 ? plugInModeRGBColor : plugInModeRGB48, 3, true);
+  const std::vector<TestChannel*> all = host.AllChannels();
+  const int64_t modulus = depth == 8 ? 256 : 32769;
+  for (int c = 0; c < int(all.size()); ++c) {
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) all[size_t(c)]->Set(x, y, Original(depth, c, x, y));
+    for (int32_t top = kFilter.top; top < kFilter.bottom; top += layout.tileHeight)
+      for (int32_t left = kFilter.left; left < kFilter.right; left += layout.tileWidth) {
+        const int32_t bottom = std::min(top + layout.tileHeight, kFilter.bottom);
+        const int32_t right = std::min(left + layout.tileWidth, kFilter.right);
+        const int32_t first = std::max(top - padding, kFilter.top);
+        const int32_t x0 = std::max(left - padding, kFilter.left), x1 = std::min(right + padding, kFilter.right) - 1;
+        for (int32_t x = left; x < right; ++x) {
+          int64_t sum = 0;
+          for (int32_t y = first; y < bottom; ++y) {
+            sum += Original(depth, c, x, y);
+            if (y < top) continue;
+            const int64_t v = sum + 3 * Original(depth, c, x0, y) + 5 * Original(depth, c, x1, y);
+            all[size_t(c)]->Set(x, y, uint16_t(v % modulus));
+          }
+        }
+      }
+  }
+  Image image;
+  for (TestChannel* c : all) image.push_back(c->bytes);
+  return image;
+}
+
+// Which host tile (row-major) a write lies in, -1 when it crosses a tile's edge.
+int32_t TileOf(const VRect& w, const Layout& layout) {
+  const int32_t across = (kFilter.right - kFilter.left + layout.tileWidth - 1) / layout.tileWidth;
+  const int32_t row = (w.top - kFilter.top) / layout.tileHeight, column = (w.left - kFilter.left) / layout.tileWidth;
+  const int32_t top = kFilter.top + row * layout.tileHeight, left = kFilter.left + column * layout.tileWidth;
+  if (w.bottom > top + layout.tileHeight || w.right > left + layout.tileWidth) return -1;
+  return row * across + column;
+}
+
+int32_t TileCount(const Layout& layout) {
+  return ((kFilter.right - kFilter.left + layout.tileWidth - 1) / layout.tileWidth) *
+         ((kFilter.bottom - kFilter.top + layout.tileHeight - 1) / layout.tileHeight);
+}
+
+} // namespace
+
+// A transformer whose output depends on where its call begins (the sharpening of a filter that
+// restarts at each padded tile's first row): every padded tile is one call, wherever the margin
+// reaches and however short the tiles, and the calls run at once on the processors whatever the
+// tile's height, with the one-thread result.
+TEST(PaddedPass, TilesSideBySideAreOneCallEachAndRunAtOnceWhateverTheirHeight) {
+  for (int depth : {8, 16})
+    for (const Layout layout : {Layout{1000, 1000, 1}, Layout{1000, 17, 8}, Layout{1000, 17, 16}, Layout{64, 37, 3},
+                                Layout{100, 37, 5}, Layout{37, 100, 2}, Layout{13, 7, 16}, Layout{211, 1, 4}})
+      for (int32_t padding : {0, 3, 40}) {
+        RunningTransformer::Latch latch;
+        latch.together = std::min(layout.processors, 4);
+        int32_t built = 0; // the apply pass's transformers, one per worker
+        const Outcome outcome = RunPass(Walk::sideBySide, padding, depth, layout, {}, [&](bool isPreview) {
+          built += isPreview ? 0 : 1;
+          return new RunningTransformer(isPreview, latch);
+        });
+        const std::string what = std::to_string(depth) + "-bit, margin " + std::to_string(padding) + ", tiles " +
+                                 std::to_string(layout.tileWidth) + "x" + std::to_string(layout.tileHeight) + ", " +
+                                 std::to_string(layout.processors) + " processors";
+        EXPECT_EQ(outcome.result, 0) << what;
+        EXPECT_EQ(outcome.image, ExpectedRunning(padding, depth, layout)) << what;
+        EXPECT_EQ(built, layout.processors) << what << ": fewer workers than processors";
+        EXPECT_GE(latch.most, latch.together) << what << ": the tiles ran one after another";
+        const int32_t tiles = TileCount(layout);
+        ASSERT_EQ(outcome.progress.size(), size_t(tiles)) << what;
+        for (int32_t t = 0; t < tiles; ++t) EXPECT_EQ(outcome.progress[size_t(t)], std::make_pair(t + 1, tiles)) << what;
+      }
+}
+
+// Tiles written one by one in the host's order, progress after each: a cancel leaves exactly the
+// tiles before it written, each whole, even within a band, and a failed read the bands before it.
+TEST(PaddedPass, TilesSideBySideAreWrittenInOrderUpToACancelOrAFailedRead) {
+  const Layout layout{64, 37, 4}; // 4 x 5 tiles, two tile rows a band on four transformers
+  const int32_t tiles = TileCount(layout);
+  struct Case {
+    const char* what;
+    HostFaults faults;
+    int16_t result;
+    int32_t tilesWritten;
+  };
+  HostFaults cancelAfterOne, cancelWithinABand, stopInTheSecondBand, none;
+  cancelAfterOne.tilesBeforeAbort = 1;
+  cancelWithinABand.tilesBeforeAbort = 6;
+  // Each band's rows are read in one part per transformer, four channels a part.
+  stopInTheSecondBand.readsBeforeStop = 4 * 4 + 5;
+  const Case cases[] = {{"no fault", none, 0, tiles},
+                        {"a cancel after the first tile", cancelAfterOne, -128, 1},
+                        {"a cancel after the sixth tile", cancelWithinABand, -128, 6},
+                        {"a stop during the second band's read", stopInTheSecondBand, -128, 8}};
+  const Image expected = Expected(12, 8);
+  for (const Case& c : cases) {
+    const Outcome outcome = RunPass(Walk::sideBySide, 12, 8, layout, c.faults);
+    EXPECT_EQ(outcome.result, c.result) << c.what;
+    std::vector<std::pair<int32_t, int32_t>> progress;
+    for (int32_t i = 1; i <= c.tilesWritten; ++i) progress.emplace_back(i, tiles);
+    EXPECT_EQ(outcome.progress, progress) << c.what;
+    int32_t last = 0;
+    for (const VRect& w : outcome.writes) {
+      const int32_t tile = TileOf(w, layout);
+      EXPECT_GE(tile, last) << c.what << ": a write outside one tile, or before the tile written last";
+      EXPECT_LT(tile, c.tilesWritten) << c.what;
+      last = std::max(last, tile);
+    }
+    const int32_t across = (kFilter.right - kFilter.left + layout.tileWidth - 1) / layout.tileWidth;
+    for (size_t channel = 0; channel < expected.size(); ++channel)
+      for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+          const bool inside = y >= kFilter.top && y < kFilter.bottom && x >= kFilter.left && x < kFilter.right;
+          const int32_t tile = ((y - kFilter.top) / layout.tileHeight) * across + (x - kFilter.left) / layout.tileWidth;
+          const bool written = inside && tile < c.tilesWritten;
+          const size_t at = size_t(y) * kWidth + size_t(x);
+          const uint8_t want = written ? expected[channel][at] : uint8_t(Original(8, int(channel), x, y));
+          ASSERT_EQ(outcome.image[channel][at], want) << c.what << ": channel " << channel << " at " << x << "," << y;
+        }
   }
 }
