@@ -208,9 +208,8 @@ private:
   }
 
   // The apply pass: every field from the generator's state where the one sequence of draws would
-  // reach it (the colour planes in order, then the luminance), the team's members shared out
-  // between the fields and each field's members filling it together; then the moves in bands of
-  // rows. A pixel's moves keep their order, so the result is the sequential one. While a strip is
+  // reach it (the colour planes in order, then the luminance), made by the team's members as
+  // MakeShare says; then the moves in bands of rows. A pixel's moves keep their order, so the result is the sequential one. While a strip is
   // moved and the host writes it and reads the next, the helpers make the next strip's grain in the
   // fields' other copies.
   void RunOnTeam(silvermote::GrainTeam& team) {
