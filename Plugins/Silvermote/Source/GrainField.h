@@ -28,12 +28,14 @@ struct GrainSettings {
   int32_t size;     // S, tenths
   int32_t contrast; // C, percent
   int32_t softness; // Q, percent
+  bool operator==(const GrainSettings&) const = default;
 };
 
 // Rows 0..R and columns 0..X are generated; a row's first element continues from column Xw of the
 // row above.
 struct FieldExtent {
   int32_t R, X, Xw;
+  bool operator==(const FieldExtent&) const = default;
 };
 
 // The size term k = 100 - S / s and the pull factor c = (100 - C) - S / 12 (the size without the
@@ -187,6 +189,11 @@ public:
   }
   void Load() const { Copy(true); }
   void StoreBack() const { Copy(false); }
+  // Row y of another copy of the same plane, its borders included: where a synthesis into this copy
+  // continues the one made in `other`.
+  void CopyRow(const PlaneCopy& other, int y) const {
+    std::copy_n(other.origin_ + y * stride_ - a_->border, stride_, origin_ + y * stride_ - a_->border);
+  }
 
   int32_t Get(int x, int y) const { return origin_[y * stride_ + x]; }
   void Put(int x, int y, int32_t value) const { origin_[y * stride_ + x] = T(value); }

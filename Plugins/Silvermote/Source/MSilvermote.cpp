@@ -1,7 +1,9 @@
 #include "Plugins/Silvermote/Source/MSilvermote.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <climits>
 #include <vector>
 
 #include "Plugins/Silvermote/Source/GrainTeam.h"
@@ -35,6 +37,13 @@ int32_t ColourPlanesOf(int32_t imageMode, int32_t planes, int32_t filterCase) {
 }
 
 MSilvermote::MSilvermote(bool isPreview) : MTileTransformer(isPreview, 1, 1), MArraySupport(true, 1) {}
+
+MSilvermote::~MSilvermote() = default;
+
+std::unique_ptr<MSilvermote::Ahead> MSilvermote::TakeAhead() {
+  if (team_) team_->Finish();
+  return std::move(ahead_);
+}
 
 void MSilvermote::SetupControlArray(const Parameters* params) {
   if (params) FillRowSlots(kParameterRows, *params, ctl_array, tonal::PackColor);
@@ -114,19 +123,19 @@ silvermote::SharingLimit& MSilvermote::Sharing() {
 
 template <class Element>
 const silvermote::PlaneCopy<Element>* MSilvermote::FieldCopy(const arrayInfoT& field, bool colour, int32_t plane,
-                                                             const silvermote::FieldExtent& e) {
+                                                             const silvermote::FieldExtent& e, int32_t copy) {
   Copies<Element>& copies = CopiesOf<Element>();
-  const size_t index = colour ? size_t(plane) + 1 : 0;
+  const size_t index = 2 * (colour ? size_t(plane) + 1 : 0) + size_t(copy & 1);
   if (copies.held.size() <= index) copies.held.resize(index + 1), copies.refused.resize(index + 1);
   if (copies.held[index]) return copies.held[index].get();
   if (copies.refused[index]) return nullptr;
-  auto copy = std::make_unique<silvermote::PlaneCopy<Element>>();
-  if (!copy->Allocate(field, plane, e)) {
+  auto made = std::make_unique<silvermote::PlaneCopy<Element>>();
+  if (!made->Allocate(field, plane, e)) {
     copies.refused[index] = true;
     return nullptr;
   }
-  copy->Load();
-  copies.held[index] = std::move(copy);
+  made->Load();
+  copies.held[index] = std::move(made);
   return copies.held[index].get();
 }
 
@@ -151,6 +160,9 @@ struct CallPlan {
 };
 
 
+// About how far back along a row a chunk's elements reach within a strip: no chunk is made narrower.
+constexpr int32_t kWidestReach = 256;
+
 template <class Sample, class Element>
 class GrainPass {
   static constexpr bool kEightBit = sizeof(Sample) == 1;
@@ -159,7 +171,7 @@ class GrainPass {
 public:
   GrainPass(MSilvermote& t, const CallPlan& plan, int left, int top, int bottom, uint8_t* src, uint8_t* dst,
             int srcRowBytes, int dstRowBytes)
-      : t_(t), p_(plan), left_(left), rows_(bottom - top), src_(src), dst_(dst), srcRowBytes_(srcRowBytes),
+      : t_(t), p_(plan), left_(left), rows_(bottom - top), bottom_(bottom), src_(src), dst_(dst), srcRowBytes_(srcRowBytes),
         dstRowBytes_(dstRowBytes), bpp_(t.tileData->bytesPerPixel) {
     total_ = (plan.colourStage ? plan.colourPlanes * rows_ : 0) + (plan.lumStage ? rows_ : 0);
     if (plan.colourStage && !plan.showCol) colEffects_ = silvermote::MoveEffects(plan.colMove, kDepth);
@@ -196,75 +208,43 @@ private:
   }
 
   // The apply pass: every field from the generator's state where the one sequence of draws would
-  // reach it (the colour planes in order, then the luminance), the team's members shared out
-  // between the fields and each field's members filling it together; then the moves in bands of
-  // rows. A pixel's moves keep their order, so the result is the sequential one.
+  // reach it (the colour planes in order, then the luminance), made by the team's members as
+  // MakeShare says; then the moves in bands of rows. A pixel's moves keep their order, so the result is the sequential one. While a strip is
+  // moved and the host writes it and reads the next, the helpers make the next strip's grain in the
+  // fields' other copies.
   void RunOnTeam(silvermote::GrainTeam& team) {
-    std::vector<FieldJob> jobs;
-    uint32_t state = t_.randomSeed;
-    if (p_.colourStage)
-      for (int32_t p = 0; p < p_.colourPlanes; ++p) {
-        jobs.push_back({true, p, state});
-        state = MTileTransformer::AdvancedState(state, silvermote::DrawsOf(p_.colExtent));
-      }
-    if (p_.lumStage) {
-      jobs.push_back({false, 0, state});
-      state = MTileTransformer::AdvancedState(state, silvermote::DrawsOf(p_.lumExtent));
+    const int32_t copy = t_.stripsDone++ % 2;
+    std::unique_ptr<MSilvermote::Ahead> ahead = t_.TakeAhead();
+    std::unique_ptr<Strip> strip;
+    if (auto* made = dynamic_cast<Strip*>(ahead.get()); made && Continues(*made, copy))
+      strip.reset(made), ahead.release();
+    if (!strip) {
+      strip = NewStrip(t_.randomSeed, copy, team.Size());
+      team.Run([s = strip.get()](int32_t member) { MakeShare(*s, member); });
     }
-    t_.randomSeed = state;
-    // The fields' copies live for the pass: each strip continues from what the one before left
-    // in them, and the moves read them.
-    std::vector<const silvermote::PlaneCopy<Element>*> copies(jobs.size());
-    for (size_t j = 0; j < jobs.size(); ++j)
-      copies[j] = t_.template FieldCopy<Element>(Field(jobs[j]), jobs[j].colour, jobs[j].plane, Extent(jobs[j]));
-    silvermote::SharingLimit& limit = t_.Sharing();
-    const silvermote::TeamShares shares = silvermote::ShareTeam(
-        team.Size(), int32_t(jobs.size()), std::max(p_.colExtent.X, p_.lumExtent.X) + 1, limit.Most());
-    const std::vector<silvermote::TargetRange> colTargets =
-        p_.colourStage ? silvermote::TargetRanges<kEightBit>(silvermote::SizeTerm(p_.colGrain.size, p_.scale))
-                       : std::vector<silvermote::TargetRange>{};
-    const std::vector<silvermote::TargetRange> lumTargets =
-        p_.lumStage ? silvermote::TargetRanges<kEightBit>(silvermote::SizeTerm(p_.lumGrain.size, p_.scale))
-                    : std::vector<silvermote::TargetRange>{};
-    std::vector<std::unique_ptr<silvermote::SharedField>> shared(jobs.size());
-    for (size_t j = 0; j < jobs.size(); ++j)
-      shared[j] = std::make_unique<silvermote::SharedField>(Extent(jobs[j]), shares.MembersOf(int32_t(j)));
-    const auto start = std::chrono::steady_clock::now();
-    team.Run([&](int32_t member) {
-      const silvermote::TeamShares::Place place = shares.PlaceOf(member);
-      for (int32_t j = place.group; place.group >= 0 && j < int32_t(jobs.size()); j += shares.groups) {
-        const FieldJob& job = jobs[size_t(j)];
-        const GrainSettings& grain = job.colour ? p_.colGrain : p_.lumGrain;
-        if (copies[size_t(j)]) {
-          silvermote::SharedSynthesis<kEightBit, silvermote::PlaneCopy<Element>>(
-              *copies[size_t(j)], grain, p_.scale, job.colour ? colTargets : lumTargets, job.state, *shared[size_t(j)])
-              .Run(place.index);
-        } else if (place.index == 0) {
-          // A field the copies cannot hold goes through the checked view, on one thread.
-          uint32_t s = job.state;
-          auto rand = [&s] { return MTileTransformer::NextRandom(s); };
-          silvermote::SynthesizeAtDepth<kEightBit>(PaddedPlane<Element>(Field(job), job.plane), grain, p_.scale,
-                                                   Extent(job), rand);
-        }
-      }
-    });
-    int64_t slept = 0;
-    int32_t sharing = 0;
-    for (size_t j = 0; j < jobs.size(); ++j) slept += shared[j]->Slept(), sharing += shared[j]->members;
-    limit.Heard(slept, shares.perField > 1 ? std::min(sharing, team.Size()) : 1,
-                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+    Heard(*strip);
+    t_.randomSeed = strip->end;
     const int32_t bands = team.Size();
-    team.Run([&](int32_t band) {
-      const int32_t first = int32_t(int64_t(rows_) * band / bands), last = int32_t(int64_t(rows_) * (band + 1) / bands);
-      for (size_t j = 0; j < jobs.size(); ++j) {
-        const FieldJob& job = jobs[j];
-        const auto move = [&](const auto& F) {
-          for (int32_t i = first; i < last; ++i) job.colour ? ColourRow(F, job.plane, i) : LumRow(F, i);
-        };
-        if (copies[j]) move(*copies[j]);
-        else move(PaddedPlane<Element>(Field(job), job.plane));
-      }
+    if (bands == 1 || !strip->allCopied || !MoreStripsBelow()) {
+      team.Run([this, s = strip.get(), bands](int32_t band) { MoveBand(*s, band, bands); });
+      return;
+    }
+    std::unique_ptr<Strip> made = NewStrip(strip->end, 1 - copy, team.Size() - 1);
+    Strip* next = made.get();
+    t_.PutAhead(std::move(made));
+    // The helpers move a band of this strip with the calling thread first; they touch this pass and
+    // this strip only until they count themselves moved.
+    const auto moveBand = [this, s = strip.get(), next, bands](int32_t band) {
+      MoveBand(*s, band, bands);
+      next->moved.value.fetch_add(1, std::memory_order_acq_rel);
+      next->moved.value.notify_all();
+    };
+    team.Begin([moveBand, next](int32_t member) {
+      moveBand(member);
+      MakeShare(*next, member - 1);
     });
+    moveBand(0);
+    silvermote::AwaitAtLeast(next->moved.value, bands);
   }
 
   struct FieldJob {
@@ -272,8 +252,186 @@ private:
     int32_t plane;
     uint32_t state;
   };
-  const arrayInfoT& Field(const FieldJob& job) const { return job.colour ? ColourField() : LumField(); }
-  const FieldExtent& Extent(const FieldJob& job) const { return job.colour ? p_.colExtent : p_.lumExtent; }
+
+  // One strip's grain: its fields, where each one's draws start, and the copies it is made in, by
+  // `shares.members` members of the team at once. Held by the transformer while made ahead, so it
+  // keeps what it needs of the call that began it.
+  struct Strip final : MSilvermote::Ahead {
+    CallPlan plan;
+    const arrayInfoT* arrays = nullptr;
+    int32_t copy = 0;
+    uint32_t start = 0, end = 0; // the generator's state before and after its draws
+    std::vector<FieldJob> jobs;
+    std::vector<const silvermote::PlaneCopy<Element>*> copies;
+    bool allCopied = true;
+    silvermote::TeamShares shares;
+    std::vector<std::unique_ptr<silvermote::SharedField>> shared;
+    std::vector<silvermote::TargetRange> colTargets, lumTargets;
+    silvermote::SharedCount moved; // members done with the moves of the strip before it
+    // With several members, each field's columns are generated in `chunks` chunks that wait for no
+    // other (ChunkGeneration), and each softened field by one member behind them: tasks the members
+    // take in turn, every chunk before any softening, so that a softening waits only for chunks
+    // under way. Without them the members share out the fields as `shares` says.
+    int32_t chunks = 0;
+    std::vector<const silvermote::PlaneCopy<Element>*> previous; // each field's other copy
+    std::vector<silvermote::SharedCount> chunkRows;             // by field x chunks + chunk: its rows done
+    std::vector<size_t> softened;                               // the fields that are softened
+    std::atomic<int32_t> tasksTaken{0};
+    std::atomic<int64_t> firstStartNs{INT64_MAX}, lastEndNs{INT64_MAX}; // the latest end, negated
+
+    const arrayInfoT& Field(const FieldJob& job) const {
+      return arrays[job.colour ? MSilvermote::kColorField : MSilvermote::kLumField];
+    }
+    const FieldExtent& Extent(const FieldJob& job) const { return job.colour ? plan.colExtent : plan.lumExtent; }
+  };
+
+  std::unique_ptr<Strip> NewStrip(uint32_t state, int32_t copy, int32_t members) const {
+    auto s = std::make_unique<Strip>();
+    s->plan = p_;
+    s->arrays = t_.arrays;
+    s->copy = copy;
+    s->start = state;
+    if (p_.colourStage)
+      for (int32_t p = 0; p < p_.colourPlanes; ++p) {
+        s->jobs.push_back({true, p, state});
+        state = MTileTransformer::AdvancedState(state, silvermote::DrawsOf(p_.colExtent));
+      }
+    if (p_.lumStage) {
+      s->jobs.push_back({false, 0, state});
+      state = MTileTransformer::AdvancedState(state, silvermote::DrawsOf(p_.lumExtent));
+    }
+    s->end = state;
+    // The fields' copies live for the pass: each strip continues from the last row the one before
+    // left in the other copy, and the moves read them.
+    for (const FieldJob& job : s->jobs) {
+      const auto* own = t_.template FieldCopy<Element>(s->Field(job), job.colour, job.plane, s->Extent(job), copy);
+      const auto* other = t_.template FieldCopy<Element>(s->Field(job), job.colour, job.plane, s->Extent(job), 1 - copy);
+      if (own && other) own->CopyRow(*other, s->Extent(job).R);
+      s->copies.push_back(own && other ? own : nullptr);
+      s->previous.push_back(own && other ? other : nullptr);
+      s->allCopied = s->allCopied && own && other;
+    }
+    const int32_t fields = int32_t(s->jobs.size());
+    // Chunks that wait for nothing keep every member busy on a machine busy with other work, where a
+    // member that loses its processor would hold up the partners it shares rows with; each makes a
+    // little of its neighbours' columns again, so they are not made narrow.
+    const int32_t columns = std::max(p_.colExtent.X, p_.lumExtent.X) + 1;
+    if (s->allCopied && fields > 0 && members > 1)
+      s->chunks = std::clamp((3 * members + 2 * fields - 1) / (2 * fields), 1, std::max(columns / kWidestReach, 1));
+    s->chunkRows = std::vector<silvermote::SharedCount>(size_t(fields * s->chunks));
+    s->shares = silvermote::ShareTeam(members, fields, columns, t_.Sharing().Most());
+    for (size_t j = 0; j < s->jobs.size(); ++j)
+      if ((s->jobs[j].colour ? p_.colGrain : p_.lumGrain).softness != 100) s->softened.push_back(j);
+    if (p_.colourStage) s->colTargets = silvermote::TargetRanges<kEightBit>(silvermote::SizeTerm(p_.colGrain.size, p_.scale));
+    if (p_.lumStage) s->lumTargets = silvermote::TargetRanges<kEightBit>(silvermote::SizeTerm(p_.lumGrain.size, p_.scale));
+    for (size_t j = 0; j < s->jobs.size(); ++j)
+      s->shared.push_back(std::make_unique<silvermote::SharedField>(s->Extent(s->jobs[j]), s->shares.MembersOf(int32_t(j))));
+    return s;
+  }
+
+  // Whether a strip made ahead is the one this call would make.
+  bool Continues(const Strip& s, int32_t copy) const {
+    const CallPlan& a = s.plan;
+    return s.copy == copy && s.start == t_.randomSeed && a.colourStage == p_.colourStage && a.lumStage == p_.lumStage &&
+           a.colourPlanes == p_.colourPlanes && a.scale == p_.scale && a.lumGrain == p_.lumGrain &&
+           a.colGrain == p_.colGrain && a.lumExtent == p_.lumExtent && a.colExtent == p_.colExtent &&
+           s.arrays == t_.arrays;
+  }
+
+  bool MoreStripsBelow() const { return gFilterRecord && bottom_ < gFilterRecord->filterRect.bottom; }
+
+  static void Lower(std::atomic<int64_t>& value, int64_t to) {
+    int64_t seen = value.load(std::memory_order_relaxed);
+    while (to < seen && !value.compare_exchange_weak(seen, to, std::memory_order_relaxed)) {
+    }
+  }
+  static int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+  static silvermote::SharedSynthesis<kEightBit, silvermote::PlaneCopy<Element>> SynthesisOf(Strip& s, size_t j) {
+    const FieldJob& job = s.jobs[j];
+    return {*s.copies[j], job.colour ? s.plan.colGrain : s.plan.lumGrain, s.plan.scale,
+            job.colour ? s.colTargets : s.lumTargets, job.state, *s.shared[j]};
+  }
+
+  static void MakeChunk(Strip& s, size_t j, int32_t chunk) {
+    const FieldJob& job = s.jobs[j];
+    const FieldExtent& e = s.Extent(job);
+    const int32_t x0 = int32_t(int64_t(e.X + 1) * chunk / s.chunks), x1 = int32_t(int64_t(e.X + 1) * (chunk + 1) / s.chunks);
+    silvermote::ChunkGeneration<kEightBit, Element>(*s.copies[j], *s.previous[j], e,
+                                                    job.colour ? s.plan.colGrain : s.plan.lumGrain, s.plan.scale,
+                                                    job.colour ? s.colTargets : s.lumTargets, job.state)
+        .Run(x0, x1, s.chunkRows[j * size_t(s.chunks) + size_t(chunk)].value);
+  }
+
+  // Softens field j row by row, each once every chunk has generated the row below it (no element
+  // of a row is read by the generation after that).
+  static void SoftenBehind(Strip& s, size_t j) {
+    const FieldJob& job = s.jobs[j];
+    const FieldExtent& e = s.Extent(job);
+    const int32_t softness = (job.colour ? s.plan.colGrain : s.plan.lumGrain).softness;
+    for (int32_t y = 0; y <= e.R; ++y) {
+      for (int32_t chunk = 0; chunk < s.chunks; ++chunk)
+        silvermote::AwaitAtLeast(s.chunkRows[j * size_t(s.chunks) + size_t(chunk)].value, std::min(y + 2, e.R + 1));
+      silvermote::SoftenRow(*s.copies[j], softness, y, 0, e.X + 1);
+    }
+  }
+
+  // Member `member`'s part of making strip s.
+  static void MakeShare(Strip& s, int32_t member) {
+    Lower(s.firstStartNs, NowNs());
+    if (s.chunks > 0) {
+      const int32_t fields = int32_t(s.jobs.size()), made = fields * s.chunks;
+      const int32_t tasks = made + int32_t(s.softened.size());
+      for (int32_t task = s.tasksTaken.fetch_add(1); task < tasks; task = s.tasksTaken.fetch_add(1)) {
+        if (task < made) MakeChunk(s, size_t(task % fields), task / fields);
+        else SoftenBehind(s, s.softened[size_t(task - made)]);
+      }
+      Lower(s.lastEndNs, -NowNs());
+      return;
+    }
+    const silvermote::TeamShares::Place place = s.shares.PlaceOf(member);
+    for (int32_t j = place.group; place.group >= 0 && j < int32_t(s.jobs.size()); j += s.shares.groups) {
+      const FieldJob& job = s.jobs[size_t(j)];
+      if (s.copies[size_t(j)]) {
+        SynthesisOf(s, size_t(j)).Run(place.index);
+      } else if (place.index == 0) {
+        // A field the copies cannot hold goes through the checked view, on one thread.
+        uint32_t state = job.state;
+        auto rand = [&state] { return MTileTransformer::NextRandom(state); };
+        silvermote::SynthesizeAtDepth<kEightBit>(PaddedPlane<Element>(s.Field(job), job.plane),
+                                                 job.colour ? s.plan.colGrain : s.plan.lumGrain, s.plan.scale,
+                                                 s.Extent(job), rand);
+      }
+    }
+    Lower(s.lastEndNs, -NowNs());
+  }
+
+  // Tells the sharing limit how long the members that made s slept waiting for one another.
+  void Heard(const Strip& s) const {
+    if (s.chunks > 0) return; // no field's rows were shared
+    int64_t slept = 0;
+    int32_t sharing = 0;
+    for (const auto& field : s.shared) slept += field->Slept(), sharing += field->members;
+    const int64_t wall = s.lastEndNs.load() == INT64_MAX ? 0 : std::max<int64_t>(-s.lastEndNs.load() - s.firstStartNs.load(), 0);
+    t_.Sharing().Heard(slept, s.shares.perField > 1 ? std::min(sharing, s.shares.members) : 1, wall);
+  }
+
+  // The moves of band `band` of `bands` of the rows, every field of strip s in turn.
+  void MoveBand(const Strip& s, int32_t band, int32_t bands) {
+    const int32_t first = int32_t(int64_t(rows_) * band / bands), last = int32_t(int64_t(rows_) * (band + 1) / bands);
+    for (size_t j = 0; j < s.jobs.size(); ++j) {
+      const FieldJob& job = s.jobs[j];
+      const auto move = [&](const auto& F) {
+        for (int32_t i = first; i < last; ++i) job.colour ? ColourRow(F, job.plane, i) : LumRow(F, i);
+      };
+      if (s.copies[j]) move(*s.copies[j]);
+      else move(PaddedPlane<Element>(s.Field(job), job.plane));
+    }
+  }
+
   const arrayInfoT& ColourField() const { return t_.arrays[MSilvermote::kColorField]; }
   const arrayInfoT& LumField() const { return t_.arrays[MSilvermote::kLumField]; }
 
@@ -354,7 +512,7 @@ private:
 
   MSilvermote& t_;
   const CallPlan& p_;
-  int32_t left_, rows_;
+  int32_t left_, rows_, bottom_;
   const uint8_t* src_;
   uint8_t* dst_;
   int32_t srcRowBytes_, dstRowBytes_, bpp_;

@@ -41,6 +41,7 @@ public:
   static constexpr int kLumField = 2, kColorField = 3, kFieldBorder = 2, kStripRows = 100;
 
   explicit MSilvermote(bool isPreview);
+  ~MSilvermote() override;
 
   void SetupTileData(int imageMode, const Parameters* params, int planes) override;
   void SetupControlArray(const Parameters* params) override;
@@ -60,17 +61,28 @@ public:
   silvermote::GrainTeam& Team();
   // How many of its members may share one field, learnt strip by strip.
   silvermote::SharingLimit& Sharing();
-  // The apply pass's own copy of a field's plane (the luminance field's, or plane `plane` of the
-  // colour field's), loaded from the field once and continued strip after strip; null when the copy
-  // cannot hold the synthesis of e.
+  // The apply pass's own copies of a field's plane (the luminance field's, or plane `plane` of the
+  // colour field's), two of each, loaded from the field once: the strips take them in turn, so that
+  // the moves of one strip read one while the next strip's grain is made in the other. Null when the
+  // copy cannot hold the synthesis of e.
   template <class Element>
   const silvermote::PlaneCopy<Element>* FieldCopy(const arrayInfoT& field, bool colour, int32_t plane,
-                                                  const silvermote::FieldExtent& e);
+                                                  const silvermote::FieldExtent& e, int32_t copy);
+
+  // A strip's grain made ahead on the team's helpers while the strip before it is moved and written.
+  struct Ahead {
+    virtual ~Ahead() = default;
+  };
+  // Hands over what was made ahead, once the helpers have finished it (null when nothing was).
+  std::unique_ptr<Ahead> TakeAhead();
+  void PutAhead(std::unique_ptr<Ahead> ahead) { ahead_ = std::move(ahead); }
+  // Apply strips transformed so far in this pass.
+  int32_t stripsDone = 0;
 
 private:
   template <class Element>
   struct Copies {
-    std::vector<std::unique_ptr<silvermote::PlaneCopy<Element>>> held; // the luminance at 0, colour plane p at p + 1
+    std::vector<std::unique_ptr<silvermote::PlaneCopy<Element>>> held; // by 2 x field + copy: the luminance's field 0, colour plane p's p + 1
     std::vector<bool> refused;
   };
   template <class Element>
@@ -86,8 +98,10 @@ private:
 
   int32_t elementSize_ = 1;
   int32_t fillValue_ = 127;
-  std::unique_ptr<silvermote::GrainTeam> team_;
-  std::unique_ptr<silvermote::SharingLimit> sharing_;
   Copies<uint8_t> copies8_;
   Copies<uint16_t> copies16_;
+  std::unique_ptr<Ahead> ahead_;
+  // Destroyed before what is ahead and the copies, which its helpers may still be filling.
+  std::unique_ptr<silvermote::GrainTeam> team_;
+  std::unique_ptr<silvermote::SharingLimit> sharing_;
 };

@@ -46,6 +46,20 @@ inline uint64_t DrawsBefore(const FieldExtent& e, int32_t x, int32_t y) {
   return 3 * (uint64_t(e.X) + 1) + uint64_t(y - 1) * perRow + (x == 0 ? 0 : 3 + 4 * (uint64_t(x) - 1));
 }
 
+// The value of an element whose base b is known; s is the generator's state before its three draws.
+template <bool EightBit>
+int32_t ValueFromBase(const std::vector<TargetRange>& targets, int32_t k, int32_t c, int32_t b, uint32_t s) {
+  const TargetRange range = uint32_t(b) < targets.size() ? targets[size_t(b)] : TargetRangeOf<EightBit>(b, k);
+  return GrainFromTarget<EightBit>(TargetAt(range, DrawAt(Stepped(s, 1))), DrawAt(Stepped(s, 2)),
+                                   DrawAt(Stepped(s, 3)), c);
+}
+// The base of an element that draws its choice first; s is the state before its four draws.
+inline int32_t ChosenBase(int32_t left, int32_t upperLeft, int32_t upperRight, uint32_t s) {
+  const int32_t bases[4] = {(left + upperRight) / 2, (upperLeft + upperRight) / 2, left, upperRight};
+  return bases[DrawAt(Stepped(s, 1)) % 4];
+}
+inline bool ReadsLeft(uint32_t s) { return DrawAt(Stepped(s, 1)) % 2 == 0; } // choices 0 and 2
+
 // A counter on a cache line of its own.
 struct alignas(64) SharedCount {
   std::atomic<int32_t> value{0};
@@ -148,19 +162,14 @@ private:
 
   // An element whose base is known; s is the state before its three draws. Answers it as stored.
   int32_t Element(int32_t x, int32_t y, int32_t b, uint32_t s) const {
-    const TargetRange range = uint32_t(b) < targets_.size() ? targets_[size_t(b)] : TargetRangeOf<EightBit>(b, k_);
-    const int32_t v = GrainFromTarget<EightBit>(TargetAt(range, DrawAt(Stepped(s, 1))), DrawAt(Stepped(s, 2)),
-                                                DrawAt(Stepped(s, 3)), c_);
+    const int32_t v = ValueFromBase<EightBit>(targets_, k_, c_, b, s);
     F_.Put(x, y, v);
     return Plane::AsStored(v);
   }
   // An element that draws its base's choice first; s is the state before its four draws.
   int32_t Chosen(int32_t x, int32_t y, int32_t left, uint32_t s) const {
-    const int32_t upperLeft = F_.Get(x - 1, y - 1), upperRight = F_.Get(x + 1, y - 1);
-    const int32_t bases[4] = {(left + upperRight) / 2, (upperLeft + upperRight) / 2, left, upperRight};
-    return Element(x, y, bases[DrawAt(Stepped(s, 1)) % 4], Stepped(s, 1));
+    return Element(x, y, ChosenBase(left, F_.Get(x - 1, y - 1), F_.Get(x + 1, y - 1), s), Stepped(s, 1));
   }
-  static bool ReadsLeft(uint32_t s) { return DrawAt(Stepped(s, 1)) % 2 == 0; } // choices 0 and 2
 
   [[gnu::flatten]] void Generate(int32_t member) {
     const int32_t x0 = shared_.ChunkStart(member), x1 = shared_.ChunkStart(member + 1);
@@ -206,15 +215,18 @@ private:
   }
 
   [[gnu::flatten]] void Soften(int32_t member) {
-    for (int32_t y = member; y <= e_.R; y += shared_.members) {
-      std::atomic<int32_t>* above = y > 0 ? &shared_.columnsSoftened_[size_t(y - 1)].value : nullptr;
-      std::atomic<int32_t>& own = shared_.columnsSoftened_[size_t(y)].value;
-      for (int32_t x = 0; x <= e_.X; x += kSoftenBlock) {
-        const int32_t end = std::min(x + kSoftenBlock, e_.X + 1);
-        if (above) Await(*above, end);
-        SoftenRow(F_, softness_, y, x, end);
-        Raise(own, end);
-      }
+    for (int32_t y = member; y <= e_.R; y += shared_.members) SoftenInTurn(y);
+  }
+
+  // Row y block by block, each once the row above is softened past it.
+  void SoftenInTurn(int32_t y) {
+    std::atomic<int32_t>* above = y > 0 ? &shared_.columnsSoftened_[size_t(y - 1)].value : nullptr;
+    std::atomic<int32_t>& own = shared_.columnsSoftened_[size_t(y)].value;
+    for (int32_t x = 0; x <= e_.X; x += kSoftenBlock) {
+      const int32_t end = std::min(x + kSoftenBlock, e_.X + 1);
+      if (above) Await(*above, end);
+      SoftenRow(F_, softness_, y, x, end);
+      Raise(own, end);
     }
   }
 
@@ -224,6 +236,109 @@ private:
   const int32_t k_, c_, softness_;
   const std::vector<TargetRange>& targets_;
   const uint32_t state_;
+};
+
+// Columns [x0, x1) of one synthesis' generation, made without waiting for any other chunk: the
+// elements of other columns that its own depend on within the strip are made again in a scratch
+// plane of its own, back to the last row of the strip before (in `previous`, the field's other
+// copy, which nothing writes meanwhile). What each element reads follows from the generator's state
+// alone, so the elements to make are known before any value is.
+template <bool EightBit, class T>
+class ChunkGeneration {
+public:
+  ChunkGeneration(const PlaneCopy<T>& F, const PlaneCopy<T>& previous, const FieldExtent& e, const GrainSettings& grain,
+                  int32_t scale, const std::vector<TargetRange>& targets, uint32_t state)
+      : F_(F), previous_(previous), e_(e), k_(SizeTerm(grain.size, scale)), c_(PullFactor(grain.size, grain.contrast)),
+        targets_(targets), state_(state) {}
+
+  // Writes each row of the chunk's own columns into F, then counts it in rowsDone.
+  [[gnu::flatten]] void Run(int32_t x0, int32_t x1, std::atomic<int32_t>& rowsDone) {
+    if (e_.R < 0 || e_.X < 0 || x0 >= x1) {
+      Raise(rowsDone, std::max(e_.R + 1, 0));
+      return;
+    }
+    const std::vector<std::vector<Span>> spans = Needed(x0, x1);
+    // Rows -1 .. R and columns -1 .. X + 1; the cells outside the extent are the field's own, which
+    // no synthesis writes.
+    stride_ = int64_t(e_.X) + 3;
+    static thread_local std::vector<T> scratch;
+    scratch.resize(size_t(stride_ * (int64_t(e_.R) + 2)));
+    cells_ = scratch.data() + 1;
+    for (int32_t x = -1; x <= e_.X + 1; ++x) At(x, -1) = T(F_.Get(x, -1));
+    for (int32_t y = 0; y <= e_.R; ++y) At(-1, y) = T(F_.Get(-1, y)), At(e_.X + 1, y) = T(F_.Get(e_.X + 1, y));
+    for (int32_t y = 0; y <= e_.R; ++y) {
+      for (const Span& span : spans[size_t(y)]) {
+        uint32_t s = StateAt(span.from, y);
+        // Read only where the element reads its left neighbour, which is then made too.
+        int32_t left = At(span.from - 1, y);
+        for (int32_t x = span.from; x < span.to; ++x) {
+          int32_t v;
+          if (x == 0 || y == 0) {
+            v = ValueFromBase<EightBit>(targets_, k_, c_, x == 0 ? At(e_.Xw, y - 1) : previous_.Get(x, e_.R), s);
+            s = Stepped(s, 3);
+          } else {
+            v = ValueFromBase<EightBit>(targets_, k_, c_, ChosenBase(left, At(x - 1, y - 1), At(x + 1, y - 1), s),
+                                        Stepped(s, 1));
+            s = Stepped(s, 4);
+          }
+          At(x, y) = T(v);
+          left = At(x, y);
+        }
+      }
+      for (int32_t x = x0; x < x1; ++x) F_.Put(x, y, At(x, y));
+      Raise(rowsDone, y + 1);
+    }
+  }
+
+private:
+  struct Span {
+    int32_t from, to;
+  };
+
+  T& At(int32_t x, int32_t y) const { return cells_[(y + 1) * stride_ + x]; }
+  uint32_t StateAt(int32_t x, int32_t y) const {
+    return MTileTransformer::AdvancedState(state_, DrawsBefore(e_, x, y));
+  }
+
+  static void Merge(std::vector<Span>& spans) {
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+    size_t kept = 0;
+    for (const Span& s : spans) {
+      if (kept > 0 && s.from <= spans[kept - 1].to) spans[kept - 1].to = std::max(spans[kept - 1].to, s.to);
+      else spans[kept++] = s;
+    }
+    spans.resize(kept);
+  }
+
+  // The columns of each row that the chunk's elements depend on, from its last row up: a span
+  // reaches left as long as its first element reads its left neighbour, and the row above one
+  // column further either way; column 0 continues from column Xw of the row above.
+  std::vector<std::vector<Span>> Needed(int32_t x0, int32_t x1) const {
+    std::vector<std::vector<Span>> spans(size_t(e_.R) + 1);
+    spans[size_t(e_.R)] = {{x0, x1}};
+    for (int32_t y = e_.R; y >= 1; --y) {
+      std::vector<Span>& row = spans[size_t(y)];
+      for (Span& s : row)
+        while (s.from > 0 && ReadsLeft(StateAt(s.from, y))) --s.from;
+      Merge(row);
+      std::vector<Span>& above = spans[size_t(y - 1)];
+      for (const Span& s : row) {
+        if (s.from == 0) above.push_back({e_.Xw, e_.Xw + 1});
+        above.push_back({std::max(s.from - 1, 0), std::min(s.to + 1, e_.X + 1)});
+      }
+      Merge(above);
+    }
+    return spans;
+  }
+
+  const PlaneCopy<T>& F_;
+  const PlaneCopy<T>& previous_;
+  const FieldExtent e_;
+  const int32_t k_, c_;
+  const std::vector<TargetRange>& targets_;
+  const uint32_t state_;
+  int64_t stride_ = 0;
+  T* cells_ = nullptr;
 };
 
 } // namespace silvermote

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <thread>
 #include <vector>
 
 #include "Plugins/Silvermote/Source/GrainField.h"
@@ -331,6 +332,95 @@ TEST_F(Fields, ASharedSynthesisMatchesTheSerialWalk) {
               ASSERT_EQ(table[3].get(3, x, y, 0, table), table[2].get(2, x, y, 0, table))
                   << x << "," << y << " width " << c.width << " members " << members << " seed " << seed << " call "
                   << call;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(Fields, ChunksMadeEachAloneMatchTheSerialWalk) {
+  // Chunks of one column up to the whole row, cut where a chunk's first element reads its left
+  // neighbour or not; both depths, the colour field's extra column, three strips joined, each made
+  // in the copy the strip before did not use. The chunks are made last to first, each on a new
+  // thread, so that none can lean on another's columns; then on a team, all at once, and softened
+  // behind them.
+  struct Case {
+    bool eightBit;
+    int32_t elementSize, width;
+    bool colour; // X = width, Xw = width - 1; else X = Xw = width - 1
+    GrainSettings grain;
+  } cases[] = {
+      {true, 1, 131, false, {50, 50, 50}}, {true, 1, 131, true, {25, 70, 20}}, {false, 2, 60, true, {120, 30, 80}},
+      {false, 2, 40, false, {0, 50, 100}}, {true, 1, 5, true, {50, 50, 0}},    {true, 2, 9, false, {1000, 60, 30}},
+      {true, 1, 300, false, {50, 100, 50}},
+  };
+  auto lcg = [](uint32_t seed) { return [seed]() mutable { return MTileTransformer::NextRandom(seed); }; };
+  const int32_t rows = 12;
+  for (const Case& c : cases) {
+    const Depth& d = DepthOf(c.eightBit);
+    const FieldExtent e{rows - 1, c.colour ? c.width : c.width - 1, c.width - 1};
+    for (const int32_t chunks : {1, 2, 3, 7, c.width + 1}) {
+      for (const uint32_t seed : {7u, 12345u, 4242u}) {
+        for (const bool together : {false, true}) {
+          for (int slot : {2, 3}) {
+            ASSERT_EQ(arrays->allocArrayPad(slot, c.width, rows, 1, c.elementSize, 2), 1);
+            arrays->fillArray(slot, d.mid);
+          }
+          arrayInfoT* table = arrays->arrays;
+          auto serial = lcg(seed);
+          uint32_t state = seed;
+          auto walk = [&](auto element) {
+            using T = decltype(element);
+            PlaneCopy<T> copies[2];
+            for (PlaneCopy<T>& copy : copies) {
+              ASSERT_TRUE(copy.Allocate(table[3], 0, e));
+              copy.Load();
+            }
+            const int32_t k = SizeTerm(c.grain.size, 1);
+            const std::vector<TargetRange> targets = c.eightBit ? TargetRanges<true>(k) : TargetRanges<false>(k);
+            for (int strip = 0; strip < 3; ++strip) {
+              SynthesizePlane(PaddedPlane<T>(table[2], 0), c.grain, 1, e, d, serial);
+              const PlaneCopy<T>& made = copies[strip % 2];
+              const PlaneCopy<T>& previous = copies[1 - strip % 2];
+              std::vector<SharedCount> done(static_cast<size_t>(chunks));
+              auto chunk = [&](int32_t n) {
+                const int32_t x0 = int32_t(int64_t(e.X + 1) * n / chunks), x1 = int32_t(int64_t(e.X + 1) * (n + 1) / chunks);
+                if (c.eightBit)
+                  ChunkGeneration<true, T>(made, previous, e, c.grain, 1, targets, state).Run(x0, x1, done[size_t(n)].value);
+                else
+                  ChunkGeneration<false, T>(made, previous, e, c.grain, 1, targets, state).Run(x0, x1, done[size_t(n)].value);
+              };
+              auto soften = [&] {
+                if (c.grain.softness == 100) return;
+                for (int32_t y = 0; y <= e.R; ++y) {
+                  for (SharedCount& count : done) AwaitAtLeast(count.value, std::min(y + 2, e.R + 1));
+                  SoftenRow(made, c.grain.softness, y, 0, e.X + 1);
+                }
+              };
+              if (together) {
+                GrainTeam team(std::min(chunks, 8) + 1);
+                const int32_t members = team.Size();
+                team.Run([&](int32_t member) {
+                  if (member == 0) soften();
+                  else
+                    for (int32_t n = member - 1; n < chunks; n += members - 1) chunk(n);
+                });
+              } else {
+                // Each on a thread of its own, whose scratch holds nothing of another chunk.
+                for (int32_t n = chunks - 1; n >= 0; --n) std::thread([&] { chunk(n); }).join();
+                soften();
+              }
+              made.StoreBack();
+              state = MTileTransformer::AdvancedState(state, DrawsOf(e));
+              for (int32_t y = -2; y < rows + 1; ++y)
+                for (int32_t x = -2; x < c.width + 1; ++x)
+                  ASSERT_EQ(table[3].get(3, x, y, 0, table), table[2].get(2, x, y, 0, table))
+                      << x << "," << y << " width " << c.width << " chunks " << chunks << " seed " << seed
+                      << " strip " << strip << (together ? " together" : " one by one");
+            }
+          };
+          if (c.elementSize == 1) walk(uint8_t{});
+          else walk(uint16_t{});
         }
       }
     }

@@ -78,6 +78,37 @@ TEST_F(SilvermotePlugin, OneSeedRepeatsTheGrainAndAnotherChangesIt) {
   EXPECT_NE(qlhost::FirstDifference(a, original), "");
 }
 
+TEST_F(SilvermotePlugin, EveryThreadCountGivesTheGrainOfOne) {
+  // Wide enough for fields cut into several chunks, strips made while the one before is moved, a
+  // short last strip; a grain softened and one not, a layer, both depths.
+  qlhost::Descriptor unsoftened = Settings({{"P004", 100}, {"P008", 60}, {"P011", 100}});
+  struct Case {
+    int16_t mode;
+    bool layer;
+    int32_t width;
+    bool soft;
+  } cases[] = {
+      {plugInModeRGBColor, false, 1100, true}, {plugInModeRGB48, true, 777, true},
+      {plugInModeCMYKColor, true, 1030, false}, {plugInModeGrayScale, false, 1500, true},
+  };
+  for (const Case& c : cases) {
+    const Document original = testkit::Pattern(c.mode, c.width, 330, c.layer);
+    for (const uint32_t seed : {7u, 90210u}) {
+      Document one = original;
+      qlhost::RunOptions options = Seeded(c.soft ? Settings({}) : unsoftened, seed);
+      options.threads = 1;
+      ASSERT_EQ(Run(one, options), noErr);
+      for (const int threads : {2, 5, 8}) {
+        Document many = original;
+        options.threads = threads;
+        ASSERT_EQ(Run(many, options), noErr);
+        EXPECT_EQ(qlhost::FirstDifference(one, many), "")
+            << "mode " << c.mode << " width " << c.width << " seed " << seed << " threads " << threads;
+      }
+    }
+  }
+}
+
 TEST_F(SilvermotePlugin, TheSettingsOfAGrainThatIsOffChangeNothing) {
   // Had the grain run, its draws and its values would show in the output.
   struct Case {
