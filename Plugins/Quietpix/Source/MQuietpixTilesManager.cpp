@@ -1,5 +1,6 @@
 #include "Plugins/Quietpix/Source/MQuietpixTilesManager.h"
 
+#include <atomic>
 #include <vector>
 
 #include "Plugins/Quietpix/Source/PQuietpix.h"
@@ -13,11 +14,10 @@ int32_t MQuietpixTilesManager::Parts() const {
 int32_t MQuietpixTilesManager::SetupForApply() {
   const Rect& filter = gFilterRecord->filterRect;
   const int32_t width = std::max(filter.right - filter.left, 1), height = std::max(filter.bottom - filter.top, 1);
-  const int32_t pad = TilePaddingSize(gParams), bandRows = QuietpixBandRows(pad), n = Parts();
-  // A part's rows: its share of a band (the last one takes the remainder; one part may walk the
-  // clean-up instead) and the margins.
+  const int32_t pad = TilePaddingSize(gParams), bandRows = QuietpixBandRows(pad);
+  // A part's rows: the largest piece of a band (the last one takes the remainder) and the margins.
   const int32_t rows = std::min(bandRows + 2 * pad, height);
-  const int32_t partRows = std::min(bandRows / std::max(n - 1, 1) + n + 2 * pad, height);
+  const int32_t partRows = std::min(2 * QuietpixPieceRows(pad) + QuietpixPieces(bandRows, pad) + 2 * pad, height);
   // The first transformer holds the band (the source every part reads, the destination every part
   // writes its own rows into); the others only their temporary buffers, so that the walk copies a
   // band into one destination, not into one per part.
@@ -92,18 +92,20 @@ void MQuietpixTilesManager::DoTransformImage(const Parameters* p) {
     const int32_t next = std::min(band.bottom + bandRows + pad, filter.bottom) - filter.top;
     if (cleaned_) cleaned_->Reach(top, top + rows);
     if (ahead) cleaned_->Ready(top, next);
+    // The band's rows go out in pieces to whichever part is free, so that a part the machine holds
+    // back takes fewer of them; the walking part joins in when its walk is done.
+    const int32_t ownRows = band.bottom - band.top, pieces = QuietpixPieces(ownRows, pad);
+    std::atomic<int32_t> taken{0};
     RunParts([&](int32_t k, int32_t n, MTileTransformer& t) {
-      const int32_t filtering = ahead ? n - 1 : n;
-      if (k == filtering) {
-        cleaned_->Sweep(next, readAlone);
-        return;
+      if (ahead && k == n - 1) cleaned_->Sweep(next, readAlone);
+      for (int32_t i; (i = taken.fetch_add(1, std::memory_order_relaxed)) < pieces;) {
+        const Slice own = SliceOf(i, pieces, band.top - band.paddedTop, band.bottom - band.paddedTop, 0);
+        if (own.last <= own.first) continue;
+        const int32_t first = std::max(own.first - pad, 0), last = std::min(own.last + pad, rows);
+        static_cast<PQuietpix&>(t).TransformRows(planes, width, top + first, top + last, top + own.first,
+                                                 top + own.last, src + ptrdiff_t(first) * rowBytes,
+                                                 dst + ptrdiff_t(first) * rowBytes, rowBytes);
       }
-      const Slice own = SliceOf(k, filtering, band.top - band.paddedTop, band.bottom - band.paddedTop, 0);
-      if (own.last <= own.first) return;
-      const int32_t first = std::max(own.first - pad, 0), last = std::min(own.last + pad, rows);
-      static_cast<PQuietpix&>(t).TransformRows(planes, width, top + first, top + last, top + own.first,
-                                               top + own.last, src + ptrdiff_t(first) * rowBytes,
-                                               dst + ptrdiff_t(first) * rowBytes, rowBytes);
     });
   });
 }

@@ -1,7 +1,7 @@
 // The Quietpix passes: the apply pass walks the filter rectangle in full-width bands padded by what
 // the windows reach, whatever the host's tile size, the speck clean-up walked once over the whole
-// filter rectangle ahead of them; the workers share each band by rows, each computing its rows with
-// that margin of context in its own temporary buffers and writing only its own rows. The preview's
+// filter rectangle ahead of them; the workers share each band in pieces of rows, each computing a
+// piece with that margin of context in its own temporary buffers and writing only the piece's rows. The preview's
 // image is widened by the estimate window.
 #pragma once
 
@@ -21,6 +21,10 @@ inline int32_t QuietpixPadding(const Parameters& p) {
 
 // A band's own rows: enough for every worker to have a few margins' worth of its own.
 inline int32_t QuietpixBandRows(int32_t padding) { return std::max(256, 16 * padding); }
+// The pieces a band's own rows are filtered in: two margins' height at least, and 16 rows; none
+// reaches twice that, plus one row for every piece of a band.
+inline int32_t QuietpixPieceRows(int32_t padding) { return std::max(16, 2 * padding); }
+inline int32_t QuietpixPieces(int32_t rows, int32_t padding) { return std::max(rows / QuietpixPieceRows(padding), 1); }
 
 class MQuietpixTilesManager final : public MNoiseTilesManager {
 public:
