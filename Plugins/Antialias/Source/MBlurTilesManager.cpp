@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "PluginsCommon/BandPassStart.h"
 #include "PluginsCommon/PluginGlobals.h"
 
 int64_t MBlurTilesManager::TileSize(const Parameters* p) {
@@ -39,15 +40,10 @@ int32_t MBlurTilesManager::SetupForApply() {
 }
 
 void MBlurTilesManager::DoTransformImage(const Parameters* p) {
+  int32_t planes = 0;
+  if (!StartBandPass(*this, p, planes)) return;
   const FilterRecord& record = *gFilterRecord;
-  if (record.outTileHeight <= 0 || record.outTileWidth <= 0) {
-    *gResult = filterBadParameters;
-    return;
-  }
   const Rect filter = record.filterRect;
-  const int32_t planes = Planes();
-  SetGlobals(1, FilterCase(), planes);
-  SetupTileData(record.imageMode, p, planes);
   const int32_t width = filter.right - filter.left, height = filter.bottom - filter.top;
   const int32_t pad = TilePaddingSize(p), context = BandContext(p->maxTrailOff, p->doublePass != 0);
   struct Release { // the parts' destinations go with the manager

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Plugins/Quietpix/Source/PQuietpix.h"
+#include "PluginsCommon/BandPassStart.h"
 #include "PluginsCommon/HostPixelTransfer.h"
 #include "PluginsCommon/PluginGlobals.h"
 
@@ -44,15 +45,10 @@ void MQuietpixTilesManager::DoTransformImage(const Parameters* p) {
       m.readAlone = m.cleanedRead = nullptr;
     }
   } release{*this};
+  int32_t planes = 0;
+  if (!StartBandPass(*this, p, planes)) return;
   const FilterRecord& record = *gFilterRecord;
-  if (record.outTileHeight <= 0 || record.outTileWidth <= 0) {
-    *gResult = filterBadParameters;
-    return;
-  }
   const Rect filter = record.filterRect;
-  const int32_t planes = Planes();
-  SetGlobals(1, FilterCase(), planes);
-  SetupTileData(record.imageMode, p, planes);
   if (p->cleanUp) {
     const int32_t pixelBits = planes * record.depth, bytesPerChannel = record.depth / 8;
     // The rows as they were: the walk runs ahead of every band that is written back. Outside the
