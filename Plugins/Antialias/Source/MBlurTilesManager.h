@@ -1,12 +1,15 @@
-// The Antialias passes: the preview is the framework's; the apply pass reads every tile with a margin
-// of the longest trail (a band's context with the second pass) and cuts it into overlapping bands,
-// each computed into its transformer's own destination with the trail length and a row of context
-// above and below (twice that with the second pass), so that neither another band's writes nor a
-// band's edge rows reach the rows it keeps.
+// The Antialias passes: the preview is the framework's; the apply pass walks the filter rectangle in
+// full-width bands, whatever the host's tile size, each read with a margin of the longest trail (a
+// part's context with the second pass) and cut into overlapping parts, each computed into a
+// destination of its own with the trail length and a row of context above and below (twice that
+// with the second pass), so that neither another part's writes nor a part's edge rows reach the
+// rows it keeps; only each part's own rows are gathered into the band that is written back.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "Plugins/Antialias/Source/AntialiasParameters.h"
 #include "PluginsCommon/MOverlapTilesManager.h"
@@ -21,14 +24,15 @@ inline int32_t BandContext(int32_t maxTrailOff, bool doublePass) {
   return (doublePass ? 2 : 1) * (TrailLength(maxTrailOff) + 1);
 }
 
+// A band's own rows: many contexts' worth for every part, so that the rows computed twice stay few.
+inline int32_t AntialiasBandRows(int32_t context) { return std::max(1024, 32 * context); }
+
 class MBlurTilesManager final : public MOverlapTilesManager {
 public:
   explicit MBlurTilesManager(bool isPreview) : MOverlapTilesManager(isPreview) {}
 
-  void DoTransformImage(const Parameters* p) override {
-    context = BandContext(p->maxTrailOff, p->doublePass != 0);
-    MOverlapTilesManager::DoTransformImage(p);
-  }
+  int32_t SetupForApply() override;
+  void DoTransformImage(const Parameters* p) override;
   // The corner tests read one sample beyond the trails, so even trails of 0 need a margin of one; the
   // second pass reads what the first wrote in the margin: it takes a band's context there.
   int32_t TilePaddingSize(const Parameters* p) override {
@@ -37,10 +41,11 @@ public:
   // The bytes of one padded tile buffer.
   int64_t TileSize(const Parameters* p);
 
-protected:
-  void TransformPaddedTile(int width, int height, int planes, int left, int right, int top, int bottom, uint8_t* src,
-                           uint8_t* dst, int srcRowBytes, int dstRowBytes, int margin) override;
-
 private:
-  int32_t context = 2;
+  // How many parts share a band.
+  int32_t Parts() const;
+
+  // The destinations of the parts after the first (which computes into the band's own).
+  std::vector<std::unique_ptr<uint8_t[]>> partDestinations;
+  int32_t partRowBytes = 0;
 };

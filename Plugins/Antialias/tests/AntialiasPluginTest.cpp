@@ -82,6 +82,21 @@ TEST_F(AntialiasPlugin, TheResultIsTheSameForEveryLayoutOfTilesAndBands) {
   }
 }
 
+// The stairs repeat every 46 rows, and so must the result away from the image's top and bottom:
+// the bands the apply pass is cut into, whatever the layout, leave no seam.
+TEST_F(AntialiasPlugin, BandSeamsLeaveNoTrace) {
+  constexpr int32_t kPeriod = 46, kHeight = 2300;
+  const Document stairs = StairsImage(plugInModeRGBColor, 50, kHeight, false);
+  for (const bool twice : {false, true}) {
+    const Document out = RunLaidOut(stairs, Full(100, 12, false, twice, 100, 100), 8, 256, 256);
+    ASSERT_NE(out, stairs);
+    for (const auto& channel : out.channels)
+      for (int32_t y = 2 * kPeriod; y < kHeight - 3 * kPeriod; ++y)
+        for (int32_t x = 0; x < 50; ++x)
+          ASSERT_EQ(channel.plane.Get(x, y), channel.plane.Get(x, y + kPeriod)) << x << ", " << y << (twice ? ", twice" : "");
+  }
+}
+
 // The host-derived fields describe this run's image: a flat RGB image after a layer is smoothed as
 // a flat one, its blue never taken for transparency.
 TEST_F(AntialiasPlugin, AFlatRunAfterALayerRunIsAFlatRun) {

@@ -1,8 +1,40 @@
 #include "Plugins/Quietpix/Source/MQuietpixTilesManager.h"
 
+#include <atomic>
+#include <vector>
+
 #include "Plugins/Quietpix/Source/PQuietpix.h"
+#include "PluginsCommon/BandPassStart.h"
 #include "PluginsCommon/HostPixelTransfer.h"
 #include "PluginsCommon/PluginGlobals.h"
+
+int32_t MQuietpixTilesManager::Parts() const {
+  return threads.empty() || threads.size() + 1 != transformers.size() ? 1 : int32_t(transformers.size());
+}
+
+int32_t MQuietpixTilesManager::SetupForApply() {
+  const Rect& filter = gFilterRecord->filterRect;
+  const int32_t width = std::max(filter.right - filter.left, 1), height = std::max(filter.bottom - filter.top, 1);
+  const int32_t pad = TilePaddingSize(gParams), bandRows = QuietpixBandRows(pad);
+  // A part's rows: the largest piece of a band (the last one takes the remainder) and the margins.
+  const int32_t rows = std::min(bandRows + 2 * pad, height);
+  const int32_t partRows = std::min(2 * QuietpixPieceRows(pad) + QuietpixPieces(bandRows, pad) + 2 * pad, height);
+  // The first transformer holds the band (the source every part reads, the destination every part
+  // writes its own rows into); the others only their temporary buffers, so that the walk copies a
+  // band into one destination, not into one per part.
+  MTileTransformer& first = *transformers.front();
+  if (const int32_t result = first.InitBuffersForApply(rows, width, Planes(), gFilterRecord->depth, false))
+    return result;
+  if (const int32_t result = first.AllocateBuffers(partRows, width)) return result;
+  for (size_t k = 1; k < transformers.size(); ++k) {
+    MTileTransformer& t = *transformers[k];
+    t.InitBuffers(partRows, width, Planes(), gFilterRecord->depth);
+    if (!t.buf1_image || !t.buf2_image) return memFullErr;
+  }
+  // The scan of the apply pass, for night mode's range.
+  if (MScanSupport* scanner = dynamic_cast<MScanSupport*>(ProxyTileTransformer())) scanner->DoScan(&gStats, false);
+  return 0;
+}
 
 void MQuietpixTilesManager::DoTransformImage(const Parameters* p) {
   struct Release {
@@ -10,34 +42,66 @@ void MQuietpixTilesManager::DoTransformImage(const Parameters* p) {
     ~Release() {
       PQuietpix::sCleaned = nullptr;
       m.cleaned_.reset();
+      m.readAlone = m.cleanedRead = nullptr;
     }
   } release{*this};
+  int32_t planes = 0;
+  if (!StartBandPass(*this, p, planes)) return;
+  const FilterRecord& record = *gFilterRecord;
+  const Rect filter = record.filterRect;
   if (p->cleanUp) {
-    const FilterRecord& record = *gFilterRecord;
-    const Rect filter = record.filterRect;
-    const int32_t planes = Planes();
-    SetGlobals(1, FilterCase(), planes);
-    SetupTileData(record.imageMode, p, planes);
     const int32_t pixelBits = planes * record.depth, bytesPerChannel = record.depth / 8;
-    // The rows as they were: the walk runs ahead of every tile that is written back.
-    auto read = [filter, pixelBits, bytesPerChannel](int32_t top, int32_t bottom, uint8_t* into, ptrdiff_t rowBytes) {
-      Rect r = filter;
-      r.top = filter.top + top;
-      r.bottom = filter.top + bottom;
-      if (const int16_t result = FillTileBuffer(r, into, int(rowBytes * 8), pixelBits, bytesPerChannel))
-        throw int(result);
+    // The rows as they were: the walk runs ahead of every band that is written back. Outside the
+    // parts, the parts read a share each, with a result word of their own.
+    auto read = [this, filter, pixelBits, bytesPerChannel](int32_t top, int32_t bottom, uint8_t* into,
+                                                           ptrdiff_t rowBytes, bool shared) {
+      std::vector<int16_t> results(transformers.size(), int16_t(noErr));
+      auto part = [&](int32_t k, int32_t n, MTileTransformer&) {
+        const Slice rows = SliceOf(k, n, top, bottom, 0);
+        if (rows.last > rows.first)
+          FillTileBuffer(Rect{filter.top + rows.first, filter.left, filter.top + rows.last, filter.right},
+                         into + ptrdiff_t(rows.first - top) * rowBytes, int(rowBytes * 8), pixelBits, bytesPerChannel,
+                         &results[size_t(k)]);
+      };
+      if (shared) RunParts(part);
+      else part(0, 1, *transformers.front());
+      for (const int16_t result : results)
+        if (result != noErr) throw int(result);
+    };
+    readAlone = [read](int32_t top, int32_t bottom, uint8_t* into, ptrdiff_t rowBytes) {
+      read(top, bottom, into, rowBytes, false);
+    };
+    cleanedRead = [read](int32_t top, int32_t bottom, uint8_t* into, ptrdiff_t rowBytes) {
+      read(top, bottom, into, rowBytes, true);
     };
     cleaned_ = std::make_unique<quietpix::CleanedRows>(PQuietpix::sData, MCtlSupport::ctl_array,
-                                                       filter.right - filter.left, filter.bottom - filter.top, read);
+                                                       filter.right - filter.left, filter.bottom - filter.top, cleanedRead);
     PQuietpix::sCleaned = cleaned_.get();
   }
-  MNoiseTilesManager::DoTransformImage(p);
-}
-
-void MQuietpixTilesManager::TransformPaddedTile(int width, int height, int planes, int left, int right, int top,
-                                                int bottom, uint8_t* src, uint8_t* dst, int srcRowBytes,
-                                                int dstRowBytes, int overlap) {
-  if (cleaned_) cleaned_->Reach(top, bottom);
-  MNoiseTilesManager::TransformPaddedTile(width, height, planes, left, right, top, bottom, src, dst, srcRowBytes,
-                                          dstRowBytes, overlap);
+  const int32_t width = filter.right - filter.left, pad = TilePaddingSize(p), bandRows = QuietpixBandRows(pad);
+  // With enough parts, the calling thread walks the clean-up over the next band while the others
+  // filter this one.
+  const bool ahead = cleaned_ && Parts() >= kPartsToWalkAhead;
+  WalkFullWidthBands(bandRows, pad, [&](const FullWidthBand& band, uint8_t* src, uint8_t* dst, int32_t rowBytes) {
+    // Rows measured from the filter rectangle's top, as the clean-up walk counts them.
+    const int32_t top = band.paddedTop - filter.top, rows = band.paddedBottom - band.paddedTop;
+    const int32_t next = std::min(band.bottom + bandRows + pad, filter.bottom) - filter.top;
+    if (cleaned_) cleaned_->Reach(top, top + rows);
+    if (ahead) cleaned_->Ready(top, next);
+    // The band's rows go out in pieces to whichever part is free, so that a part the machine holds
+    // back takes fewer of them; the walking part joins in when its walk is done.
+    const int32_t ownRows = band.bottom - band.top, pieces = QuietpixPieces(ownRows, pad);
+    std::atomic<int32_t> taken{0};
+    RunParts([&](int32_t k, int32_t n, MTileTransformer& t) {
+      if (ahead && k == n - 1) cleaned_->Sweep(next, readAlone);
+      for (int32_t i; (i = taken.fetch_add(1, std::memory_order_relaxed)) < pieces;) {
+        const Slice own = SliceOf(i, pieces, band.top - band.paddedTop, band.bottom - band.paddedTop, 0);
+        if (own.last <= own.first) continue;
+        const int32_t first = std::max(own.first - pad, 0), last = std::min(own.last + pad, rows);
+        static_cast<PQuietpix&>(t).TransformRows(planes, width, top + first, top + last, top + own.first,
+                                                 top + own.last, src + ptrdiff_t(first) * rowBytes,
+                                                 dst + ptrdiff_t(first) * rowBytes, rowBytes);
+      }
+    });
+  });
 }

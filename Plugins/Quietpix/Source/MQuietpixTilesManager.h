@@ -1,5 +1,8 @@
-// The Quietpix passes: tiles and slices padded by what the windows reach, the speck clean-up walked
-// once over the whole filter rectangle, the preview's image widened by the estimate window.
+// The Quietpix passes: the apply pass walks the filter rectangle in full-width bands padded by what
+// the windows reach, whatever the host's tile size, the speck clean-up walked once over the whole
+// filter rectangle ahead of them; the workers share each band in pieces of rows, each computing a
+// piece with that margin of context in its own temporary buffers and writing only the piece's rows. The preview's
+// image is widened by the estimate window.
 #pragma once
 
 #include <algorithm>
@@ -16,19 +19,30 @@ inline int32_t QuietpixPadding(const Parameters& p) {
   return p.preserve ? std::max(size, std::clamp(p.spread, 0, kLargestSpread)) : size;
 }
 
+// A band's own rows: enough for every worker to have a few margins' worth of its own.
+inline int32_t QuietpixBandRows(int32_t padding) { return std::max(256, 16 * padding); }
+// The pieces a band's own rows are filtered in: two margins' height at least, and 16 rows; none
+// reaches twice that, plus one row for every piece of a band.
+inline int32_t QuietpixPieceRows(int32_t padding) { return std::max(16, 2 * padding); }
+inline int32_t QuietpixPieces(int32_t rows, int32_t padding) { return std::max(rows / QuietpixPieceRows(padding), 1); }
+
 class MQuietpixTilesManager final : public MNoiseTilesManager {
 public:
   explicit MQuietpixTilesManager(bool isPreview) : MNoiseTilesManager(isPreview, &gStats) {}
 
+  int32_t SetupForApply() override;
   void DoTransformImage(const Parameters* p) override;
   int32_t TilePaddingSize(const Parameters* p) override { return QuietpixPadding(*p); }
   int32_t PreviewEdgePadding(const Parameters* p) override { return std::clamp(p->size, 0, kLargestSize); }
 
-protected:
-  // Before a tile's slices run, the clean-up walk has reached its last row.
-  void TransformPaddedTile(int width, int height, int planes, int left, int right, int top, int bottom, uint8_t* src,
-                           uint8_t* dst, int srcRowBytes, int dstRowBytes, int overlap) override;
-
 private:
+  // From this many parts on, one of them walks the clean-up ahead: below, the filter's share is
+  // worth more than the walk.
+  static constexpr int32_t kPartsToWalkAhead = 4;
+  // How many parts share a band.
+  int32_t Parts() const;
+
+  quietpix::CleanedRows::ReadRows cleanedRead, readAlone; // by the parts together, by one part
+
   std::unique_ptr<quietpix::CleanedRows> cleaned_;
 };

@@ -217,6 +217,7 @@ public:
   Pass(const TileData& d, const Constants& k, const Call& c, const Context& ctx)
       : d_(d), k_(k), c_(c), ctx_(ctx), bpp_(d.bytesPerPixel), h_(c.bottom - c.top) {
     margin_ = std::max(k.size, 1);
+    if (c.keepBottom > c.keepTop) keepTop_ = std::max(c.keepTop, c.top), keepBottom_ = std::min(c.keepBottom, c.bottom);
     cols_ = Offsets(c.left, c.right, margin_, bpp_, true);
     rows_ = Offsets(c.top, c.bottom, margin_, c.tRowBytes, true);
     values_.resize(size_t(k.n));
@@ -491,7 +492,7 @@ private:
       for (int32_t r = 0; r <= 256; ++r) focus_[size_t(r)] = int32_t(ArcSines()[size_t(r)] * k_.focusGain);
       reciprocal_ = UINT64_MAX / uint64_t(k_.n) + 1;
     }
-    for (int32_t y = c_.top; y < c_.bottom; ++y) {
+    for (int32_t y = keepTop_; y < keepBottom_; ++y) {
       if (edgeMean && c0 < c1) ReduceColumns(y, c0, c1);
       for (int32_t x = c0; x < c1; ++x) {
         const uint8_t* t1 = c_.t1 + TOffset(x, y);
@@ -528,7 +529,7 @@ private:
   }
 
   void Tone(int32_t c0, int32_t c1, int32_t shift) {
-    for (int32_t y = c_.top; y < c_.bottom; ++y)
+    for (int32_t y = keepTop_; y < keepBottom_; ++y)
       for (int32_t x = c0; x < c1; ++x) {
         const uint8_t* s = Src(x, y);
         uint8_t* out = Dst(x + shift, y);
@@ -551,6 +552,7 @@ private:
   ptrdiff_t bpp_;
   int32_t h_;
   int32_t margin_ = 1;
+  int32_t keepTop_ = c_.top, keepBottom_ = c_.bottom;
   std::vector<ptrdiff_t> cols_, rows_;
   std::vector<int32_t> values_;
   std::vector<ColumnFigures> columns_;
@@ -568,8 +570,14 @@ CleanedRows::CleanedRows(const TileData& data, const int32_t* slots, int32_t wid
 
 void CleanedRows::Reach(int32_t top, int32_t bottom) {
   if (top < first_) throw std::logic_error("cleaned rows asked for after they were let go");
-  bottom = std::clamp(bottom, 0, height_);
-  if (width_ == 0 || bottom <= swept_) return;
+  if (width_ == 0 || std::clamp(bottom, 0, height_) <= swept_) return;
+  Ready(top, bottom);
+  Sweep(bottom, read_);
+}
+
+void CleanedRows::Ready(int32_t top, int32_t bottom) {
+  if (top < first_) throw std::logic_error("cleaned rows asked for after they were let go");
+  if (width_ == 0) return;
   // The walk reads the row above the next one it cleans.
   const int32_t keep = std::clamp(std::min(top, swept_ - 1), first_, loaded_);
   if (keep > first_) {
@@ -577,11 +585,18 @@ void CleanedRows::Reach(int32_t top, int32_t bottom) {
     first_ = keep;
   }
   // ... and the row below it, as it was.
+  const int32_t need = std::min(std::clamp(bottom, 0, height_) + 1, height_);
+  const size_t bytes = size_t(std::max(need - first_, 0)) * size_t(rowBytes_);
+  if (rows_.size() < bytes) rows_.resize(bytes);
+}
+
+void CleanedRows::Sweep(int32_t bottom, const ReadRows& read) {
+  bottom = std::clamp(bottom, 0, height_);
+  if (width_ == 0 || bottom <= swept_) return;
   const int32_t need = std::min(bottom + 1, height_);
   if (need > loaded_) {
-    const size_t bytes = size_t(need - first_) * size_t(rowBytes_);
-    if (rows_.size() < bytes) rows_.resize(bytes);
-    read_(loaded_, need, rows_.data() + ptrdiff_t(loaded_ - first_) * rowBytes_, rowBytes_);
+    if (rows_.size() < size_t(need - first_) * size_t(rowBytes_)) throw std::logic_error("cleaned rows without room");
+    read(loaded_, need, rows_.data() + ptrdiff_t(loaded_ - first_) * rowBytes_, rowBytes_);
     loaded_ = need;
   }
   for (; swept_ < bottom; ++swept_) {
@@ -595,13 +610,31 @@ void CleanedRows::CleanRow(int32_t y) {
   const uint8_t* above = Pixel(0, Reflect(y - 1, 0, height_));
   uint8_t* here = const_cast<uint8_t*>(Pixel(0, y));
   const uint8_t* below = Pixel(0, Reflect(y + 1, 0, height_));
-  auto column = [&](int32_t u) { return ptrdiff_t(Reflect(u, 0, width_)) * pixelBytes_; };
-  for (int32_t x = 0; x < width_; ++x) {
-    const ptrdiff_t l = column(x - 1), m = ptrdiff_t(x) * pixelBytes_, r = column(x + 1);
+  const ptrdiff_t step = pixelBytes_;
+  auto clean = [&](int32_t x, ptrdiff_t l, ptrdiff_t r) {
+    const ptrdiff_t m = ptrdiff_t(x) * step;
     const uint8_t* const around[8] = {above + l, above + m, above + r, here + l,
                                       here + r,  below + l, below + m, below + r};
     CleanSpeck<T>(here + m, around, threshold_);
+  };
+  auto column = [&](int32_t u) { return ptrdiff_t(Reflect(u, 0, width_)) * step; };
+  if (width_ < 3) {
+    for (int32_t x = 0; x < width_; ++x) clean(x, column(x - 1), column(x + 1));
+    return;
   }
+  clean(0, column(-1), column(1));
+  // Inside the row no neighbour is reflected. Most pixels of a photo are close to the first
+  // neighbour tried, so that test comes first, inline.
+  const int32_t t = threshold_;
+  for (int32_t x = 1; x < width_ - 1; ++x) {
+    const uint8_t* c = here + ptrdiff_t(x) * step;
+    const uint8_t* q = above + ptrdiff_t(x - 1) * step; // above to the left: the first neighbour tried
+    if (std::abs(Get<T>(q, 0) - Get<T>(c, 0)) <= t && std::abs(Get<T>(q, 1) - Get<T>(c, 1)) <= t &&
+        std::abs(Get<T>(q, 2) - Get<T>(c, 2)) <= t)
+      continue;
+    clean(x, ptrdiff_t(x - 1) * step, ptrdiff_t(x + 1) * step);
+  }
+  clean(width_ - 1, column(width_ - 2), column(width_));
 }
 
 void Transform(const TileData& data, const int32_t* slots, const Call& call, const Context& context) {

@@ -51,6 +51,9 @@ struct Call {
   uint8_t* t2 = nullptr;
   ptrdiff_t srcRowBytes = 0, dstRowBytes = 0, tRowBytes = 0;
   const CleanedRows* cleaned = nullptr;
+  // The rows filtered and written, inside [top, bottom); the rest only feed the windows. Empty:
+  // every row.
+  int32_t keepTop = 0, keepBottom = 0;
 };
 
 // The speck clean-up of the apply pass: one raster walk over the whole filter rectangle (width x
@@ -69,6 +72,11 @@ public:
   // Walks the clean-up down to row `bottom` and lets go of the rows above `top`. Rows only move
   // down: a row let go of is never asked for again.
   void Reach(int32_t top, int32_t bottom);
+  // Reach in two steps, for a walk that runs on while other threads read the rows it has cleaned:
+  // Ready lets go of the rows above `top` and makes room down to `bottom`; Sweep then cleans down
+  // to `bottom`, its rows read through `read`, and moves nothing cleaned before.
+  void Ready(int32_t top, int32_t bottom);
+  void Sweep(int32_t bottom, const ReadRows& read);
   // Row y's pixel x after the clean-up, for y in [top, bottom) of the last Reach.
   const uint8_t* Pixel(int32_t x, int32_t y) const {
     return rows_.data() + ptrdiff_t(y - first_) * rowBytes_ + ptrdiff_t(x) * pixelBytes_;

@@ -33,6 +33,16 @@ void PQuietpix::TransformTile(int, int, int planes, int left, int right, int top
   quietpix::Transform(*data, ctl_array, call, context);
 }
 
+void PQuietpix::TransformRows(int planes, int width, int top, int bottom, int keepTop, int keepBottom,
+                              const uint8_t* src, uint8_t* dst, int rowBytes) {
+  quietpix::Call call{planes, 0, width, top, bottom, src, dst, buf1_image, buf2_image, rowBytes, rowBytes,
+                      buf1_rowbytes, isPreview ? nullptr : sCleaned};
+  call.keepTop = keepTop;
+  call.keepBottom = keepBottom;
+  const quietpix::Context context{isPreview, filterCase, nullptr};
+  quietpix::Transform(*data, ctl_array, call, context);
+}
+
 void PQuietpix::InitImageStats(ImageStatistics* s) {
   if (s) quietpix::ClearStatistics(*s);
 }

@@ -18,6 +18,12 @@ public:
                      uint8_t* dst, uint8_t* tbuf1, uint8_t* tbuf2, int srcRowBytes, int dstRowBytes,
                      int tRowBytes) override;
 
+  // Rows [top, bottom) of a full-width band of `width` pixels through this transformer's own
+  // temporary buffers, which hold those rows; only the rows [keepTop, keepBottom) are filtered
+  // and written to dst. src and dst are at row `top`.
+  void TransformRows(int planes, int width, int top, int bottom, int keepTop, int keepBottom, const uint8_t* src,
+                     uint8_t* dst, int rowBytes);
+
   void InitImageStats(ImageStatistics* statistics) override;
   void ScanImage(int width, int height, int planes, void* data, int rowBytes, int imageMode,
                  ImageStatistics* statistics) override;

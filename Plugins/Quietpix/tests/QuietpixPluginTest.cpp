@@ -108,9 +108,30 @@ TEST_F(QuietpixPlugin, EveryLayoutGivesTheSameResult) {
 TEST_F(QuietpixPlugin, TheSpeckCleanUpGivesTheOneTileResultAcrossSeams) {
   const Document grainy = Noise(plugInModeRGBColor, 230, 150, 90);
   const Document deep = Noise(plugInModeRGB48, 230, 150, 90);
-  for (const Document* doc : {&grainy, &deep})
+  // Several bands deep: the walk runs ahead of the bands being filtered and lets go behind them.
+  const Document tall = Noise(plugInModeRGBColor, 37, 900, 90);
+  for (const Document* doc : {&grainy, &deep, &tall})
     for (int32_t method : {0, 1, 2})
       ExpectSameForEveryLayout(*doc, Settings({{"CUSP", 1}, {"Clen", 100}, {"Meth", method}, {"FltW", 2}}));
+}
+
+// Grain that repeats every 37 rows gives a result that repeats too, away from the image's top
+// and bottom: the bands the apply pass is cut into leave no seam.
+TEST_F(QuietpixPlugin, BandSeamsLeaveNoTrace) {
+  constexpr int32_t kPeriod = 37, kHeight = 1200;
+  Document grain = Pattern(plugInModeRGBColor, 45, kHeight, false);
+  for (auto& channel : grain.channels)
+    channel.plane.Generate([](int32_t x, int32_t y) {
+      const uint32_t h = (uint32_t(x) * 2654435761u) ^ (uint32_t(y % kPeriod) * 40503u + 977u);
+      return uint16_t(80 + (h >> 7) % 90);
+    });
+  for (const auto& settings : {Settings({{"Meth", 4}, {"FltW", 3}}), Settings({{"Meth", 2}, {"FltW", 5}})}) {
+    const Document out = RunWith(grain, settings, 8, 256);
+    ASSERT_NE(out, grain);
+    for (const auto& channel : out.channels)
+      for (int32_t y = 2 * kPeriod; y < kHeight - 3 * kPeriod; ++y)
+        for (int32_t x = 0; x < 45; ++x) ASSERT_EQ(channel.plane.Get(x, y), channel.plane.Get(x, y + kPeriod)) << x << ", " << y;
+  }
 }
 
 TEST_F(QuietpixPlugin, OutOfRangeValuesAreClamped) {
