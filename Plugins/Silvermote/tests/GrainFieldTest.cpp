@@ -99,6 +99,26 @@ TEST(GrainArithmetic, MovedValueFollowsToneWeightsAndPhotoMode) {
   EXPECT_EQ(PhotoMax(200, kDepth16), 32768 + 100 * 128);
 }
 
+// Fields the parallel syntheses are checked against the serial walk on: chunks down to a column,
+// base choices that chain across a whole chunk, both depths, the colour field's extra column.
+struct SynthesisCase {
+  bool eightBit;
+  int32_t elementSize, width;
+  bool colour; // X = width, Xw = width - 1; else X = Xw = width - 1
+  GrainSettings grain;
+};
+const SynthesisCase kSynthesisCases[] = {
+    {true, 1, 131, false, {50, 50, 50}}, {true, 1, 131, true, {25, 70, 20}}, {false, 2, 60, true, {120, 30, 80}},
+    {false, 2, 40, false, {0, 50, 100}}, {true, 1, 5, true, {50, 50, 0}},    {true, 2, 9, false, {1000, 60, 30}},
+    {true, 1, 300, false, {50, 100, 50}},
+};
+constexpr int32_t kSynthesisRows = 12;
+
+// The generator the grain draws from, started at `seed`.
+auto SeededDraws(uint32_t seed) {
+  return [seed]() mutable { return MTileTransformer::NextRandom(seed); };
+}
+
 class Fields : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -110,6 +130,16 @@ protected:
   void TearDown() override {
     arrays.reset();
     gFilterRecord = nullptr;
+  }
+
+  // Slots 2 (the serial walk's) and 3 (the parallel one's), padded and at the depth's middle;
+  // null when they cannot be had.
+  arrayInfoT* MidFields(const SynthesisCase& c, const Depth& d) {
+    for (int slot : {2, 3}) {
+      if (arrays->allocArrayPad(slot, c.width, kSynthesisRows, 1, c.elementSize, 2) != 1) return nullptr;
+      arrays->fillArray(slot, d.mid);
+    }
+    return arrays->arrays;
   }
 
   SPBasicSuite basic{MallocHost::Acquire, MallocHost::Release};
@@ -224,9 +254,6 @@ TEST_F(Fields, DrawsOfCountsEveryDrawOfASynthesis) {
 
 TEST_F(Fields, APlaneCopyWalksAsTheCheckedView) {
   // Column X = width reads the refused cell beyond the far border as 0; two calls join as strips.
-  auto lcg = [](uint32_t seed) {
-    return [seed]() mutable { return MTileTransformer::NextRandom(seed); };
-  };
   struct Case {
     int32_t planes, elementSize;
     bool eightBit;
@@ -243,7 +270,7 @@ TEST_F(Fields, APlaneCopyWalksAsTheCheckedView) {
     }
     arrayInfoT* table = arrays->arrays;
     for (int32_t z = 0; z < c.planes; ++z) {
-      auto checked = lcg(11 + z), copied = lcg(11 + z);
+      auto checked = SeededDraws(11 + z), copied = SeededDraws(11 + z);
       for (int call = 0; call < 2; ++call) {
         const GrainSettings grain{call ? 120 : 40, 60, call ? 100 : 20};
         auto walk = [&](auto element) {
@@ -278,29 +305,15 @@ TEST_F(Fields, APlaneCopyWalksAsTheCheckedView) {
 TEST_F(Fields, ASharedSynthesisMatchesTheSerialWalk) {
   // Chunks down to a column or none, base choices that chain across a whole chunk, both depths,
   // the colour field's extra column, softened and not, two calls joined as strips.
-  struct Case {
-    bool eightBit;
-    int32_t elementSize, width;
-    bool colour; // X = width, Xw = width - 1; else X = Xw = width - 1
-    GrainSettings grain;
-  } cases[] = {
-      {true, 1, 131, false, {50, 50, 50}},  {true, 1, 131, true, {25, 70, 20}}, {false, 2, 60, true, {120, 30, 80}},
-      {false, 2, 40, false, {0, 50, 100}},  {true, 1, 5, true, {50, 50, 0}},    {true, 2, 9, false, {1000, 60, 30}},
-      {true, 1, 300, false, {50, 100, 50}},
-  };
-  auto lcg = [](uint32_t seed) { return [seed]() mutable { return MTileTransformer::NextRandom(seed); }; };
-  const int32_t rows = 12;
-  for (const Case& c : cases) {
+  const int32_t rows = kSynthesisRows;
+  for (const SynthesisCase& c : kSynthesisCases) {
     const Depth& d = DepthOf(c.eightBit);
     const FieldExtent e{rows - 1, c.colour ? c.width : c.width - 1, c.width - 1};
     for (const int32_t members : {1, 2, 3, 5, 8}) {
       for (const uint32_t seed : {7u, 12345u}) {
-        for (int slot : {2, 3}) {
-          ASSERT_EQ(arrays->allocArrayPad(slot, c.width, rows, 1, c.elementSize, 2), 1);
-          arrays->fillArray(slot, d.mid);
-        }
-        arrayInfoT* table = arrays->arrays;
-        auto serial = lcg(seed);
+        arrayInfoT* table = MidFields(c, d);
+        ASSERT_NE(table, nullptr);
+        auto serial = SeededDraws(seed);
         uint32_t state = seed;
         for (int call = 0; call < 2; ++call) {
           auto walk = [&](auto element) {
@@ -344,30 +357,16 @@ TEST_F(Fields, ChunksMadeEachAloneMatchTheSerialWalk) {
   // in the copy the strip before did not use. The chunks are made last to first, each on a new
   // thread, so that none can lean on another's columns; then on a team, all at once, and softened
   // behind them.
-  struct Case {
-    bool eightBit;
-    int32_t elementSize, width;
-    bool colour; // X = width, Xw = width - 1; else X = Xw = width - 1
-    GrainSettings grain;
-  } cases[] = {
-      {true, 1, 131, false, {50, 50, 50}}, {true, 1, 131, true, {25, 70, 20}}, {false, 2, 60, true, {120, 30, 80}},
-      {false, 2, 40, false, {0, 50, 100}}, {true, 1, 5, true, {50, 50, 0}},    {true, 2, 9, false, {1000, 60, 30}},
-      {true, 1, 300, false, {50, 100, 50}},
-  };
-  auto lcg = [](uint32_t seed) { return [seed]() mutable { return MTileTransformer::NextRandom(seed); }; };
-  const int32_t rows = 12;
-  for (const Case& c : cases) {
+  const int32_t rows = kSynthesisRows;
+  for (const SynthesisCase& c : kSynthesisCases) {
     const Depth& d = DepthOf(c.eightBit);
     const FieldExtent e{rows - 1, c.colour ? c.width : c.width - 1, c.width - 1};
     for (const int32_t chunks : {1, 2, 3, 7, c.width + 1}) {
       for (const uint32_t seed : {7u, 12345u, 4242u}) {
         for (const bool together : {false, true}) {
-          for (int slot : {2, 3}) {
-            ASSERT_EQ(arrays->allocArrayPad(slot, c.width, rows, 1, c.elementSize, 2), 1);
-            arrays->fillArray(slot, d.mid);
-          }
-          arrayInfoT* table = arrays->arrays;
-          auto serial = lcg(seed);
+          arrayInfoT* table = MidFields(c, d);
+          ASSERT_NE(table, nullptr);
+          auto serial = SeededDraws(seed);
           uint32_t state = seed;
           auto walk = [&](auto element) {
             using T = decltype(element);
