@@ -879,8 +879,9 @@ void MTilesManager::WalkPaddedTilesSideBySide(int32_t padding) {
   WalkFullWidthBands(
       int32_t(tileRowRows), padding,
       [&](const FullWidthBand& band, uint8_t* src, uint8_t* dst, int32_t rowBytes) {
-        const auto [firstRow, endRow] = tileRowsOf(band);
-        const int64_t count = (endRow - firstRow) * across;
+        // Plain variables, not a structured binding: the worker lambda below captures them.
+        const std::pair<int64_t, int64_t> rows = tileRowsOf(band);
+        const int64_t firstRow = rows.first, count = (rows.second - rows.first) * across;
         std::atomic<int64_t> next = 0;
         RunParts([&](int32_t k, int32_t, MTileTransformer& t) {
           uint8_t* mine = own[size_t(k)].data();
