@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <climits>
 #include <vector>
 
 #include "Plugins/Silvermote/Source/GrainTeam.h"
@@ -41,6 +39,7 @@ MSilvermote::MSilvermote(bool isPreview) : MTileTransformer(isPreview, 1, 1), MA
 MSilvermote::~MSilvermote() = default;
 
 std::unique_ptr<MSilvermote::Ahead> MSilvermote::TakeAhead() {
+  if (ahead_) ahead_->Help();
   if (team_) team_->Finish();
   return std::move(ahead_);
 }
@@ -111,14 +110,8 @@ void MSilvermote::MakeFields(int32_t width, int32_t height, int32_t colourPlanes
 silvermote::GrainTeam& MSilvermote::Team() {
   if (!team_) {
     team_ = std::make_unique<silvermote::GrainTeam>(MThread::ProcessorCount());
-    sharing_ = std::make_unique<silvermote::SharingLimit>(team_->Size());
   }
   return *team_;
-}
-
-silvermote::SharingLimit& MSilvermote::Sharing() {
-  Team();
-  return *sharing_;
 }
 
 template <class Element>
@@ -208,10 +201,11 @@ private:
   }
 
   // The apply pass: every field from the generator's state where the one sequence of draws would
-  // reach it (the colour planes in order, then the luminance), made by the team's members as
-  // MakeShare says; then the moves in bands of rows. A pixel's moves keep their order, so the result is the sequential one. While a strip is
-  // moved and the host writes it and reads the next, the helpers make the next strip's grain in the
-  // fields' other copies.
+  // reach it (the colour planes in order, then the luminance), made by the team's members in chunks
+  // of columns; then the moves in bands of rows. A pixel's moves keep their order, so the result is
+  // the sequential one. While a strip is moved and the host writes it and reads the next, the
+  // helpers make the next strip's grain in the fields' other copies, and the calling thread joins
+  // them once it is back.
   void RunOnTeam(silvermote::GrainTeam& team) {
     const int32_t copy = t_.stripsDone++ % 2;
     std::unique_ptr<MSilvermote::Ahead> ahead = t_.TakeAhead();
@@ -220,16 +214,15 @@ private:
       strip.reset(made), ahead.release();
     if (!strip) {
       strip = NewStrip(t_.randomSeed, copy, team.Size());
-      team.Run([s = strip.get()](int32_t member) { MakeShare(*s, member); });
+      team.Run([s = strip.get()](int32_t) { MakeShare(*s); });
     }
-    Heard(*strip);
     t_.randomSeed = strip->end;
     const int32_t bands = team.Size();
     if (bands == 1 || !strip->allCopied || !MoreStripsBelow()) {
       team.Run([this, s = strip.get(), bands](int32_t band) { MoveBand(*s, band, bands); });
       return;
     }
-    std::unique_ptr<Strip> made = NewStrip(strip->end, 1 - copy, team.Size() - 1);
+    std::unique_ptr<Strip> made = NewStrip(strip->end, 1 - copy, team.Size());
     Strip* next = made.get();
     t_.PutAhead(std::move(made));
     // The helpers move a band of this strip with the calling thread first; they touch this pass and
@@ -241,7 +234,7 @@ private:
     };
     team.Begin([moveBand, next](int32_t member) {
       moveBand(member);
-      MakeShare(*next, member - 1);
+      MakeShare(*next);
     });
     moveBand(0);
     silvermote::AwaitAtLeast(next->moved.value, bands);
@@ -254,31 +247,26 @@ private:
   };
 
   // One strip's grain: its fields, where each one's draws start, and the copies it is made in, by
-  // `shares.members` members of the team at once. Held by the transformer while made ahead, so it
-  // keeps what it needs of the call that began it.
+  // the members of the team at once. Held by the transformer while made ahead, so it keeps what it
+  // needs of the call that began it.
   struct Strip final : MSilvermote::Ahead {
     CallPlan plan;
     const arrayInfoT* arrays = nullptr;
     int32_t copy = 0;
     uint32_t start = 0, end = 0; // the generator's state before and after its draws
     std::vector<FieldJob> jobs;
-    std::vector<const silvermote::PlaneCopy<Element>*> copies;
+    std::vector<const silvermote::PlaneCopy<Element>*> copies, previous; // each field's, and its other one
     bool allCopied = true;
-    silvermote::TeamShares shares;
-    std::vector<std::unique_ptr<silvermote::SharedField>> shared;
     std::vector<silvermote::TargetRange> colTargets, lumTargets;
     silvermote::SharedCount moved; // members done with the moves of the strip before it
-    // With several members, each field's columns are generated in `chunks` chunks that wait for no
-    // other (ChunkGeneration), and each softened field by one member behind them: tasks the members
-    // take in turn, every chunk before any softening, so that a softening waits only for chunks
-    // under way. Without them the members share out the fields as `shares` says.
-    int32_t chunks = 0;
-    std::vector<const silvermote::PlaneCopy<Element>*> previous; // each field's other copy
-    std::vector<silvermote::SharedCount> chunkRows;             // by field x chunks + chunk: its rows done
-    std::vector<size_t> softened;                               // the fields that are softened
+    // Each field is made in `chunks` chunks of columns (ChunkSynthesis), tasks the members take in
+    // turn, every field's first chunk before any second, so that the chunk a softening waits for is
+    // always under way. A field without copies is walked by its first task alone.
+    int32_t chunks = 1;
+    std::vector<silvermote::SharedCount> chunkRows; // by chunk x fields + field: its rows done
     std::atomic<int32_t> tasksTaken{0};
-    std::atomic<int64_t> firstStartNs{INT64_MAX}, lastEndNs{INT64_MAX}; // the latest end, negated
 
+    void Help() override { MakeShare(*this); }
     const arrayInfoT& Field(const FieldJob& job) const {
       return arrays[job.colour ? MSilvermote::kColorField : MSilvermote::kLumField];
     }
@@ -312,20 +300,14 @@ private:
       s->allCopied = s->allCopied && own && other;
     }
     const int32_t fields = int32_t(s->jobs.size());
-    // Chunks that wait for nothing keep every member busy on a machine busy with other work, where a
-    // member that loses its processor would hold up the partners it shares rows with; each makes a
-    // little of its neighbours' columns again, so they are not made narrow.
+    // Enough chunks to keep every member busy to the end; each makes a little of its neighbours'
+    // columns again, so they are not made narrow.
     const int32_t columns = std::max(p_.colExtent.X, p_.lumExtent.X) + 1;
-    if (s->allCopied && fields > 0 && members > 1)
+    if (fields > 0 && members > 1)
       s->chunks = std::clamp((3 * members + 2 * fields - 1) / (2 * fields), 1, std::max(columns / kWidestReach, 1));
     s->chunkRows = std::vector<silvermote::SharedCount>(size_t(fields * s->chunks));
-    s->shares = silvermote::ShareTeam(members, fields, columns, t_.Sharing().Most());
-    for (size_t j = 0; j < s->jobs.size(); ++j)
-      if ((s->jobs[j].colour ? p_.colGrain : p_.lumGrain).softness != 100) s->softened.push_back(j);
     if (p_.colourStage) s->colTargets = silvermote::TargetRanges<kEightBit>(silvermote::SizeTerm(p_.colGrain.size, p_.scale));
     if (p_.lumStage) s->lumTargets = silvermote::TargetRanges<kEightBit>(silvermote::SizeTerm(p_.lumGrain.size, p_.scale));
-    for (size_t j = 0; j < s->jobs.size(); ++j)
-      s->shared.push_back(std::make_unique<silvermote::SharedField>(s->Extent(s->jobs[j]), s->shares.MembersOf(int32_t(j))));
     return s;
   }
 
@@ -340,83 +322,31 @@ private:
 
   bool MoreStripsBelow() const { return gFilterRecord && bottom_ < gFilterRecord->filterRect.bottom; }
 
-  static void Lower(std::atomic<int64_t>& value, int64_t to) {
-    int64_t seen = value.load(std::memory_order_relaxed);
-    while (to < seen && !value.compare_exchange_weak(seen, to, std::memory_order_relaxed)) {
-    }
-  }
-  static int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-
-  static silvermote::SharedSynthesis<kEightBit, silvermote::PlaneCopy<Element>> SynthesisOf(Strip& s, size_t j) {
-    const FieldJob& job = s.jobs[j];
-    return {*s.copies[j], job.colour ? s.plan.colGrain : s.plan.lumGrain, s.plan.scale,
-            job.colour ? s.colTargets : s.lumTargets, job.state, *s.shared[j]};
-  }
-
   static void MakeChunk(Strip& s, size_t j, int32_t chunk) {
     const FieldJob& job = s.jobs[j];
     const FieldExtent& e = s.Extent(job);
-    const int32_t x0 = int32_t(int64_t(e.X + 1) * chunk / s.chunks), x1 = int32_t(int64_t(e.X + 1) * (chunk + 1) / s.chunks);
-    silvermote::ChunkGeneration<kEightBit, Element>(*s.copies[j], *s.previous[j], e,
-                                                    job.colour ? s.plan.colGrain : s.plan.lumGrain, s.plan.scale,
-                                                    job.colour ? s.colTargets : s.lumTargets, job.state)
-        .Run(x0, x1, s.chunkRows[j * size_t(s.chunks) + size_t(chunk)].value);
-  }
-
-  // Softens field j row by row, each once every chunk has generated the row below it (no element
-  // of a row is read by the generation after that).
-  static void SoftenBehind(Strip& s, size_t j) {
-    const FieldJob& job = s.jobs[j];
-    const FieldExtent& e = s.Extent(job);
-    const int32_t softness = (job.colour ? s.plan.colGrain : s.plan.lumGrain).softness;
-    for (int32_t y = 0; y <= e.R; ++y) {
-      for (int32_t chunk = 0; chunk < s.chunks; ++chunk)
-        silvermote::AwaitAtLeast(s.chunkRows[j * size_t(s.chunks) + size_t(chunk)].value, std::min(y + 2, e.R + 1));
-      silvermote::SoftenRow(*s.copies[j], softness, y, 0, e.X + 1);
-    }
-  }
-
-  // Member `member`'s part of making strip s.
-  static void MakeShare(Strip& s, int32_t member) {
-    Lower(s.firstStartNs, NowNs());
-    if (s.chunks > 0) {
-      const int32_t fields = int32_t(s.jobs.size()), made = fields * s.chunks;
-      const int32_t tasks = made + int32_t(s.softened.size());
-      for (int32_t task = s.tasksTaken.fetch_add(1); task < tasks; task = s.tasksTaken.fetch_add(1)) {
-        if (task < made) MakeChunk(s, size_t(task % fields), task / fields);
-        else SoftenBehind(s, s.softened[size_t(task - made)]);
-      }
-      Lower(s.lastEndNs, -NowNs());
+    const GrainSettings& grain = job.colour ? s.plan.colGrain : s.plan.lumGrain;
+    if (!s.copies[j]) {
+      // A field the copies cannot hold goes through the checked view, on one thread.
+      if (chunk > 0) return;
+      uint32_t state = job.state;
+      auto rand = [&state] { return MTileTransformer::NextRandom(state); };
+      silvermote::SynthesizeAtDepth<kEightBit>(PaddedPlane<Element>(s.Field(job), job.plane), grain, s.plan.scale, e, rand);
       return;
     }
-    const silvermote::TeamShares::Place place = s.shares.PlaceOf(member);
-    for (int32_t j = place.group; place.group >= 0 && j < int32_t(s.jobs.size()); j += s.shares.groups) {
-      const FieldJob& job = s.jobs[size_t(j)];
-      if (s.copies[size_t(j)]) {
-        SynthesisOf(s, size_t(j)).Run(place.index);
-      } else if (place.index == 0) {
-        // A field the copies cannot hold goes through the checked view, on one thread.
-        uint32_t state = job.state;
-        auto rand = [&state] { return MTileTransformer::NextRandom(state); };
-        silvermote::SynthesizeAtDepth<kEightBit>(PaddedPlane<Element>(s.Field(job), job.plane),
-                                                 job.colour ? s.plan.colGrain : s.plan.lumGrain, s.plan.scale,
-                                                 s.Extent(job), rand);
-      }
-    }
-    Lower(s.lastEndNs, -NowNs());
+    const int32_t x0 = int32_t(int64_t(e.X + 1) * chunk / s.chunks), x1 = int32_t(int64_t(e.X + 1) * (chunk + 1) / s.chunks);
+    const size_t fields = s.jobs.size();
+    silvermote::ChunkSynthesis<kEightBit, Element>(*s.copies[j], *s.previous[j], e, grain, s.plan.scale,
+                                                   job.colour ? s.colTargets : s.lumTargets, job.state)
+        .Run(x0, x1, s.chunkRows[size_t(chunk) * fields + j].value,
+             chunk > 0 ? &s.chunkRows[size_t(chunk - 1) * fields + j].value : nullptr);
   }
 
-  // Tells the sharing limit how long the members that made s slept waiting for one another.
-  void Heard(const Strip& s) const {
-    if (s.chunks > 0) return; // no field's rows were shared
-    int64_t slept = 0;
-    int32_t sharing = 0;
-    for (const auto& field : s.shared) slept += field->Slept(), sharing += field->members;
-    const int64_t wall = s.lastEndNs.load() == INT64_MAX ? 0 : std::max<int64_t>(-s.lastEndNs.load() - s.firstStartNs.load(), 0);
-    t_.Sharing().Heard(slept, s.shares.perField > 1 ? std::min(sharing, s.shares.members) : 1, wall);
+  // Takes tasks of making strip s until none is left.
+  static void MakeShare(Strip& s) {
+    const int32_t fields = int32_t(s.jobs.size()), tasks = fields * s.chunks;
+    for (int32_t task = s.tasksTaken.fetch_add(1); task < tasks; task = s.tasksTaken.fetch_add(1))
+      MakeChunk(s, size_t(task % fields), task / fields);
   }
 
   // The moves of band `band` of `bands` of the rows, every field of strip s in turn.
