@@ -40,7 +40,6 @@ MSilvermote::~MSilvermote() = default;
 
 std::unique_ptr<MSilvermote::Ahead> MSilvermote::TakeAhead() {
   if (ahead_) ahead_->Help();
-  if (team_) team_->Finish();
   return std::move(ahead_);
 }
 
@@ -155,6 +154,8 @@ struct CallPlan {
 
 // About how far back along a row a chunk's elements reach within a strip: no chunk is made narrower.
 constexpr int32_t kWidestReach = 256;
+// The rows of a band of moves: small enough that the members end the moves of a strip together.
+constexpr int32_t kBandRows = 4;
 
 template <class Sample, class Element>
 class GrainPass {
@@ -210,34 +211,38 @@ private:
     const int32_t copy = t_.stripsDone++ % 2;
     std::unique_ptr<MSilvermote::Ahead> ahead = t_.TakeAhead();
     std::unique_ptr<Strip> strip;
-    if (auto* made = dynamic_cast<Strip*>(ahead.get()); made && Continues(*made, copy))
+    if (auto* made = dynamic_cast<Strip*>(ahead.get()); made && Continues(*made, copy)) {
       strip.reset(made), ahead.release();
+      // Its first rows are final long before its last: they are moved while the helpers end it.
+      MoveBands(*strip, true);
+    }
+    team.Finish();
+    ahead.reset();
     if (!strip) {
       strip = NewStrip(t_.randomSeed, copy, team.Size());
       team.Run([s = strip.get()](int32_t) { MakeShare(*s); });
     }
     t_.randomSeed = strip->end;
-    const int32_t bands = team.Size();
-    if (bands == 1 || !strip->allCopied || !MoreStripsBelow()) {
-      team.Run([this, s = strip.get(), bands](int32_t band) { MoveBand(*s, band, bands); });
+    if (team.Size() == 1 || !strip->allCopied || !MoreStripsBelow()) {
+      team.Run([this, s = strip.get()](int32_t) { MoveBands(*s, false); });
       return;
     }
     std::unique_ptr<Strip> made = NewStrip(strip->end, 1 - copy, team.Size());
     Strip* next = made.get();
     t_.PutAhead(std::move(made));
-    // The helpers move a band of this strip with the calling thread first; they touch this pass and
+    // The helpers move bands of this strip with the calling thread first; they touch this pass and
     // this strip only until they count themselves moved.
-    const auto moveBand = [this, s = strip.get(), next, bands](int32_t band) {
-      MoveBand(*s, band, bands);
+    const auto moveBands = [this, s = strip.get(), next] {
+      MoveBands(*s, false);
       next->moved.value.fetch_add(1, std::memory_order_acq_rel);
       next->moved.value.notify_all();
     };
-    team.Begin([moveBand, next](int32_t member) {
-      moveBand(member);
+    team.Begin([moveBands, next](int32_t) {
+      moveBands();
       MakeShare(*next);
     });
-    moveBand(0);
-    silvermote::AwaitAtLeast(next->moved.value, bands);
+    moveBands();
+    silvermote::AwaitAtLeast(next->moved.value, team.Size());
   }
 
   struct FieldJob {
@@ -264,7 +269,8 @@ private:
     // always under way. A field without copies is walked by its first task alone.
     int32_t chunks = 1;
     std::vector<silvermote::SharedCount> chunkRows; // by chunk x fields + field: its rows done
-    std::atomic<int32_t> tasksTaken{0};
+    std::atomic<int32_t> tasksTaken{0}, tasksEnded{0};
+    std::atomic<int32_t> bandsTaken{0}; // of its moves
 
     void Help() override { MakeShare(*this); }
     const arrayInfoT& Field(const FieldJob& job) const {
@@ -304,7 +310,7 @@ private:
     // columns again, so they are not made narrow.
     const int32_t columns = std::max(p_.colExtent.X, p_.lumExtent.X) + 1;
     if (fields > 0 && members > 1)
-      s->chunks = std::clamp((3 * members + 2 * fields - 1) / (2 * fields), 1, std::max(columns / kWidestReach, 1));
+      s->chunks = std::clamp((5 * members + 2 * fields - 1) / (2 * fields), 1, std::max(columns / kWidestReach, 1));
     s->chunkRows = std::vector<silvermote::SharedCount>(size_t(fields * s->chunks));
     if (p_.colourStage) s->colTargets = silvermote::TargetRanges<kEightBit>(silvermote::SizeTerm(p_.colGrain.size, p_.scale));
     if (p_.lumStage) s->lumTargets = silvermote::TargetRanges<kEightBit>(silvermote::SizeTerm(p_.lumGrain.size, p_.scale));
@@ -332,6 +338,7 @@ private:
       uint32_t state = job.state;
       auto rand = [&state] { return MTileTransformer::NextRandom(state); };
       silvermote::SynthesizeAtDepth<kEightBit>(PaddedPlane<Element>(s.Field(job), job.plane), grain, s.plan.scale, e, rand);
+      for (int32_t c = 0; c < s.chunks; ++c) silvermote::Raise(s.chunkRows[size_t(c) * s.jobs.size() + j].value, e.R + 1);
       return;
     }
     const int32_t x0 = int32_t(int64_t(e.X + 1) * chunk / s.chunks), x1 = int32_t(int64_t(e.X + 1) * (chunk + 1) / s.chunks);
@@ -345,13 +352,27 @@ private:
   // Takes tasks of making strip s until none is left.
   static void MakeShare(Strip& s) {
     const int32_t fields = int32_t(s.jobs.size()), tasks = fields * s.chunks;
-    for (int32_t task = s.tasksTaken.fetch_add(1); task < tasks; task = s.tasksTaken.fetch_add(1))
+    for (int32_t task = s.tasksTaken.fetch_add(1); task < tasks; task = s.tasksTaken.fetch_add(1)) {
       MakeChunk(s, size_t(task % fields), task / fields);
+      s.tasksEnded.fetch_add(1, std::memory_order_release);
+    }
   }
 
-  // The moves of band `band` of `bands` of the rows, every field of strip s in turn.
-  void MoveBand(const Strip& s, int32_t band, int32_t bands) {
-    const int32_t first = int32_t(int64_t(rows_) * band / bands), last = int32_t(int64_t(rows_) * (band + 1) / bands);
+  // Takes bands of the rows of strip s and moves each once every field has made its rows; with
+  // `whileMade`, only while chunks of the strip are still being made.
+  void MoveBands(Strip& s, bool whileMade) {
+    const int32_t bands = (rows_ + kBandRows - 1) / kBandRows, tasks = int32_t(s.jobs.size()) * s.chunks;
+    while (!whileMade || s.tasksEnded.load(std::memory_order_acquire) < tasks) {
+      const int32_t band = s.bandsTaken.fetch_add(1);
+      if (band >= bands) return;
+      const int32_t first = band * kBandRows, last = std::min(first + kBandRows, rows_);
+      for (const silvermote::SharedCount& rows : s.chunkRows) silvermote::AwaitAtLeast(rows.value, last);
+      MoveRows(s, first, last);
+    }
+  }
+
+  // The moves of rows [first, last), every field of strip s in turn.
+  void MoveRows(const Strip& s, int32_t first, int32_t last) {
     for (size_t j = 0; j < s.jobs.size(); ++j) {
       const FieldJob& job = s.jobs[j];
       const auto move = [&](const auto& F) {

@@ -73,7 +73,8 @@ public:
     // The calling thread takes its part in what is left to make.
     virtual void Help() = 0;
   };
-  // Hands over what was made ahead, the calling thread helping to finish it (null when nothing was).
+  // Hands over what was made ahead (null when nothing was) once the calling thread has taken its
+  // part in it; the helpers may still be making it until the team's Finish.
   std::unique_ptr<Ahead> TakeAhead();
   void PutAhead(std::unique_ptr<Ahead> ahead) { ahead_ = std::move(ahead); }
   // Apply strips transformed so far in this pass.
