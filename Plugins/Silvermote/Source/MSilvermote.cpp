@@ -36,11 +36,9 @@ int32_t ColourPlanesOf(int32_t imageMode, int32_t planes, int32_t filterCase) {
 
 MSilvermote::MSilvermote(bool isPreview) : MTileTransformer(isPreview, 1, 1), MArraySupport(true, 1) {}
 
-MSilvermote::~MSilvermote() = default;
-
-std::unique_ptr<MSilvermote::Ahead> MSilvermote::TakeAhead() {
-  if (ahead_) ahead_->Help();
-  return std::move(ahead_);
+MSilvermote::~MSilvermote() {
+  // Helpers that made a strip ahead wait for the call that would move it.
+  if (ahead_) ahead_->Release();
 }
 
 void MSilvermote::SetupControlArray(const Parameters* params) {
@@ -156,6 +154,7 @@ struct CallPlan {
 constexpr int32_t kWidestReach = 256;
 // The rows of a band of moves: small enough that the members end the moves of a strip together.
 constexpr int32_t kBandRows = 4;
+constexpr int32_t kClosed = 1 << 30;
 
 template <class Sample, class Element>
 class GrainPass {
@@ -213,8 +212,13 @@ private:
     std::unique_ptr<Strip> strip;
     if (auto* made = dynamic_cast<Strip*>(ahead.get()); made && Continues(*made, copy)) {
       strip.reset(made), ahead.release();
-      // Its first rows are final long before its last: they are moved while the helpers end it.
+      // Its first rows are final long before its last: the helpers that have ended their chunks
+      // move them, and the calling thread once it has taken its share of the chunks.
+      strip->Post(this);
+      MakeShare(*strip);
       MoveBands(*strip, true);
+    } else if (ahead) {
+      ahead->Release();
     }
     team.Finish();
     ahead.reset();
@@ -230,19 +234,21 @@ private:
     std::unique_ptr<Strip> made = NewStrip(strip->end, 1 - copy, team.Size());
     Strip* next = made.get();
     t_.PutAhead(std::move(made));
-    // The helpers move bands of this strip with the calling thread first; they touch this pass and
-    // this strip only until they count themselves moved.
-    const auto moveBands = [this, s = strip.get(), next] {
-      MoveBands(*s, false);
-      next->moved.value.fetch_add(1, std::memory_order_acq_rel);
-      next->moved.value.notify_all();
-    };
-    team.Begin([moveBands, next](int32_t) {
-      moveBands();
+    // The helpers move bands of this strip with the calling thread first, unless it has closed
+    // them: a helper woken late need not be waited for. They touch this pass and this strip only
+    // while counted in.
+    team.Begin([this, s = strip.get(), next](int32_t) {
+      if (!(next->movers.fetch_add(1, std::memory_order_acq_rel) & kClosed)) MoveBands(*s, false);
+      next->movers.fetch_sub(1, std::memory_order_acq_rel);
+      next->movers.notify_all();
       MakeShare(*next);
+      JoinMoves(*next);
     });
-    moveBands();
-    silvermote::AwaitAtLeast(next->moved.value, team.Size());
+    MoveBands(*strip, false);
+    std::atomic<int32_t>& movers = next->movers;
+    movers.fetch_or(kClosed, std::memory_order_acq_rel);
+    for (int32_t in = movers.load(std::memory_order_acquire); in != kClosed; in = movers.load(std::memory_order_acquire))
+      movers.wait(in, std::memory_order_acquire);
   }
 
   struct FieldJob {
@@ -263,7 +269,7 @@ private:
     std::vector<const silvermote::PlaneCopy<Element>*> copies, previous; // each field's, and its other one
     bool allCopied = true;
     std::vector<silvermote::TargetRange> colTargets, lumTargets;
-    silvermote::SharedCount moved; // members done with the moves of the strip before it
+    alignas(64) std::atomic<int32_t> movers{0}; // helpers in the moves of the strip before it, kClosed once shut
     // Each field is made in `chunks` chunks of columns (ChunkSynthesis), tasks the members take in
     // turn, every field's first chunk before any second, so that the chunk a softening waits for is
     // always under way. A field without copies is walked by its first task alone.
@@ -271,8 +277,14 @@ private:
     std::vector<silvermote::SharedCount> chunkRows; // by chunk x fields + field: its rows done
     std::atomic<int32_t> tasksTaken{0}, tasksEnded{0};
     std::atomic<int32_t> bandsTaken{0}; // of its moves
+    std::atomic<GrainPass*> mover{nullptr}; // the call that moves it, once posted
+    silvermote::SharedCount posted;         // 1 once the call that moves it, or that none will, is known
 
-    void Help() override { MakeShare(*this); }
+    void Post(GrainPass* pass) {
+      mover.store(pass, std::memory_order_release);
+      silvermote::Raise(posted.value, 1);
+    }
+    void Release() override { Post(nullptr); }
     const arrayInfoT& Field(const FieldJob& job) const {
       return arrays[job.colour ? MSilvermote::kColorField : MSilvermote::kLumField];
     }
@@ -356,6 +368,13 @@ private:
       MakeChunk(s, size_t(task % fields), task / fields);
       s.tasksEnded.fetch_add(1, std::memory_order_release);
     }
+  }
+
+  // A helper's part in the moves of strip s, made ahead, while its chunks are being made: the call
+  // that moves it is not known before the host has handed over its rows.
+  static void JoinMoves(Strip& s) {
+    silvermote::AwaitAtLeast(s.posted.value, 1);
+    if (GrainPass* pass = s.mover.load(std::memory_order_acquire)) pass->MoveBands(s, true);
   }
 
   // Takes bands of the rows of strip s and moves each once every field has made its rows; with

@@ -70,12 +70,12 @@ public:
   // A strip's grain made ahead on the team's helpers while the strip before it is moved and written.
   struct Ahead {
     virtual ~Ahead() = default;
-    // The calling thread takes its part in what is left to make.
-    virtual void Help() = 0;
+    // Tells the helpers that no call will move it.
+    virtual void Release() = 0;
   };
-  // Hands over what was made ahead (null when nothing was) once the calling thread has taken its
-  // part in it; the helpers may still be making it until the team's Finish.
-  std::unique_ptr<Ahead> TakeAhead();
+  // Hands over what was made ahead (null when nothing was); the helpers may still be making it
+  // until the team's Finish, and wait for the call that moves it or for its Release.
+  std::unique_ptr<Ahead> TakeAhead() { return std::move(ahead_); }
   void PutAhead(std::unique_ptr<Ahead> ahead) { ahead_ = std::move(ahead); }
   // Apply strips transformed so far in this pass.
   int32_t stripsDone = 0;
