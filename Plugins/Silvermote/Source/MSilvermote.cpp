@@ -204,8 +204,8 @@ private:
   // reach it (the colour planes in order, then the luminance), made by the team's members in chunks
   // of columns; then the moves in bands of rows. A pixel's moves keep their order, so the result is
   // the sequential one. While a strip is moved and the host writes it and reads the next, the
-  // helpers make the next strip's grain in the fields' other copies, and the calling thread joins
-  // them once it is back.
+  // helpers make the next strip's grain in the fields' other copies; the calling thread joins them
+  // once it is back, and they join its moves.
   void RunOnTeam(silvermote::GrainTeam& team) {
     const int32_t copy = t_.stripsDone++ % 2;
     std::unique_ptr<MSilvermote::Ahead> ahead = t_.TakeAhead();
@@ -312,7 +312,6 @@ private:
     for (const FieldJob& job : s->jobs) {
       const auto* own = t_.template FieldCopy<Element>(s->Field(job), job.colour, job.plane, s->Extent(job), copy);
       const auto* other = t_.template FieldCopy<Element>(s->Field(job), job.colour, job.plane, s->Extent(job), 1 - copy);
-      if (own && other) own->CopyRow(*other, s->Extent(job).R);
       s->copies.push_back(own && other ? own : nullptr);
       s->previous.push_back(own && other ? other : nullptr);
       s->allCopied = s->allCopied && own && other;
