@@ -192,6 +192,13 @@ public:
 
   int32_t Get(int x, int y) const { return origin_[y * stride_ + x]; }
   void Put(int x, int y, int32_t value) const { origin_[y * stride_ + x] = T(value); }
+  // A reader of the copy that may itself be copied.
+  struct Reader {
+    const T* origin;
+    int64_t stride;
+    int32_t Get(int x, int y) const { return origin[y * stride + x]; }
+  };
+  Reader Read() const { return {origin_, stride_}; }
   // What Get answers after Put(value).
   static int32_t AsStored(int32_t value) { return T(value); }
 

@@ -396,7 +396,7 @@ private:
       const auto move = [&](const auto& F) {
         for (int32_t i = first; i < last; ++i) job.colour ? ColourRow(F, job.plane, i) : LumRow(F, i);
       };
-      if (s.copies[j]) move(*s.copies[j]);
+      if (s.copies[j]) move(s.copies[j]->Read());
       else move(PaddedPlane<Element>(s.Field(job), job.plane));
     }
   }
@@ -414,63 +414,85 @@ private:
   void Save(uint8_t* pixel, int32_t c, int32_t v) const { tonal::SaveSample<Sample>(pixel, c, std::clamp(v, 0, kDepth.max)); }
 
   // v moved by g through its value's effect.
-  static int32_t Moved(int32_t v, int32_t g, const std::vector<int32_t>& effects, const GrainMove& move) {
-    const int32_t e = uint32_t(v) < effects.size() ? effects[size_t(v)] : silvermote::MoveEffect(v, move, kDepth);
+  struct Effects {
+    const int32_t* values;
+    uint32_t count;
+  };
+  static int32_t Moved(int32_t v, int32_t g, const Effects& effects, const GrainMove& move) {
+    const int32_t e = uint32_t(v) < effects.count ? effects.values[v] : silvermote::MoveEffect(v, move, kDepth);
     return silvermote::MovedBy<kDepth.mid>(v, g, e);
   }
 
+  // What the moves of a row read, held apart from the objects: a store of a byte might alias them.
   template <class Plane>
-  [[gnu::flatten]] void ColourRow(const Plane& F, int32_t p, int32_t i) {
+  struct RowMoves {
+    RowMoves(const GrainPass& pass, const Plane& F, const std::vector<int32_t>& e, int32_t i)
+        : field(F), plan(pass.p_), effects{e.data(), uint32_t(e.size())}, bpp(pass.bpp_), left(pass.left_),
+          source(pass.Source(plan.columns.first, i)), destination(pass.Destination(plan.columns.DestinationFirst(), i)) {}
+    const Plane field;
+    const CallPlan plan;
+    const Effects effects;
+    const int32_t bpp, left;
+    const uint8_t* const source;
+    uint8_t* const destination;
+  };
+
+  template <class Plane>
+  [[gnu::flatten]] void ColourRow(const Plane& field, int32_t p, int32_t i) {
     constexpr const Depth& d = kDepth;
-    const uint8_t* o = Source(p_.columns.first, i);
-    uint8_t* q = Destination(p_.columns.DestinationFirst(), i);
-    for (int32_t c = p_.columns.first; c < p_.columns.last; ++c, o += bpp_, q += bpp_) {
-      const int32_t g = F.Get(c - left_, i);
-      if (!p_.showCol) {
-        Save(q, p, Moved(Load(o, p), g, colEffects_, p_.colMove));
+    const RowMoves<Plane> r(*this, field, colEffects_, i);
+    const CallPlan& plan = r.plan;
+    const uint8_t* o = r.source;
+    uint8_t* q = r.destination;
+    for (int32_t c = plan.columns.first; c < plan.columns.last; ++c, o += r.bpp, q += r.bpp) {
+      const int32_t g = r.field.Get(c - r.left, i);
+      if (!plan.showCol) {
+        Save(q, p, Moved(Load(o, p), g, r.effects, plan.colMove));
         continue;
       }
-      Save(q, p, p_.kind == GrainKind::Lab && p == 0 ? d.mid : g);
-      if (p_.kind == GrainKind::CMYK && p == 0) Save(q, 3, d.mid);
+      Save(q, p, plan.kind == GrainKind::Lab && p == 0 ? d.mid : g);
+      if (plan.kind == GrainKind::CMYK && p == 0) Save(q, 3, d.mid);
     }
   }
 
   template <class Plane>
-  [[gnu::flatten]] void LumRow(const Plane& L, int32_t i) {
+  [[gnu::flatten]] void LumRow(const Plane& field, int32_t i) {
     constexpr const Depth& d = kDepth;
-    const uint8_t* o = Source(p_.columns.first, i);
-    uint8_t* q = Destination(p_.columns.DestinationFirst(), i);
-    for (int32_t c = p_.columns.first; c < p_.columns.last; ++c, o += bpp_, q += bpp_) {
+    const RowMoves<Plane> r(*this, field, lumEffects_, i);
+    const CallPlan& plan = r.plan;
+    const uint8_t* o = r.source;
+    uint8_t* q = r.destination;
+    for (int32_t c = plan.columns.first; c < plan.columns.last; ++c, o += r.bpp, q += r.bpp) {
       // The pixel as the colour stage left it: its planes from the destination, the rest (black,
       // whatever the shifted preview put there) from the source column.
-      auto taken = [&](int32_t ch) { return p_.colourStage && ch < p_.colourPlanes ? Load(q, ch) : Load(o, ch); };
-      const int32_t g = L.Get(c - left_, i);
-      switch (p_.kind) {
+      auto taken = [&](int32_t ch) { return plan.colourStage && ch < plan.colourPlanes ? Load(q, ch) : Load(o, ch); };
+      const int32_t g = r.field.Get(c - r.left, i);
+      switch (plan.kind) {
       case GrainKind::RGB: {
-        if (p_.showLum) {
+        if (plan.showLum) {
           for (int32_t ch = 0; ch < 3; ++ch) Save(q, ch, g);
           break;
         }
         tonal::IntegerYcc ycc = tonal::ToIntegerYcc(taken(0), taken(1), taken(2));
-        ycc.y = Moved(ycc.y, g, lumEffects_, p_.lumMove);
+        ycc.y = Moved(ycc.y, g, r.effects, plan.lumMove);
         const tonal::IntegerRgb rgb = tonal::FromIntegerYcc(ycc, d.max);
         Save(q, 0, rgb.r), Save(q, 1, rgb.g), Save(q, 2, rgb.b);
         break;
       }
       case GrainKind::Lab: {
         const int32_t a = taken(1), b = taken(2);
-        Save(q, 0, p_.showLum ? g : Moved(taken(0), g, lumEffects_, p_.lumMove));
-        Save(q, 1, p_.showLum ? d.mid : a);
-        Save(q, 2, p_.showLum ? d.mid : b);
+        Save(q, 0, plan.showLum ? g : Moved(taken(0), g, r.effects, plan.lumMove));
+        Save(q, 1, plan.showLum ? d.mid : a);
+        Save(q, 2, plan.showLum ? d.mid : b);
         break;
       }
       case GrainKind::CMYK: {
         const int32_t k = taken(3);
-        for (int32_t ch = 0; ch < 3; ++ch) Save(q, ch, p_.showLum ? d.mid : taken(ch));
-        Save(q, 3, p_.showLum ? g : Moved(k, g, lumEffects_, p_.lumMove));
+        for (int32_t ch = 0; ch < 3; ++ch) Save(q, ch, plan.showLum ? d.mid : taken(ch));
+        Save(q, 3, plan.showLum ? g : Moved(k, g, r.effects, plan.lumMove));
         break;
       }
-      case GrainKind::Grey: Save(q, 0, p_.showLum ? g : Moved(taken(0), g, lumEffects_, p_.lumMove)); break;
+      case GrainKind::Grey: Save(q, 0, plan.showLum ? g : Moved(taken(0), g, r.effects, plan.lumMove)); break;
       }
     }
   }

@@ -42,10 +42,11 @@ inline uint64_t DrawsBefore(const FieldExtent& e, int32_t x, int32_t y) {
   return 3 * (uint64_t(e.X) + 1) + uint64_t(y - 1) * perRow + (x == 0 ? 0 : 3 + 4 * (uint64_t(x) - 1));
 }
 
-// The value of an element whose base b is known; s is the generator's state before its three draws.
+// The value of an element whose base b is known, with the target ranges of bases 0 .. count - 1;
+// s is the generator's state before its three draws.
 template <bool EightBit>
-int32_t ValueFromBase(const std::vector<TargetRange>& targets, int32_t k, int32_t c, int32_t b, uint32_t s) {
-  const TargetRange range = uint32_t(b) < targets.size() ? targets[size_t(b)] : TargetRangeOf<EightBit>(b, k);
+int32_t ValueFromBase(const TargetRange* targets, uint32_t count, int32_t k, int32_t c, int32_t b, uint32_t s) {
+  const TargetRange range = uint32_t(b) < count ? targets[b] : TargetRangeOf<EightBit>(b, k);
   return GrainFromTarget<EightBit>(TargetAt(range, DrawAt(Stepped(s, 1))), DrawAt(Stepped(s, 2)),
                                    DrawAt(Stepped(s, 3)), c);
 }
@@ -153,6 +154,10 @@ private:
   }
 
   void Generate(const Scratch S, const std::vector<Span>& row, int32_t y) const {
+    // Held here, as the scratch is, out of reach of the stores of bytes.
+    const TargetRange* targets = targets_.data();
+    const uint32_t count = uint32_t(targets_.size());
+    const int32_t k = k_, c = c_, Xw = e_.Xw, R = e_.R;
     for (const Span& span : row) {
       uint32_t s = StateAt(span.from, y);
       // Read only where the element reads its left neighbour, which is then made too.
@@ -160,10 +165,10 @@ private:
       for (int32_t x = span.from; x < span.to; ++x) {
         int32_t v;
         if (x == 0 || y == 0) {
-          v = ValueFromBase<EightBit>(targets_, k_, c_, x == 0 ? S.Get(e_.Xw, y - 1) : previous_.Get(x, e_.R), s);
+          v = ValueFromBase<EightBit>(targets, count, k, c, x == 0 ? S.Get(Xw, y - 1) : previous_.Get(x, R), s);
           s = Stepped(s, 3);
         } else {
-          v = ValueFromBase<EightBit>(targets_, k_, c_, ChosenBase(left, S.Get(x - 1, y - 1), S.Get(x + 1, y - 1), s),
+          v = ValueFromBase<EightBit>(targets, count, k, c, ChosenBase(left, S.Get(x - 1, y - 1), S.Get(x + 1, y - 1), s),
                                       Stepped(s, 1));
           s = Stepped(s, 4);
         }
