@@ -189,14 +189,16 @@ public:
   }
   void Load() const { Copy(true); }
   void StoreBack() const { Copy(false); }
-  // Row y of another copy of the same plane, its borders included: where a synthesis into this copy
-  // continues the one made in `other`.
-  void CopyRow(const PlaneCopy& other, int y) const {
-    std::copy_n(other.origin_ + y * stride_ - a_->border, stride_, origin_ + y * stride_ - a_->border);
-  }
 
   int32_t Get(int x, int y) const { return origin_[y * stride_ + x]; }
   void Put(int x, int y, int32_t value) const { origin_[y * stride_ + x] = T(value); }
+  // A reader of the copy that may itself be copied.
+  struct Reader {
+    const T* origin;
+    int64_t stride;
+    int32_t Get(int x, int y) const { return origin[y * stride + x]; }
+  };
+  Reader Read() const { return {origin_, stride_}; }
   // What Get answers after Put(value).
   static int32_t AsStored(int32_t value) { return T(value); }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <climits>
 #include <vector>
 
 #include "Plugins/Silvermote/Source/GrainTeam.h"
@@ -38,11 +36,9 @@ int32_t ColourPlanesOf(int32_t imageMode, int32_t planes, int32_t filterCase) {
 
 MSilvermote::MSilvermote(bool isPreview) : MTileTransformer(isPreview, 1, 1), MArraySupport(true, 1) {}
 
-MSilvermote::~MSilvermote() = default;
-
-std::unique_ptr<MSilvermote::Ahead> MSilvermote::TakeAhead() {
-  if (team_) team_->Finish();
-  return std::move(ahead_);
+MSilvermote::~MSilvermote() {
+  // Helpers that made a strip ahead wait for the call that would move it.
+  if (ahead_) ahead_->Release();
 }
 
 void MSilvermote::SetupControlArray(const Parameters* params) {
@@ -111,14 +107,8 @@ void MSilvermote::MakeFields(int32_t width, int32_t height, int32_t colourPlanes
 silvermote::GrainTeam& MSilvermote::Team() {
   if (!team_) {
     team_ = std::make_unique<silvermote::GrainTeam>(MThread::ProcessorCount());
-    sharing_ = std::make_unique<silvermote::SharingLimit>(team_->Size());
   }
   return *team_;
-}
-
-silvermote::SharingLimit& MSilvermote::Sharing() {
-  Team();
-  return *sharing_;
 }
 
 template <class Element>
@@ -162,6 +152,9 @@ struct CallPlan {
 
 // About how far back along a row a chunk's elements reach within a strip: no chunk is made narrower.
 constexpr int32_t kWidestReach = 256;
+// The rows of a band of moves: small enough that the members end the moves of a strip together.
+constexpr int32_t kBandRows = 4;
+constexpr int32_t kClosed = 1 << 30;
 
 template <class Sample, class Element>
 class GrainPass {
@@ -208,43 +201,54 @@ private:
   }
 
   // The apply pass: every field from the generator's state where the one sequence of draws would
-  // reach it (the colour planes in order, then the luminance), made by the team's members as
-  // MakeShare says; then the moves in bands of rows. A pixel's moves keep their order, so the result is the sequential one. While a strip is
-  // moved and the host writes it and reads the next, the helpers make the next strip's grain in the
-  // fields' other copies.
+  // reach it (the colour planes in order, then the luminance), made by the team's members in chunks
+  // of columns; then the moves in bands of rows. A pixel's moves keep their order, so the result is
+  // the sequential one. While a strip is moved and the host writes it and reads the next, the
+  // helpers make the next strip's grain in the fields' other copies; the calling thread joins them
+  // once it is back, and they join its moves.
   void RunOnTeam(silvermote::GrainTeam& team) {
     const int32_t copy = t_.stripsDone++ % 2;
     std::unique_ptr<MSilvermote::Ahead> ahead = t_.TakeAhead();
     std::unique_ptr<Strip> strip;
-    if (auto* made = dynamic_cast<Strip*>(ahead.get()); made && Continues(*made, copy))
+    if (auto* made = dynamic_cast<Strip*>(ahead.get()); made && Continues(*made, copy)) {
       strip.reset(made), ahead.release();
+      // Its first rows are final long before its last: the helpers that have ended their chunks
+      // move them, and the calling thread once it has taken its share of the chunks.
+      strip->Post(this);
+      MakeShare(*strip);
+      MoveBands(*strip, true);
+    } else if (ahead) {
+      ahead->Release();
+    }
+    team.Finish();
+    ahead.reset();
     if (!strip) {
       strip = NewStrip(t_.randomSeed, copy, team.Size());
-      team.Run([s = strip.get()](int32_t member) { MakeShare(*s, member); });
+      team.Run([s = strip.get()](int32_t) { MakeShare(*s); });
     }
-    Heard(*strip);
     t_.randomSeed = strip->end;
-    const int32_t bands = team.Size();
-    if (bands == 1 || !strip->allCopied || !MoreStripsBelow()) {
-      team.Run([this, s = strip.get(), bands](int32_t band) { MoveBand(*s, band, bands); });
+    if (team.Size() == 1 || !strip->allCopied || !MoreStripsBelow()) {
+      team.Run([this, s = strip.get()](int32_t) { MoveBands(*s, false); });
       return;
     }
-    std::unique_ptr<Strip> made = NewStrip(strip->end, 1 - copy, team.Size() - 1);
+    std::unique_ptr<Strip> made = NewStrip(strip->end, 1 - copy, team.Size());
     Strip* next = made.get();
     t_.PutAhead(std::move(made));
-    // The helpers move a band of this strip with the calling thread first; they touch this pass and
-    // this strip only until they count themselves moved.
-    const auto moveBand = [this, s = strip.get(), next, bands](int32_t band) {
-      MoveBand(*s, band, bands);
-      next->moved.value.fetch_add(1, std::memory_order_acq_rel);
-      next->moved.value.notify_all();
-    };
-    team.Begin([moveBand, next](int32_t member) {
-      moveBand(member);
-      MakeShare(*next, member - 1);
+    // The helpers move bands of this strip with the calling thread first, unless it has closed
+    // them: a helper woken late need not be waited for. They touch this pass and this strip only
+    // while counted in.
+    team.Begin([this, s = strip.get(), next](int32_t) {
+      if (!(next->movers.fetch_add(1, std::memory_order_acq_rel) & kClosed)) MoveBands(*s, false);
+      next->movers.fetch_sub(1, std::memory_order_acq_rel);
+      next->movers.notify_all();
+      MakeShare(*next);
+      JoinMoves(*next);
     });
-    moveBand(0);
-    silvermote::AwaitAtLeast(next->moved.value, bands);
+    MoveBands(*strip, false);
+    std::atomic<int32_t>& movers = next->movers;
+    movers.fetch_or(kClosed, std::memory_order_acq_rel);
+    for (int32_t in = movers.load(std::memory_order_acquire); in != kClosed; in = movers.load(std::memory_order_acquire))
+      movers.wait(in, std::memory_order_acquire);
   }
 
   struct FieldJob {
@@ -254,31 +258,33 @@ private:
   };
 
   // One strip's grain: its fields, where each one's draws start, and the copies it is made in, by
-  // `shares.members` members of the team at once. Held by the transformer while made ahead, so it
-  // keeps what it needs of the call that began it.
+  // the members of the team at once. Held by the transformer while made ahead, so it keeps what it
+  // needs of the call that began it.
   struct Strip final : MSilvermote::Ahead {
     CallPlan plan;
     const arrayInfoT* arrays = nullptr;
     int32_t copy = 0;
     uint32_t start = 0, end = 0; // the generator's state before and after its draws
     std::vector<FieldJob> jobs;
-    std::vector<const silvermote::PlaneCopy<Element>*> copies;
+    std::vector<const silvermote::PlaneCopy<Element>*> copies, previous; // each field's, and its other one
     bool allCopied = true;
-    silvermote::TeamShares shares;
-    std::vector<std::unique_ptr<silvermote::SharedField>> shared;
     std::vector<silvermote::TargetRange> colTargets, lumTargets;
-    silvermote::SharedCount moved; // members done with the moves of the strip before it
-    // With several members, each field's columns are generated in `chunks` chunks that wait for no
-    // other (ChunkGeneration), and each softened field by one member behind them: tasks the members
-    // take in turn, every chunk before any softening, so that a softening waits only for chunks
-    // under way. Without them the members share out the fields as `shares` says.
-    int32_t chunks = 0;
-    std::vector<const silvermote::PlaneCopy<Element>*> previous; // each field's other copy
-    std::vector<silvermote::SharedCount> chunkRows;             // by field x chunks + chunk: its rows done
-    std::vector<size_t> softened;                               // the fields that are softened
-    std::atomic<int32_t> tasksTaken{0};
-    std::atomic<int64_t> firstStartNs{INT64_MAX}, lastEndNs{INT64_MAX}; // the latest end, negated
+    alignas(64) std::atomic<int32_t> movers{0}; // helpers in the moves of the strip before it, kClosed once shut
+    // Each field is made in `chunks` chunks of columns (ChunkSynthesis), tasks the members take in
+    // turn, every field's first chunk before any second, so that the chunk a softening waits for is
+    // always under way. A field without copies is walked by its first task alone.
+    int32_t chunks = 1;
+    std::vector<silvermote::SharedCount> chunkRows; // by chunk x fields + field: its rows done
+    std::atomic<int32_t> tasksTaken{0}, tasksEnded{0};
+    std::atomic<int32_t> bandsTaken{0}; // of its moves
+    std::atomic<GrainPass*> mover{nullptr}; // the call that moves it, once posted
+    silvermote::SharedCount posted;         // 1 once the call that moves it, or that none will, is known
 
+    void Post(GrainPass* pass) {
+      mover.store(pass, std::memory_order_release);
+      silvermote::Raise(posted.value, 1);
+    }
+    void Release() override { Post(nullptr); }
     const arrayInfoT& Field(const FieldJob& job) const {
       return arrays[job.colour ? MSilvermote::kColorField : MSilvermote::kLumField];
     }
@@ -306,26 +312,19 @@ private:
     for (const FieldJob& job : s->jobs) {
       const auto* own = t_.template FieldCopy<Element>(s->Field(job), job.colour, job.plane, s->Extent(job), copy);
       const auto* other = t_.template FieldCopy<Element>(s->Field(job), job.colour, job.plane, s->Extent(job), 1 - copy);
-      if (own && other) own->CopyRow(*other, s->Extent(job).R);
       s->copies.push_back(own && other ? own : nullptr);
       s->previous.push_back(own && other ? other : nullptr);
       s->allCopied = s->allCopied && own && other;
     }
     const int32_t fields = int32_t(s->jobs.size());
-    // Chunks that wait for nothing keep every member busy on a machine busy with other work, where a
-    // member that loses its processor would hold up the partners it shares rows with; each makes a
-    // little of its neighbours' columns again, so they are not made narrow.
+    // Enough chunks to keep every member busy to the end; each makes a little of its neighbours'
+    // columns again, so they are not made narrow.
     const int32_t columns = std::max(p_.colExtent.X, p_.lumExtent.X) + 1;
-    if (s->allCopied && fields > 0 && members > 1)
-      s->chunks = std::clamp((3 * members + 2 * fields - 1) / (2 * fields), 1, std::max(columns / kWidestReach, 1));
+    if (fields > 0 && members > 1)
+      s->chunks = std::clamp((5 * members + 2 * fields - 1) / (2 * fields), 1, std::max(columns / kWidestReach, 1));
     s->chunkRows = std::vector<silvermote::SharedCount>(size_t(fields * s->chunks));
-    s->shares = silvermote::ShareTeam(members, fields, columns, t_.Sharing().Most());
-    for (size_t j = 0; j < s->jobs.size(); ++j)
-      if ((s->jobs[j].colour ? p_.colGrain : p_.lumGrain).softness != 100) s->softened.push_back(j);
     if (p_.colourStage) s->colTargets = silvermote::TargetRanges<kEightBit>(silvermote::SizeTerm(p_.colGrain.size, p_.scale));
     if (p_.lumStage) s->lumTargets = silvermote::TargetRanges<kEightBit>(silvermote::SizeTerm(p_.lumGrain.size, p_.scale));
-    for (size_t j = 0; j < s->jobs.size(); ++j)
-      s->shared.push_back(std::make_unique<silvermote::SharedField>(s->Extent(s->jobs[j]), s->shares.MembersOf(int32_t(j))));
     return s;
   }
 
@@ -340,94 +339,64 @@ private:
 
   bool MoreStripsBelow() const { return gFilterRecord && bottom_ < gFilterRecord->filterRect.bottom; }
 
-  static void Lower(std::atomic<int64_t>& value, int64_t to) {
-    int64_t seen = value.load(std::memory_order_relaxed);
-    while (to < seen && !value.compare_exchange_weak(seen, to, std::memory_order_relaxed)) {
-    }
-  }
-  static int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-
-  static silvermote::SharedSynthesis<kEightBit, silvermote::PlaneCopy<Element>> SynthesisOf(Strip& s, size_t j) {
-    const FieldJob& job = s.jobs[j];
-    return {*s.copies[j], job.colour ? s.plan.colGrain : s.plan.lumGrain, s.plan.scale,
-            job.colour ? s.colTargets : s.lumTargets, job.state, *s.shared[j]};
-  }
-
   static void MakeChunk(Strip& s, size_t j, int32_t chunk) {
     const FieldJob& job = s.jobs[j];
     const FieldExtent& e = s.Extent(job);
-    const int32_t x0 = int32_t(int64_t(e.X + 1) * chunk / s.chunks), x1 = int32_t(int64_t(e.X + 1) * (chunk + 1) / s.chunks);
-    silvermote::ChunkGeneration<kEightBit, Element>(*s.copies[j], *s.previous[j], e,
-                                                    job.colour ? s.plan.colGrain : s.plan.lumGrain, s.plan.scale,
-                                                    job.colour ? s.colTargets : s.lumTargets, job.state)
-        .Run(x0, x1, s.chunkRows[j * size_t(s.chunks) + size_t(chunk)].value);
-  }
-
-  // Softens field j row by row, each once every chunk has generated the row below it (no element
-  // of a row is read by the generation after that).
-  static void SoftenBehind(Strip& s, size_t j) {
-    const FieldJob& job = s.jobs[j];
-    const FieldExtent& e = s.Extent(job);
-    const int32_t softness = (job.colour ? s.plan.colGrain : s.plan.lumGrain).softness;
-    for (int32_t y = 0; y <= e.R; ++y) {
-      for (int32_t chunk = 0; chunk < s.chunks; ++chunk)
-        silvermote::AwaitAtLeast(s.chunkRows[j * size_t(s.chunks) + size_t(chunk)].value, std::min(y + 2, e.R + 1));
-      silvermote::SoftenRow(*s.copies[j], softness, y, 0, e.X + 1);
-    }
-  }
-
-  // Member `member`'s part of making strip s.
-  static void MakeShare(Strip& s, int32_t member) {
-    Lower(s.firstStartNs, NowNs());
-    if (s.chunks > 0) {
-      const int32_t fields = int32_t(s.jobs.size()), made = fields * s.chunks;
-      const int32_t tasks = made + int32_t(s.softened.size());
-      for (int32_t task = s.tasksTaken.fetch_add(1); task < tasks; task = s.tasksTaken.fetch_add(1)) {
-        if (task < made) MakeChunk(s, size_t(task % fields), task / fields);
-        else SoftenBehind(s, s.softened[size_t(task - made)]);
-      }
-      Lower(s.lastEndNs, -NowNs());
+    const GrainSettings& grain = job.colour ? s.plan.colGrain : s.plan.lumGrain;
+    if (!s.copies[j]) {
+      // A field the copies cannot hold goes through the checked view, on one thread.
+      if (chunk > 0) return;
+      uint32_t state = job.state;
+      auto rand = [&state] { return MTileTransformer::NextRandom(state); };
+      silvermote::SynthesizeAtDepth<kEightBit>(PaddedPlane<Element>(s.Field(job), job.plane), grain, s.plan.scale, e, rand);
+      for (int32_t c = 0; c < s.chunks; ++c) silvermote::Raise(s.chunkRows[size_t(c) * s.jobs.size() + j].value, e.R + 1);
       return;
     }
-    const silvermote::TeamShares::Place place = s.shares.PlaceOf(member);
-    for (int32_t j = place.group; place.group >= 0 && j < int32_t(s.jobs.size()); j += s.shares.groups) {
-      const FieldJob& job = s.jobs[size_t(j)];
-      if (s.copies[size_t(j)]) {
-        SynthesisOf(s, size_t(j)).Run(place.index);
-      } else if (place.index == 0) {
-        // A field the copies cannot hold goes through the checked view, on one thread.
-        uint32_t state = job.state;
-        auto rand = [&state] { return MTileTransformer::NextRandom(state); };
-        silvermote::SynthesizeAtDepth<kEightBit>(PaddedPlane<Element>(s.Field(job), job.plane),
-                                                 job.colour ? s.plan.colGrain : s.plan.lumGrain, s.plan.scale,
-                                                 s.Extent(job), rand);
-      }
+    const int32_t x0 = int32_t(int64_t(e.X + 1) * chunk / s.chunks), x1 = int32_t(int64_t(e.X + 1) * (chunk + 1) / s.chunks);
+    const size_t fields = s.jobs.size();
+    silvermote::ChunkSynthesis<kEightBit, Element>(*s.copies[j], *s.previous[j], e, grain, s.plan.scale,
+                                                   job.colour ? s.colTargets : s.lumTargets, job.state)
+        .Run(x0, x1, s.chunkRows[size_t(chunk) * fields + j].value,
+             chunk > 0 ? &s.chunkRows[size_t(chunk - 1) * fields + j].value : nullptr);
+  }
+
+  // Takes tasks of making strip s until none is left.
+  static void MakeShare(Strip& s) {
+    const int32_t fields = int32_t(s.jobs.size()), tasks = fields * s.chunks;
+    for (int32_t task = s.tasksTaken.fetch_add(1); task < tasks; task = s.tasksTaken.fetch_add(1)) {
+      MakeChunk(s, size_t(task % fields), task / fields);
+      s.tasksEnded.fetch_add(1, std::memory_order_release);
     }
-    Lower(s.lastEndNs, -NowNs());
   }
 
-  // Tells the sharing limit how long the members that made s slept waiting for one another.
-  void Heard(const Strip& s) const {
-    if (s.chunks > 0) return; // no field's rows were shared
-    int64_t slept = 0;
-    int32_t sharing = 0;
-    for (const auto& field : s.shared) slept += field->Slept(), sharing += field->members;
-    const int64_t wall = s.lastEndNs.load() == INT64_MAX ? 0 : std::max<int64_t>(-s.lastEndNs.load() - s.firstStartNs.load(), 0);
-    t_.Sharing().Heard(slept, s.shares.perField > 1 ? std::min(sharing, s.shares.members) : 1, wall);
+  // A helper's part in the moves of strip s, made ahead, while its chunks are being made: the call
+  // that moves it is not known before the host has handed over its rows.
+  static void JoinMoves(Strip& s) {
+    silvermote::AwaitAtLeast(s.posted.value, 1);
+    if (GrainPass* pass = s.mover.load(std::memory_order_acquire)) pass->MoveBands(s, true);
   }
 
-  // The moves of band `band` of `bands` of the rows, every field of strip s in turn.
-  void MoveBand(const Strip& s, int32_t band, int32_t bands) {
-    const int32_t first = int32_t(int64_t(rows_) * band / bands), last = int32_t(int64_t(rows_) * (band + 1) / bands);
+  // Takes bands of the rows of strip s and moves each once every field has made its rows; with
+  // `whileMade`, only while chunks of the strip are still being made.
+  void MoveBands(Strip& s, bool whileMade) {
+    const int32_t bands = (rows_ + kBandRows - 1) / kBandRows, tasks = int32_t(s.jobs.size()) * s.chunks;
+    while (!whileMade || s.tasksEnded.load(std::memory_order_acquire) < tasks) {
+      const int32_t band = s.bandsTaken.fetch_add(1);
+      if (band >= bands) return;
+      const int32_t first = band * kBandRows, last = std::min(first + kBandRows, rows_);
+      for (const silvermote::SharedCount& rows : s.chunkRows) silvermote::AwaitAtLeast(rows.value, last);
+      MoveRows(s, first, last);
+    }
+  }
+
+  // The moves of rows [first, last), every field of strip s in turn.
+  void MoveRows(const Strip& s, int32_t first, int32_t last) {
     for (size_t j = 0; j < s.jobs.size(); ++j) {
       const FieldJob& job = s.jobs[j];
       const auto move = [&](const auto& F) {
         for (int32_t i = first; i < last; ++i) job.colour ? ColourRow(F, job.plane, i) : LumRow(F, i);
       };
-      if (s.copies[j]) move(*s.copies[j]);
+      if (s.copies[j]) move(s.copies[j]->Read());
       else move(PaddedPlane<Element>(s.Field(job), job.plane));
     }
   }
@@ -445,63 +414,85 @@ private:
   void Save(uint8_t* pixel, int32_t c, int32_t v) const { tonal::SaveSample<Sample>(pixel, c, std::clamp(v, 0, kDepth.max)); }
 
   // v moved by g through its value's effect.
-  static int32_t Moved(int32_t v, int32_t g, const std::vector<int32_t>& effects, const GrainMove& move) {
-    const int32_t e = uint32_t(v) < effects.size() ? effects[size_t(v)] : silvermote::MoveEffect(v, move, kDepth);
+  struct Effects {
+    const int32_t* values;
+    uint32_t count;
+  };
+  static int32_t Moved(int32_t v, int32_t g, const Effects& effects, const GrainMove& move) {
+    const int32_t e = uint32_t(v) < effects.count ? effects.values[v] : silvermote::MoveEffect(v, move, kDepth);
     return silvermote::MovedBy<kDepth.mid>(v, g, e);
   }
 
+  // What the moves of a row read, held apart from the objects: a store of a byte might alias them.
   template <class Plane>
-  [[gnu::flatten]] void ColourRow(const Plane& F, int32_t p, int32_t i) {
+  struct RowMoves {
+    RowMoves(const GrainPass& pass, const Plane& F, const std::vector<int32_t>& e, int32_t i)
+        : field(F), plan(pass.p_), effects{e.data(), uint32_t(e.size())}, bpp(pass.bpp_), left(pass.left_),
+          source(pass.Source(plan.columns.first, i)), destination(pass.Destination(plan.columns.DestinationFirst(), i)) {}
+    const Plane field;
+    const CallPlan plan;
+    const Effects effects;
+    const int32_t bpp, left;
+    const uint8_t* const source;
+    uint8_t* const destination;
+  };
+
+  template <class Plane>
+  [[gnu::flatten]] void ColourRow(const Plane& field, int32_t p, int32_t i) {
     constexpr const Depth& d = kDepth;
-    const uint8_t* o = Source(p_.columns.first, i);
-    uint8_t* q = Destination(p_.columns.DestinationFirst(), i);
-    for (int32_t c = p_.columns.first; c < p_.columns.last; ++c, o += bpp_, q += bpp_) {
-      const int32_t g = F.Get(c - left_, i);
-      if (!p_.showCol) {
-        Save(q, p, Moved(Load(o, p), g, colEffects_, p_.colMove));
+    const RowMoves<Plane> r(*this, field, colEffects_, i);
+    const CallPlan& plan = r.plan;
+    const uint8_t* o = r.source;
+    uint8_t* q = r.destination;
+    for (int32_t c = plan.columns.first; c < plan.columns.last; ++c, o += r.bpp, q += r.bpp) {
+      const int32_t g = r.field.Get(c - r.left, i);
+      if (!plan.showCol) {
+        Save(q, p, Moved(Load(o, p), g, r.effects, plan.colMove));
         continue;
       }
-      Save(q, p, p_.kind == GrainKind::Lab && p == 0 ? d.mid : g);
-      if (p_.kind == GrainKind::CMYK && p == 0) Save(q, 3, d.mid);
+      Save(q, p, plan.kind == GrainKind::Lab && p == 0 ? d.mid : g);
+      if (plan.kind == GrainKind::CMYK && p == 0) Save(q, 3, d.mid);
     }
   }
 
   template <class Plane>
-  [[gnu::flatten]] void LumRow(const Plane& L, int32_t i) {
+  [[gnu::flatten]] void LumRow(const Plane& field, int32_t i) {
     constexpr const Depth& d = kDepth;
-    const uint8_t* o = Source(p_.columns.first, i);
-    uint8_t* q = Destination(p_.columns.DestinationFirst(), i);
-    for (int32_t c = p_.columns.first; c < p_.columns.last; ++c, o += bpp_, q += bpp_) {
+    const RowMoves<Plane> r(*this, field, lumEffects_, i);
+    const CallPlan& plan = r.plan;
+    const uint8_t* o = r.source;
+    uint8_t* q = r.destination;
+    for (int32_t c = plan.columns.first; c < plan.columns.last; ++c, o += r.bpp, q += r.bpp) {
       // The pixel as the colour stage left it: its planes from the destination, the rest (black,
       // whatever the shifted preview put there) from the source column.
-      auto taken = [&](int32_t ch) { return p_.colourStage && ch < p_.colourPlanes ? Load(q, ch) : Load(o, ch); };
-      const int32_t g = L.Get(c - left_, i);
-      switch (p_.kind) {
+      auto taken = [&](int32_t ch) { return plan.colourStage && ch < plan.colourPlanes ? Load(q, ch) : Load(o, ch); };
+      const int32_t g = r.field.Get(c - r.left, i);
+      switch (plan.kind) {
       case GrainKind::RGB: {
-        if (p_.showLum) {
+        if (plan.showLum) {
           for (int32_t ch = 0; ch < 3; ++ch) Save(q, ch, g);
           break;
         }
         tonal::IntegerYcc ycc = tonal::ToIntegerYcc(taken(0), taken(1), taken(2));
-        ycc.y = Moved(ycc.y, g, lumEffects_, p_.lumMove);
+        ycc.y = Moved(ycc.y, g, r.effects, plan.lumMove);
         const tonal::IntegerRgb rgb = tonal::FromIntegerYcc(ycc, d.max);
         Save(q, 0, rgb.r), Save(q, 1, rgb.g), Save(q, 2, rgb.b);
         break;
       }
       case GrainKind::Lab: {
         const int32_t a = taken(1), b = taken(2);
-        Save(q, 0, p_.showLum ? g : Moved(taken(0), g, lumEffects_, p_.lumMove));
-        Save(q, 1, p_.showLum ? d.mid : a);
-        Save(q, 2, p_.showLum ? d.mid : b);
+        Save(q, 0, plan.showLum ? g : Moved(taken(0), g, r.effects, plan.lumMove));
+        Save(q, 1, plan.showLum ? d.mid : a);
+        Save(q, 2, plan.showLum ? d.mid : b);
         break;
       }
       case GrainKind::CMYK: {
         const int32_t k = taken(3);
-        for (int32_t ch = 0; ch < 3; ++ch) Save(q, ch, p_.showLum ? d.mid : taken(ch));
-        Save(q, 3, p_.showLum ? g : Moved(k, g, lumEffects_, p_.lumMove));
+        for (int32_t ch = 0; ch < 3; ++ch) Save(q, ch, plan.showLum ? d.mid : taken(ch));
+        Save(q, 3, plan.showLum ? g : Moved(k, g, r.effects, plan.lumMove));
         break;
       }
-      case GrainKind::Grey: Save(q, 0, p_.showLum ? g : Moved(taken(0), g, lumEffects_, p_.lumMove)); break;
+      case GrainKind::Grey: Save(q, 0, plan.showLum ? g : Moved(taken(0), g, r.effects, plan.lumMove)); break;
       }
     }
   }

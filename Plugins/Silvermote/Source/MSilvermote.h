@@ -59,8 +59,6 @@ public:
 
   // The apply pass's threads, one per processor, made at the first strip.
   silvermote::GrainTeam& Team();
-  // How many of its members may share one field, learnt strip by strip.
-  silvermote::SharingLimit& Sharing();
   // The apply pass's own copies of a field's plane (the luminance field's, or plane `plane` of the
   // colour field's), two of each, loaded from the field once: the strips take them in turn, so that
   // the moves of one strip read one while the next strip's grain is made in the other. Null when the
@@ -72,9 +70,12 @@ public:
   // A strip's grain made ahead on the team's helpers while the strip before it is moved and written.
   struct Ahead {
     virtual ~Ahead() = default;
+    // Tells the helpers that no call will move it.
+    virtual void Release() = 0;
   };
-  // Hands over what was made ahead, once the helpers have finished it (null when nothing was).
-  std::unique_ptr<Ahead> TakeAhead();
+  // Hands over what was made ahead (null when nothing was); the helpers may still be making it
+  // until the team's Finish, and wait for the call that moves it or for its Release.
+  std::unique_ptr<Ahead> TakeAhead() { return std::move(ahead_); }
   void PutAhead(std::unique_ptr<Ahead> ahead) { ahead_ = std::move(ahead); }
   // Apply strips transformed so far in this pass.
   int32_t stripsDone = 0;
@@ -103,5 +104,4 @@ private:
   std::unique_ptr<Ahead> ahead_;
   // Destroyed before what is ahead and the copies, which its helpers may still be filling.
   std::unique_ptr<silvermote::GrainTeam> team_;
-  std::unique_ptr<silvermote::SharingLimit> sharing_;
 };

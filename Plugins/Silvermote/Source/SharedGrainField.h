@@ -2,20 +2,16 @@
 // walk (SynthesizeAtDepth) makes it.
 //
 // Generation: every element takes a fixed number of draws, so the generator's state at any element
-// is a jump from the field's first. Each member fills a chunk of columns row by row. Within a row an
-// element reads its left neighbour only where its base choice says so; the chunk's leading run of
-// such elements (with column 0, which continues from the end of the row above) waits for the chunk
-// before it, while the rest of the chunk is filled at once. A row starts once the neighbouring
-// chunks have finished the row above.
+// is a jump from the field's first, and what each element reads follows from that state alone.
+// Each chunk of columns is generated in a scratch plane of its own, with the elements of other
+// columns its own depend on, so that it waits for no other chunk.
 // Softening reads its left and upper neighbours already softened and the right and lower ones not
-// yet: the members take rows in turn, each a block of columns behind the row above.
+// yet: each chunk softens its own columns, a row once the chunk before has softened that row.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "Plugins/Silvermote/Source/GrainField.h"
@@ -46,10 +42,11 @@ inline uint64_t DrawsBefore(const FieldExtent& e, int32_t x, int32_t y) {
   return 3 * (uint64_t(e.X) + 1) + uint64_t(y - 1) * perRow + (x == 0 ? 0 : 3 + 4 * (uint64_t(x) - 1));
 }
 
-// The value of an element whose base b is known; s is the generator's state before its three draws.
+// The value of an element whose base b is known, with the target ranges of bases 0 .. count - 1;
+// s is the generator's state before its three draws.
 template <bool EightBit>
-int32_t ValueFromBase(const std::vector<TargetRange>& targets, int32_t k, int32_t c, int32_t b, uint32_t s) {
-  const TargetRange range = uint32_t(b) < targets.size() ? targets[size_t(b)] : TargetRangeOf<EightBit>(b, k);
+int32_t ValueFromBase(const TargetRange* targets, uint32_t count, int32_t k, int32_t c, int32_t b, uint32_t s) {
+  const TargetRange range = uint32_t(b) < count ? targets[b] : TargetRangeOf<EightBit>(b, k);
   return GrainFromTarget<EightBit>(TargetAt(range, DrawAt(Stepped(s, 1))), DrawAt(Stepped(s, 2)),
                                    DrawAt(Stepped(s, 3)), c);
 }
@@ -66,59 +63,21 @@ struct alignas(64) SharedCount {
 };
 
 // Waits until `count` reaches `target`: awake for a while, then asleep until a Raise wakes it, so
-// that a member whose neighbour lost its processor does not take the processor from it. Answers
-// the nanoseconds it slept.
-inline int64_t AwaitAtLeast(const std::atomic<int32_t>& count, int32_t target) {
+// that a member whose neighbour lost its processor does not take the processor from it.
+inline void AwaitAtLeast(const std::atomic<int32_t>& count, int32_t target) {
   for (int32_t look = 0; look < 1024; ++look) {
-    if (count.load(std::memory_order_acquire) >= target) return 0;
+    if (count.load(std::memory_order_acquire) >= target) return;
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
   }
-  const auto start = std::chrono::steady_clock::now();
   for (int32_t seen = count.load(std::memory_order_acquire); seen < target; seen = count.load(std::memory_order_acquire))
     count.wait(seen, std::memory_order_acquire);
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
 }
 inline void Raise(std::atomic<int32_t>& count, int32_t value) {
   count.store(value, std::memory_order_release);
   count.notify_all();
 }
-
-// What the members of one field's synthesis share: each chunk's finished rows, each row's softened
-// columns, and the members done generating.
-class SharedField {
-public:
-  SharedField(const FieldExtent& e, int32_t members)
-      : extent(e), members(std::max(members, 1)), rowsDone_(size_t(this->members)),
-        columnsSoftened_(size_t(std::max(e.R + 1, 0))) {}
-
-  int32_t ChunkStart(int32_t member) const {
-    return int32_t(int64_t(extent.X + 1) * std::clamp(member, 0, members) / members);
-  }
-  // The chunk that generates column x, -1 when none does.
-  int32_t ChunkOf(int32_t x) const {
-    if (x < 0 || x > extent.X) return -1;
-    int32_t c = int32_t(int64_t(x) * members / (int64_t(extent.X) + 1));
-    while (c > 0 && ChunkStart(c) > x) --c;
-    while (c + 1 < members && ChunkStart(c + 1) <= x) ++c;
-    return c;
-  }
-
-  // How long the members slept waiting for one another, in all.
-  int64_t Slept() const { return slept_.load(std::memory_order_relaxed); }
-
-  const FieldExtent extent;
-  const int32_t members;
-
-private:
-  template <bool, class>
-  friend class SharedSynthesis;
-  std::vector<SharedCount> rowsDone_;        // per chunk: rows 0 .. value - 1 are final
-  std::vector<SharedCount> columnsSoftened_; // per row: columns 0 .. value - 1 are softened
-  SharedCount generated_;                    // members that finished generating
-  std::atomic<int64_t> slept_{0};
-};
 
 // The target's range for every base from 0 to max, for size term k.
 template <bool EightBit>
@@ -129,164 +88,52 @@ std::vector<TargetRange> TargetRanges(int32_t k) {
   return ranges;
 }
 
-// Member `member`'s share of one synthesis of F from generator state `state`, with the target
-// ranges of its size term; every member of `shared` must run it at the same time.
-template <bool EightBit, class Plane>
-class SharedSynthesis {
-public:
-  SharedSynthesis(const Plane& F, const GrainSettings& grain, int32_t scale, const std::vector<TargetRange>& targets,
-                  uint32_t state, SharedField& shared)
-      : F_(F), shared_(shared), e_(shared.extent), k_(SizeTerm(grain.size, scale)),
-        c_(PullFactor(grain.size, grain.contrast)), softness_(grain.softness), targets_(targets), state_(state) {}
-
-  void Run(int32_t member) {
-    if (e_.R < 0 || e_.X < 0) return;
-    Generate(member);
-    shared_.generated_.value.fetch_add(1, std::memory_order_acq_rel);
-    shared_.generated_.value.notify_all();
-    Await(shared_.generated_.value, shared_.members);
-    if (softness_ != 100) Soften(member);
-  }
-
-private:
-  static constexpr int32_t kSoftenBlock = 256;
-
-  void Publish(int32_t chunk, int32_t rows) { Raise(shared_.rowsDone_[size_t(chunk)].value, rows); }
-  void Await(const std::atomic<int32_t>& count, int32_t target) {
-    if (const int64_t slept = AwaitAtLeast(count, target)) shared_.slept_.fetch_add(slept, std::memory_order_relaxed);
-  }
-  // Waits until `chunk` (if there is one) has finished `rows` rows.
-  void AwaitRows(int32_t chunk, int32_t rows) {
-    if (chunk >= 0 && chunk < shared_.members) Await(shared_.rowsDone_[size_t(chunk)].value, rows);
-  }
-
-  // An element whose base is known; s is the state before its three draws. Answers it as stored.
-  int32_t Element(int32_t x, int32_t y, int32_t b, uint32_t s) const {
-    const int32_t v = ValueFromBase<EightBit>(targets_, k_, c_, b, s);
-    F_.Put(x, y, v);
-    return Plane::AsStored(v);
-  }
-  // An element that draws its base's choice first; s is the state before its four draws.
-  int32_t Chosen(int32_t x, int32_t y, int32_t left, uint32_t s) const {
-    return Element(x, y, ChosenBase(left, F_.Get(x - 1, y - 1), F_.Get(x + 1, y - 1), s), Stepped(s, 1));
-  }
-
-  [[gnu::flatten]] void Generate(int32_t member) {
-    const int32_t x0 = shared_.ChunkStart(member), x1 = shared_.ChunkStart(member + 1);
-    if (x0 >= x1) {
-      Publish(member, e_.R + 1);
-      return;
-    }
-    // Row 0 continues from the previous call's last row, column 0 from the border above it.
-    uint32_t s = MTileTransformer::AdvancedState(state_, DrawsBefore(e_, x0, 0));
-    for (int32_t x = x0; x < x1; ++x, s = Stepped(s, 3)) Element(x, 0, F_.Get(x == 0 ? e_.Xw : x, x == 0 ? -1 : e_.R), s);
-    Publish(member, 1);
-    // The chunks that generate the columns just before and after this one, and the row's end.
-    const int32_t before = shared_.ChunkOf(x0 - 1), after = shared_.ChunkOf(x1), wrapChunk = shared_.ChunkOf(e_.Xw);
-    for (int32_t y = 1; y <= e_.R; ++y) {
-      AwaitRows(before, y);
-      AwaitRows(after, y);
-      const uint32_t start = MTileTransformer::AdvancedState(state_, DrawsBefore(e_, x0, y));
-      s = start;
-      // The leading run that depends on the chunk before (column 0 on the row above's end).
-      int32_t x = x0;
-      if (x == 0) s = Stepped(s, 3), x = 1;
-      for (; x < x1 && ReadsLeft(s); ++x) s = Stepped(s, 4);
-      const int32_t leading = x;
-      if (x < x1) {
-        int32_t left = Chosen(x, y, 0, s); // its choice reads no left neighbour
-        for (++x, s = Stepped(s, 4); x < x1; ++x, s = Stepped(s, 4)) left = Chosen(x, y, left, s);
-      }
-      if (leading > x0) {
-        AwaitRows(x0 == 0 ? wrapChunk : before, x0 == 0 ? y : y + 1);
-        s = start;
-        x = x0;
-        int32_t left;
-        if (x == 0) {
-          left = Element(0, y, F_.Get(e_.Xw, y - 1), s);
-          s = Stepped(s, 3), x = 1;
-        } else {
-          left = F_.Get(x0 - 1, y);
-        }
-        for (; x < leading; ++x, s = Stepped(s, 4)) left = Chosen(x, y, left, s);
-      }
-      Publish(member, y + 1);
-    }
-  }
-
-  [[gnu::flatten]] void Soften(int32_t member) {
-    for (int32_t y = member; y <= e_.R; y += shared_.members) SoftenInTurn(y);
-  }
-
-  // Row y block by block, each once the row above is softened past it.
-  void SoftenInTurn(int32_t y) {
-    std::atomic<int32_t>* above = y > 0 ? &shared_.columnsSoftened_[size_t(y - 1)].value : nullptr;
-    std::atomic<int32_t>& own = shared_.columnsSoftened_[size_t(y)].value;
-    for (int32_t x = 0; x <= e_.X; x += kSoftenBlock) {
-      const int32_t end = std::min(x + kSoftenBlock, e_.X + 1);
-      if (above) Await(*above, end);
-      SoftenRow(F_, softness_, y, x, end);
-      Raise(own, end);
-    }
-  }
-
-  const Plane& F_;
-  SharedField& shared_;
-  const FieldExtent e_;
-  const int32_t k_, c_, softness_;
-  const std::vector<TargetRange>& targets_;
-  const uint32_t state_;
-};
-
-// Columns [x0, x1) of one synthesis' generation, made without waiting for any other chunk: the
-// elements of other columns that its own depend on within the strip are made again in a scratch
-// plane of its own, back to the last row of the strip before (in `previous`, the field's other
-// copy, which nothing writes meanwhile). What each element reads follows from the generator's state
-// alone, so the elements to make are known before any value is.
+// Columns [x0, x1) of one synthesis, generated without waiting for any other chunk: the elements
+// of other columns that its own depend on within the strip are made again in a scratch plane of
+// its own, back to the last row of the strip before (in `previous`, the field's other copy, which
+// nothing writes meanwhile). What each element reads follows from the generator's state alone, so
+// the elements to make are known before any value is. The chunk's rows are softened in the scratch
+// too, so that they reach the field final.
 template <bool EightBit, class T>
-class ChunkGeneration {
+class ChunkSynthesis {
 public:
-  ChunkGeneration(const PlaneCopy<T>& F, const PlaneCopy<T>& previous, const FieldExtent& e, const GrainSettings& grain,
-                  int32_t scale, const std::vector<TargetRange>& targets, uint32_t state)
+  ChunkSynthesis(const PlaneCopy<T>& F, const PlaneCopy<T>& previous, const FieldExtent& e, const GrainSettings& grain,
+                 int32_t scale, const std::vector<TargetRange>& targets, uint32_t state)
       : F_(F), previous_(previous), e_(e), k_(SizeTerm(grain.size, scale)), c_(PullFactor(grain.size, grain.contrast)),
-        targets_(targets), state_(state) {}
+        softness_(grain.softness), targets_(targets), state_(state) {}
 
-  // Writes each row of the chunk's own columns into F, then counts it in rowsDone.
-  [[gnu::flatten]] void Run(int32_t x0, int32_t x1, std::atomic<int32_t>& rowsDone) {
+  // Writes each row of the chunk's own columns into F, final, then counts it in rowsDone. A row is
+  // softened once `before`, the count of the chunk just left of this one (null for the first), has
+  // counted it; the chunk generates on meanwhile.
+  [[gnu::flatten]] void Run(int32_t x0, int32_t x1, std::atomic<int32_t>& rowsDone, const std::atomic<int32_t>* before) {
     if (e_.R < 0 || e_.X < 0 || x0 >= x1) {
       Raise(rowsDone, std::max(e_.R + 1, 0));
       return;
     }
-    const std::vector<std::vector<Span>> spans = Needed(x0, x1);
-    // Rows -1 .. R and columns -1 .. X + 1; the cells outside the extent are the field's own, which
-    // no synthesis writes.
-    stride_ = int64_t(e_.X) + 3;
+    const bool soften = softness_ != 100;
+    const std::vector<std::vector<Span>> spans = Needed(x0, x1, soften);
+    // Rows -1 .. R + 1 and columns -1 .. X + 1; the cells outside the extent are the field's own,
+    // which no synthesis writes.
     static thread_local std::vector<T> scratch;
-    scratch.resize(size_t(stride_ * (int64_t(e_.R) + 2)));
-    cells_ = scratch.data() + 1;
-    for (int32_t x = -1; x <= e_.X + 1; ++x) At(x, -1) = T(F_.Get(x, -1));
-    for (int32_t y = 0; y <= e_.R; ++y) At(-1, y) = T(F_.Get(-1, y)), At(e_.X + 1, y) = T(F_.Get(e_.X + 1, y));
+    scratch.resize(size_t((int64_t(e_.X) + 3) * (int64_t(e_.R) + 3)));
+    // Held here rather than in the object, which a store of a byte might alias.
+    const Scratch S{scratch.data() + 1, int64_t(e_.X) + 3};
+    for (int32_t x = -1; x <= e_.X + 1; ++x) S.Put(x, -1, F_.Get(x, -1)), S.Put(x, e_.R + 1, F_.Get(x, e_.R + 1));
+    for (int32_t y = 0; y <= e_.R; ++y) S.Put(-1, y, F_.Get(-1, y)), S.Put(e_.X + 1, y, F_.Get(e_.X + 1, y));
+    int32_t softened = 0; // the chunk's rows softened so far
+    const auto leftReady = [before](int32_t y) { return !before || before->load(std::memory_order_acquire) > y; };
     for (int32_t y = 0; y <= e_.R; ++y) {
-      for (const Span& span : spans[size_t(y)]) {
-        uint32_t s = StateAt(span.from, y);
-        // Read only where the element reads its left neighbour, which is then made too.
-        int32_t left = At(span.from - 1, y);
-        for (int32_t x = span.from; x < span.to; ++x) {
-          int32_t v;
-          if (x == 0 || y == 0) {
-            v = ValueFromBase<EightBit>(targets_, k_, c_, x == 0 ? At(e_.Xw, y - 1) : previous_.Get(x, e_.R), s);
-            s = Stepped(s, 3);
-          } else {
-            v = ValueFromBase<EightBit>(targets_, k_, c_, ChosenBase(left, At(x - 1, y - 1), At(x + 1, y - 1), s),
-                                        Stepped(s, 1));
-            s = Stepped(s, 4);
-          }
-          At(x, y) = T(v);
-          left = At(x, y);
-        }
+      Generate(S, spans[size_t(y)], y);
+      if (!soften) {
+        Finish(S, x0, x1, y, rowsDone);
+        continue;
       }
-      for (int32_t x = x0; x < x1; ++x) F_.Put(x, y, At(x, y));
-      Raise(rowsDone, y + 1);
+      // The rows above this one now have every neighbour they read.
+      for (; softened < y && leftReady(softened); ++softened) SoftenOwn(S, x0, x1, softened, rowsDone);
+    }
+    for (; soften && softened <= e_.R; ++softened) {
+      if (before) AwaitAtLeast(*before, softened + 1);
+      SoftenOwn(S, x0, x1, softened, rowsDone);
     }
   }
 
@@ -294,10 +141,53 @@ private:
   struct Span {
     int32_t from, to;
   };
+  // The scratch plane, read and written as PaddedPlane is.
+  struct Scratch {
+    T* cells = nullptr;
+    int64_t stride = 0;
+    int32_t Get(int32_t x, int32_t y) const { return cells[(y + 1) * stride + x]; }
+    void Put(int32_t x, int32_t y, int32_t v) const { cells[(y + 1) * stride + x] = T(v); }
+  };
 
-  T& At(int32_t x, int32_t y) const { return cells_[(y + 1) * stride_ + x]; }
   uint32_t StateAt(int32_t x, int32_t y) const {
     return MTileTransformer::AdvancedState(state_, DrawsBefore(e_, x, y));
+  }
+
+  void Generate(const Scratch S, const std::vector<Span>& row, int32_t y) const {
+    // Held here, as the scratch is, out of reach of the stores of bytes.
+    const TargetRange* targets = targets_.data();
+    const uint32_t count = uint32_t(targets_.size());
+    const int32_t k = k_, c = c_, Xw = e_.Xw, R = e_.R;
+    for (const Span& span : row) {
+      uint32_t s = StateAt(span.from, y);
+      // Read only where the element reads its left neighbour, which is then made too.
+      int32_t left = S.Get(span.from - 1, y);
+      for (int32_t x = span.from; x < span.to; ++x) {
+        int32_t v;
+        if (x == 0 || y == 0) {
+          v = ValueFromBase<EightBit>(targets, count, k, c, x == 0 ? S.Get(Xw, y - 1) : previous_.Get(x, R), s);
+          s = Stepped(s, 3);
+        } else {
+          v = ValueFromBase<EightBit>(targets, count, k, c, ChosenBase(left, S.Get(x - 1, y - 1), S.Get(x + 1, y - 1), s),
+                                      Stepped(s, 1));
+          s = Stepped(s, 4);
+        }
+        S.Put(x, y, v);
+        left = T(v); // as stored
+      }
+    }
+  }
+
+  // Softens row y of the chunk's columns in the scratch; its left neighbour was softened by the
+  // chunk before.
+  void SoftenOwn(const Scratch S, int32_t x0, int32_t x1, int32_t y, std::atomic<int32_t>& rowsDone) const {
+    if (x0 > 0) S.Put(x0 - 1, y, F_.Get(x0 - 1, y));
+    SoftenRow(S, softness_, y, x0, x1);
+    Finish(S, x0, x1, y, rowsDone);
+  }
+  void Finish(const Scratch S, int32_t x0, int32_t x1, int32_t y, std::atomic<int32_t>& rowsDone) const {
+    for (int32_t x = x0; x < x1; ++x) F_.Put(x, y, S.Get(x, y));
+    Raise(rowsDone, y + 1);
   }
 
   static void Merge(std::vector<Span>& spans) {
@@ -312,10 +202,11 @@ private:
 
   // The columns of each row that the chunk's elements depend on, from its last row up: a span
   // reaches left as long as its first element reads its left neighbour, and the row above one
-  // column further either way; column 0 continues from column Xw of the row above.
-  std::vector<std::vector<Span>> Needed(int32_t x0, int32_t x1) const {
+  // column further either way; column 0 continues from column Xw of the row above. Softening reads
+  // the last row one column beyond the chunk as well.
+  std::vector<std::vector<Span>> Needed(int32_t x0, int32_t x1, bool soften) const {
     std::vector<std::vector<Span>> spans(size_t(e_.R) + 1);
-    spans[size_t(e_.R)] = {{x0, x1}};
+    spans[size_t(e_.R)] = {{x0, soften ? std::min(x1 + 1, e_.X + 1) : x1}};
     for (int32_t y = e_.R; y >= 1; --y) {
       std::vector<Span>& row = spans[size_t(y)];
       for (Span& s : row)
@@ -334,11 +225,9 @@ private:
   const PlaneCopy<T>& F_;
   const PlaneCopy<T>& previous_;
   const FieldExtent e_;
-  const int32_t k_, c_;
+  const int32_t k_, c_, softness_;
   const std::vector<TargetRange>& targets_;
   const uint32_t state_;
-  int64_t stride_ = 0;
-  T* cells_ = nullptr;
 };
 
 } // namespace silvermote

@@ -302,61 +302,12 @@ TEST_F(Fields, APlaneCopyWalksAsTheCheckedView) {
   EXPECT_FALSE(PlaneCopy<uint16_t>().Allocate(arrays->arrays[4], 0, FieldExtent{5, 12, 11}));
 }
 
-TEST_F(Fields, ASharedSynthesisMatchesTheSerialWalk) {
-  // Chunks down to a column or none, base choices that chain across a whole chunk, both depths,
-  // the colour field's extra column, softened and not, two calls joined as strips.
-  const int32_t rows = kSynthesisRows;
-  for (const SynthesisCase& c : kSynthesisCases) {
-    const Depth& d = DepthOf(c.eightBit);
-    const FieldExtent e{rows - 1, c.colour ? c.width : c.width - 1, c.width - 1};
-    for (const int32_t members : {1, 2, 3, 5, 8}) {
-      for (const uint32_t seed : {7u, 12345u}) {
-        arrayInfoT* table = MidFields(c, d);
-        ASSERT_NE(table, nullptr);
-        auto serial = SeededDraws(seed);
-        uint32_t state = seed;
-        for (int call = 0; call < 2; ++call) {
-          auto walk = [&](auto element) {
-            using T = decltype(element);
-            SynthesizePlane(PaddedPlane<T>(table[2], 0), c.grain, 1, e, d, serial);
-            PlaneCopy<T> copy;
-            ASSERT_TRUE(copy.Allocate(table[3], 0, e));
-            copy.Load();
-            SharedField shared(e, members);
-            auto share = [&](int32_t member) {
-              const int32_t k = SizeTerm(c.grain.size, 1);
-              const std::vector<TargetRange> targets =
-                  c.eightBit ? TargetRanges<true>(k) : TargetRanges<false>(k);
-              if (c.eightBit)
-                SharedSynthesis<true, PlaneCopy<T>>(copy, c.grain, 1, targets, state, shared).Run(member);
-              else
-                SharedSynthesis<false, PlaneCopy<T>>(copy, c.grain, 1, targets, state, shared).Run(member);
-            };
-            GrainTeam team(members);
-            ASSERT_EQ(team.Size(), members);
-            team.Run(share);
-            copy.StoreBack();
-          };
-          if (c.elementSize == 1) walk(uint8_t{});
-          else walk(uint16_t{});
-          state = MTileTransformer::AdvancedState(state, DrawsOf(e));
-          for (int32_t y = -2; y < rows + 1; ++y)
-            for (int32_t x = -2; x < c.width + 1; ++x)
-              ASSERT_EQ(table[3].get(3, x, y, 0, table), table[2].get(2, x, y, 0, table))
-                  << x << "," << y << " width " << c.width << " members " << members << " seed " << seed << " call "
-                  << call;
-        }
-      }
-    }
-  }
-}
-
 TEST_F(Fields, ChunksMadeEachAloneMatchTheSerialWalk) {
   // Chunks of one column up to the whole row, cut where a chunk's first element reads its left
-  // neighbour or not; both depths, the colour field's extra column, three strips joined, each made
-  // in the copy the strip before did not use. The chunks are made last to first, each on a new
-  // thread, so that none can lean on another's columns; then on a team, all at once, and softened
-  // behind them.
+  // neighbour or not; both depths, the colour field's extra column, softened and not, three strips
+  // joined, each made in the copy the strip before did not use. One by one, each chunk on a new
+  // thread once the one before has ended, so that none can lean on another's scratch; then on a
+  // team, all at once, each softening behind the chunk before.
   const int32_t rows = kSynthesisRows;
   for (const SynthesisCase& c : kSynthesisCases) {
     const Depth& d = DepthOf(c.eightBit);
@@ -384,31 +335,23 @@ TEST_F(Fields, ChunksMadeEachAloneMatchTheSerialWalk) {
               std::vector<SharedCount> done(static_cast<size_t>(chunks));
               auto chunk = [&](int32_t n) {
                 const int32_t x0 = int32_t(int64_t(e.X + 1) * n / chunks), x1 = int32_t(int64_t(e.X + 1) * (n + 1) / chunks);
+                std::atomic<int32_t>* before = n > 0 ? &done[size_t(n - 1)].value : nullptr;
                 if (c.eightBit)
-                  ChunkGeneration<true, T>(made, previous, e, c.grain, 1, targets, state).Run(x0, x1, done[size_t(n)].value);
+                  ChunkSynthesis<true, T>(made, previous, e, c.grain, 1, targets, state).Run(x0, x1, done[size_t(n)].value, before);
                 else
-                  ChunkGeneration<false, T>(made, previous, e, c.grain, 1, targets, state).Run(x0, x1, done[size_t(n)].value);
-              };
-              auto soften = [&] {
-                if (c.grain.softness == 100) return;
-                for (int32_t y = 0; y <= e.R; ++y) {
-                  for (SharedCount& count : done) AwaitAtLeast(count.value, std::min(y + 2, e.R + 1));
-                  SoftenRow(made, c.grain.softness, y, 0, e.X + 1);
-                }
+                  ChunkSynthesis<false, T>(made, previous, e, c.grain, 1, targets, state).Run(x0, x1, done[size_t(n)].value, before);
               };
               if (together) {
-                GrainTeam team(std::min(chunks, 8) + 1);
+                GrainTeam team(std::min(chunks, 8));
                 const int32_t members = team.Size();
                 team.Run([&](int32_t member) {
-                  if (member == 0) soften();
-                  else
-                    for (int32_t n = member - 1; n < chunks; n += members - 1) chunk(n);
+                  for (int32_t n = member; n < chunks; n += members) chunk(n);
                 });
               } else {
                 // Each on a thread of its own, whose scratch holds nothing of another chunk.
-                for (int32_t n = chunks - 1; n >= 0; --n) std::thread([&] { chunk(n); }).join();
-                soften();
+                for (int32_t n = 0; n < chunks; ++n) std::thread([&] { chunk(n); }).join();
               }
+              for (const SharedCount& count : done) EXPECT_EQ(count.value.load(), e.R + 1);
               made.StoreBack();
               state = MTileTransformer::AdvancedState(state, DrawsOf(e));
               for (int32_t y = -2; y < rows + 1; ++y)
@@ -422,69 +365,6 @@ TEST_F(Fields, ChunksMadeEachAloneMatchTheSerialWalk) {
           else walk(uint16_t{});
         }
       }
-    }
-  }
-}
-
-TEST(GrainTeamShares, EveryFieldGetsMembersAndNoChunkIsTooNarrow) {
-  struct Case {
-    int32_t members, fields, columns;
-    int32_t groups, perFieldFirst, perFieldLast;
-    int32_t mostPerField = INT32_MAX;
-  } cases[] = {
-      {8, 4, 6000, 4, 2, 2},  // one field per group of two
-      {3, 4, 6000, 1, 3, 3},  // three chunks per field, the fields one after another
-      {15, 4, 6000, 2, 8, 7}, // two groups of 8 and 7, two fields each
-      {8, 1, 6000, 1, 8, 8},  // a grey image's one field
-      {8, 4, 64, 4, 2, 2},    // two chunks of 32
-      {8, 1, 40, 1, 1, 1},    // too narrow to share
-      {1, 4, 6000, 1, 1, 1},
-      {8, 4, 6000, 4, 1, 1, 1}, // at most one member to a field: a member of each group idle
-  };
-  for (const Case& c : cases) {
-    const TeamShares t = ShareTeam(c.members, c.fields, c.columns, c.mostPerField);
-    EXPECT_EQ(t.groups, c.groups) << c.members << " " << c.fields;
-    EXPECT_EQ(t.MembersOf(0), c.perFieldFirst) << c.members << " " << c.fields;
-    EXPECT_EQ(t.MembersOf(c.fields - 1), c.perFieldLast) << c.members << " " << c.fields;
-    // Each field's group has exactly the members the field counts on.
-    for (int32_t f = 0; f < c.fields; ++f) {
-      int32_t taking = 0;
-      for (int32_t m = 0; m < c.members; ++m) taking += t.PlaceOf(m).group == f % t.groups ? 1 : 0;
-      EXPECT_EQ(taking, t.MembersOf(f)) << c.members << " " << c.fields << " field " << f;
-    }
-  }
-}
-
-TEST(GrainTeamShares, FieldsAreSharedByFewerMembersWhileTheyMostlyWaitForOneAnother) {
-  // Each strip heard: the nanoseconds slept, the members sharing, the strip's wall time.
-  struct Strip {
-    int64_t slept;
-    int32_t sharing;
-    int64_t wall;
-    int32_t most; // after it
-  };
-  struct Case {
-    const char* what;
-    std::vector<Strip> strips;
-  } cases[] = {
-      {"the first strip waits for the helpers to start", {{8000, 8, 1000, 8}}},
-      {"asleep a quarter of the time: half as many, down to one",
-       {{0, 8, 1000, 8}, {2000, 8, 1000, 4}, {1000, 4, 1000, 2}, {500, 2, 1000, 1}, {0, 1, 1000, 1}}},
-      {"asleep a tenth of the time: as many as before", {{0, 8, 1000, 8}, {800, 8, 1000, 8}}},
-      {"asleep rarely: twice as many again, up to the team",
-       {{0, 8, 1000, 8}, {4000, 8, 1000, 4}, {10, 4, 1000, 8}, {10, 8, 1000, 8}}},
-      {"nothing shared: another try after eight strips",
-       {{0, 8, 1000, 8}, {2000, 8, 1000, 4}, {2000, 4, 1000, 2}, {1000, 2, 1000, 1}, {0, 1, 1000, 1},
-        {0, 1, 1000, 1}, {0, 1, 1000, 1}, {0, 1, 1000, 1}, {0, 1, 1000, 1}, {0, 1, 1000, 1}, {0, 1, 1000, 1},
-        {0, 1, 1000, 2}}},
-  };
-  for (const Case& c : cases) {
-    SharingLimit limit(8);
-    EXPECT_EQ(limit.Most(), 8) << c.what;
-    int32_t strip = 0;
-    for (const Strip& s : c.strips) {
-      limit.Heard(s.slept, s.sharing, s.wall);
-      EXPECT_EQ(limit.Most(), s.most) << c.what << ", strip " << strip++;
     }
   }
 }

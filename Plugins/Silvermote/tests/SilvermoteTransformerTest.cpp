@@ -1,11 +1,14 @@
 // The Silvermote transformer on in-memory tiles, as the framework calls it: the round trip of the
 // luminance model, the split preview, the grain-only views, the planes each grain moves, the
-// preview's fields against its size, the failure mark, and the preview's grain pinned by fingerprint.
+// preview's fields against its size, the failure mark, a field its copies cannot hold, and the
+// preview's grain pinned by fingerprint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
+#include "Platform/MP/MP.h"
 #include "Plugins/Silvermote/Source/MSilvermote.h"
 #include "Plugins/Silvermote/Source/SilvermoteParameters.h"
 #include "Plugins/Silvermote/tests/MallocHost.h"
@@ -62,6 +65,11 @@ protected:
         for (int32_t c = 0; c < a.planes; ++c)
           if (a.Get(x, y, c) != b.Get(x, y, c)) columns.insert(x);
     return columns;
+  }
+  static uint64_t Fingerprint(const Tile& t) {
+    uint64_t fingerprint = 14695981039346656037ull;
+    for (uint8_t b : t.bytes) fingerprint = (fingerprint ^ b) * 1099511628211ull;
+    return fingerprint;
   }
   // The planes where any sample differs.
   static std::string ChangedPlanes(const Tile& a, const Tile& b) {
@@ -313,6 +321,47 @@ TEST_F(Transformer, AFailedFieldEndsThePassUntilTheNextStart) {
   EXPECT_FALSE(MSilvermote::sFailed);
 }
 
+TEST_F(Transformer, AFieldItsCopiesCannotHoldIsWalkedInPlaceAsOnOneThread) {
+  // The luminance field made again with a border of one cell, which its copies refuse: its grain is
+  // walked in the field itself, and each strip made before it is moved, while the colour field is
+  // made in its copies. Three strips, the last one short; every thread count gives the grain of one,
+  // which is pinned.
+  const int32_t width = 300, height = 250;
+  Tile src(width, height, 3, true);
+  src.FillPattern(255);
+  record.imageMode = plugInModeRGBColor;
+  record.filterCase = filterCaseFlatImageNoSelection;
+  record.filterRect = Rect{0, 0, int16_t(height), int16_t(width)};
+  auto apply = [&](int threads) {
+    MPSetProcessorCount(threads);
+    MSilvermote t(false);
+    t.OnFilterStart(3, plugInModeRGBColor, width, height, 3, false);
+    EXPECT_EQ(t.allocArrayPad(MSilvermote::kLumField, width, MSilvermote::kStripRows, 0, 1, 1), 1);
+    t.fillArray(MSilvermote::kLumField, silvermote::kDepth8.mid);
+    t.SetupTileData(plugInModeRGBColor, &params, 3);
+    t.filterCase = filterCaseFlatImageNoSelection;
+    t.planes = 3;
+    t.randomSeed = 7;
+    Tile dst = src;
+    for (int32_t top = 0; top < height; top += MSilvermote::kStripRows) {
+      const int32_t bottom = std::min(top + MSilvermote::kStripRows, height);
+      t.TransformTile(width, bottom - top, 3, 0, width, top, bottom,
+                      const_cast<uint8_t*>(src.bytes.data()) + size_t(top) * src.rowBytes,
+                      dst.bytes.data() + size_t(top) * dst.rowBytes, int(src.rowBytes), int(dst.rowBytes));
+    }
+    MPSetProcessorCount(0);
+    // Only a field walked in place holds its grain: the copies never write theirs back.
+    int32_t grained = 0;
+    for (int32_t x = 0; x < width; ++x)
+      grained += t.arrays[MSilvermote::kLumField].get(MSilvermote::kLumField, x, 0, 0, t.arrays) != silvermote::kDepth8.mid;
+    EXPECT_GT(grained, 0) << threads << " threads";
+    return dst;
+  };
+  const Tile one = apply(1);
+  EXPECT_EQ(Fingerprint(one), 1121561921425692601ull);
+  for (const int threads : {2, 4, 8}) EXPECT_EQ(apply(threads).bytes, one.bytes) << threads << " threads";
+}
+
 TEST_F(Transformer, PreviewGrainIsPinnedByFingerprint) {
   // The preview synthesises its fields like the apply pass, at the preview's scale.
   params.lumSoftness = 30;
@@ -330,10 +379,8 @@ TEST_F(Transformer, PreviewGrainIsPinnedByFingerprint) {
   for (const Case& c : cases) {
     Tile src(37, 23, c.planes, c.eightBit);
     src.FillPattern(src.MaxValue());
-    const Tile dst = Run(src, c.mode, true, filterCaseFlatImageNoSelection, c.scale);
-    uint64_t fingerprint = 14695981039346656037ull;
-    for (uint8_t b : dst.bytes) fingerprint = (fingerprint ^ b) * 1099511628211ull;
-    EXPECT_EQ(fingerprint, c.fingerprint) << "mode " << c.mode;
+    EXPECT_EQ(Fingerprint(Run(src, c.mode, true, filterCaseFlatImageNoSelection, c.scale)), c.fingerprint)
+        << "mode " << c.mode;
   }
 }
 
