@@ -23,7 +23,7 @@ inline int32_t QuietpixPadding(const Parameters& p) {
 inline int32_t QuietpixBandRows(int32_t padding) { return std::max(256, 16 * padding); }
 // The fewest rows of a piece a band's own rows are filtered in: two margins' height at least, so
 // that a piece computes no more than twice its rows.
-inline int32_t QuietpixPieceRows(int32_t padding) { return std::max(8, 2 * padding); }
+inline int32_t QuietpixPieceRows(int32_t padding) { return std::max(3, 2 * padding); }
 
 class MQuietpixTilesManager final : public MNoiseTilesManager {
 public:
