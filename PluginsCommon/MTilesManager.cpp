@@ -887,13 +887,14 @@ void MTilesManager::WalkFullWidthBandsInPieces(int32_t bandRows, int32_t padding
   const BandRows io(filter, Planes(), record.depth);
   const int32_t rowBytes = io.rowBytes;
   uint8_t* dst = MBufferSupport::sShareddest_image;
-  // The band read ahead goes into the other source while the parts transform this one.
-  std::vector<uint8_t> second;
+  // The band read ahead goes into the other source while the parts transform this one; left as
+  // it comes, so that its pages are first touched by the parts' reads, not here.
+  std::unique_ptr<uint8_t[]> second;
   uint8_t* sources[2] = {MBufferSupport::sSharedsrc_image, nullptr};
   try {
     const int64_t rows = std::min<int64_t>(int64_t(bandRows) + 2 * int64_t(padding), filter.bottom - filter.top);
-    if (bands > 1) second.resize(size_t(rows) * size_t(rowBytes));
-    sources[1] = second.data();
+    if (bands > 1) second = std::make_unique_for_overwrite<uint8_t[]>(size_t(rows) * size_t(rowBytes));
+    sources[1] = second.get();
   } catch (const std::bad_alloc&) {
     *gResult = memFullErr;
     return;

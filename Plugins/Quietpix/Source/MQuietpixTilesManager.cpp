@@ -69,8 +69,11 @@ void MQuietpixTilesManager::DoTransformImage(const Parameters* p) {
     cleanedRead = [read](int32_t top, int32_t bottom, uint8_t* into, ptrdiff_t rowBytes) {
       read(top, bottom, into, rowBytes, true);
     };
+    // At most a band with its margins and the next band's rows below them, and the row beyond.
+    const int32_t pad = TilePaddingSize(p), rowsAtOnce = 2 * QuietpixBandRows(pad) + 2 * pad + 2;
     cleaned_ = std::make_unique<quietpix::CleanedRows>(PQuietpix::sData, MCtlSupport::ctl_array,
-                                                       filter.right - filter.left, filter.bottom - filter.top, cleanedRead);
+                                                       filter.right - filter.left, filter.bottom - filter.top, cleanedRead,
+                                                       rowsAtOnce);
     PQuietpix::sCleaned = cleaned_.get();
   }
   const int32_t width = filter.right - filter.left, pad = TilePaddingSize(p), bandRows = QuietpixBandRows(pad);
