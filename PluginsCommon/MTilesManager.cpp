@@ -747,16 +747,21 @@ bool ReportUnit(int64_t done, int32_t total) {
 
 } // namespace
 
+int32_t MTilesManager::FullWidthBandsToWalk(int32_t bandRows) {
+  const Rect& filter = gFilterRecord->filterRect;
+  if (filter.right - filter.left <= 0) {
+    *gResult = -30100;
+    return -1;
+  }
+  return FullWidthBandCount(filter.bottom - filter.top, bandRows);
+}
+
 void MTilesManager::WalkFullWidthBands(int32_t bandRows, int32_t padding, const BandTransform& transform,
                                        const BandUnits& units) {
   const FilterRecord& record = *gFilterRecord;
   const Rect filter = record.filterRect;
-  const int32_t width = filter.right - filter.left;
-  if (width <= 0) {
-    *gResult = -30100;
-    return;
-  }
-  const int32_t bands = FullWidthBandCount(filter.bottom - filter.top, bandRows);
+  const int32_t bands = FullWidthBandsToWalk(bandRows);
+  if (bands < 0) return;
   const BandRows io(filter, Planes(), record.depth);
   const int32_t pixelBytes = io.pixelBytes, rowBytes = io.rowBytes;
   uint8_t* src = MBufferSupport::sSharedsrc_image;
@@ -877,13 +882,8 @@ void MTilesManager::WalkFullWidthBandsInPieces(int32_t bandRows, int32_t padding
                                                const BandPiece& piece) {
   const FilterRecord& record = *gFilterRecord;
   const Rect filter = record.filterRect;
-  const int32_t width = filter.right - filter.left;
-  if (width <= 0) {
-    *gResult = -30100;
-    return;
-  }
-  const int32_t bands = FullWidthBandCount(filter.bottom - filter.top, bandRows);
-  if (bands == 0) return;
+  const int32_t bands = FullWidthBandsToWalk(bandRows);
+  if (bands <= 0) return;
   const BandRows io(filter, Planes(), record.depth);
   const int32_t rowBytes = io.rowBytes;
   uint8_t* dst = MBufferSupport::sShareddest_image;

@@ -214,6 +214,9 @@ protected:
 
 private:
   class BandPass;
+  // The bands a full-width walk of `bandRows` rows makes, or -1 (the result word set) for a filter
+  // rectangle without width.
+  static int32_t FullWidthBandsToWalk(int32_t bandRows);
   // The bands of the side-by-side walk: tile rows per band.
   int32_t TileRowsPerBand(int32_t padding);
 
