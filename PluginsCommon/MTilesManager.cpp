@@ -667,8 +667,12 @@ private:
 
 } // namespace
 
+int32_t MTilesManager::PartCount() const {
+  return threads.empty() || threads.size() + 1 != transformers.size() ? 1 : int32_t(transformers.size());
+}
+
 void MTilesManager::RunParts(const Part& part) {
-  if (threads.empty() || threads.size() + 1 != transformers.size()) {
+  if (PartCount() == 1) {
     part(0, 1, *transformers.back());
     return;
   }
@@ -690,28 +694,82 @@ int32_t MTilesManager::SetupFullWidthBuffers(int32_t rows) {
   return 0;
 }
 
+namespace {
+
+// The full-width rows of the filter rectangle between the host and a band's buffers, each call
+// with a result word of its own; `at` is the buffer's row `top`.
+struct BandRows {
+  Rect filter;
+  int32_t planes = 0, bitsPerPixel = 0, pixelBytes = 0, rowBytes = 0, bytesPerChannel = 0;
+  const ReadChannelDesc* transparency = nullptr;
+
+  BandRows(const Rect& filter, int32_t planes, int32_t depth)
+      : filter(filter), planes(planes), bitsPerPixel(planes * depth), pixelBytes(bitsPerPixel / 8),
+        rowBytes(pixelBytes * (filter.right - filter.left)), bytesPerChannel(depth / 8),
+        transparency(TargetedTransparency()) {}
+
+  void Read(int32_t top, int32_t bottom, uint8_t* at, int16_t& result) const {
+    if (bottom > top)
+      FillTileBuffer(Rect{top, filter.left, bottom, filter.right}, at, rowBytes * 8, bitsPerPixel, bytesPerChannel,
+                     &result);
+  }
+  // `rows` in the host's coordinates, `at` its top-left pixel in the buffer.
+  void Write(const Rect& rows, uint8_t* at, int16_t& result) const {
+    if (rows.bottom > rows.top &&
+        WriteTileBuffer(rows, at, rowBytes * 8, bitsPerPixel, bytesPerChannel, &result) == noErr && transparency)
+      WriteLayerData(transparency, at + ptrdiff_t(planes - 1) * bytesPerChannel, rows, rowBytes * 8, bitsPerPixel,
+                     &result);
+  }
+};
+
+int16_t FirstError(const std::vector<int16_t>& results) {
+  for (const int16_t r : results)
+    if (r != noErr) return r;
+  return int16_t(noErr);
+}
+
+// The result word of a walk that ended on an exception.
+void EndOnException() {
+  const int32_t code = CurrentExceptionCode();
+  *gResult = int16_t(code != 0 ? code : -108);
+}
+
+// Progress after `done` of `total` units, then the cancel poll; false on a cancel.
+bool ReportUnit(int64_t done, int32_t total) {
+  const FilterRecord& record = *gFilterRecord;
+  if (record.progressProc) record.progressProc(int32_t(std::min<int64_t>(done, INT32_MAX)), total);
+  if (record.abortProc && record.abortProc()) {
+    *gResult = userCanceledErr;
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+int32_t MTilesManager::FullWidthBandsToWalk(int32_t bandRows) {
+  const Rect& filter = gFilterRecord->filterRect;
+  if (filter.right - filter.left <= 0) {
+    *gResult = -30100;
+    return -1;
+  }
+  return FullWidthBandCount(filter.bottom - filter.top, bandRows);
+}
+
 void MTilesManager::WalkFullWidthBands(int32_t bandRows, int32_t padding, const BandTransform& transform,
                                        const BandUnits& units) {
   const FilterRecord& record = *gFilterRecord;
   const Rect filter = record.filterRect;
-  const int32_t width = filter.right - filter.left;
-  if (width <= 0) {
-    *gResult = -30100;
-    return;
-  }
-  const int32_t bands = FullWidthBandCount(filter.bottom - filter.top, bandRows);
-  const int32_t planes = Planes();
-  const int32_t bitsPerPixel = planes * record.depth;
-  const int32_t pixelBytes = bitsPerPixel / 8;
-  const int32_t rowBytes = pixelBytes * width;
-  const int32_t bytesPerChannel = record.depth / 8;
+  const int32_t bands = FullWidthBandsToWalk(bandRows);
+  if (bands < 0) return;
+  const BandRows io(filter, Planes(), record.depth);
+  const int32_t pixelBytes = io.pixelBytes, rowBytes = io.rowBytes;
   uint8_t* src = MBufferSupport::sSharedsrc_image;
   uint8_t* dst = MBufferSupport::sShareddest_image;
   if (bands > 0 && (!src || !dst)) {
     *gResult = memFullErr; // no buffers were set up
     return;
   }
-  const ReadChannelDesc* transparency = TargetedTransparency();
   // The rows above a band come from the store: the bands before it are written back by then.
   OriginalStore originals(filter, padding, padding, pixelBytes);
   auto bandOf = [&](int32_t i) { return FullWidthBandOf(i, filter.top, filter.bottom, bandRows, padding); };
@@ -737,34 +795,18 @@ void MTilesManager::WalkFullWidthBands(int32_t bandRows, int32_t padding, const 
     const Part part = [&](int32_t k, int32_t n, MTileTransformer&) {
       if (unit) {
         const Slice s = SliceOf(k, n, unit->top, unit->bottom, 0);
-        const Rect rows{s.first, unit->left, s.last, unit->right};
-        uint8_t* at = dst + ptrdiff_t(s.first - from->paddedTop) * rowBytes + ptrdiff_t(unit->left - filter.left) * pixelBytes;
-        if (s.last > s.first &&
-            WriteTileBuffer(rows, at, rowBytes * 8, bitsPerPixel, bytesPerChannel, &written[size_t(k)]) == noErr &&
-            transparency)
-          WriteLayerData(transparency, at + ptrdiff_t(planes - 1) * bytesPerChannel, rows, rowBytes * 8, bitsPerPixel,
-                         &written[size_t(k)]);
+        io.Write(Rect{s.first, unit->left, s.last, unit->right},
+                 dst + ptrdiff_t(s.first - from->paddedTop) * rowBytes + ptrdiff_t(unit->left - filter.left) * pixelBytes,
+                 written[size_t(k)]);
       }
       if (next) {
         const Slice s = SliceOf(k, n, next->top, next->paddedBottom, 0);
-        if (s.last > s.first)
-          FillTileBuffer(Rect{s.first, filter.left, s.last, filter.right},
-                         src + ptrdiff_t(s.first - next->paddedTop) * rowBytes, rowBytes * 8, bitsPerPixel,
-                         bytesPerChannel, &read[size_t(k)]);
+        io.Read(s.first, s.last, src + ptrdiff_t(s.first - next->paddedTop) * rowBytes, read[size_t(k)]);
       }
     };
     // A unit less than its band, written alone, is not worth a hand-off to every worker.
     if (next || !units) RunParts(part);
     else part(0, 1, *transformers.back());
-  };
-  auto firstError = [](const std::vector<int16_t>& results) {
-    for (const int16_t r : results)
-      if (r != noErr) return r;
-    return int16_t(noErr);
-  };
-  auto failed = [] {
-    const int32_t code = CurrentExceptionCode();
-    *gResult = int16_t(code != 0 ? code : -108);
   };
   writing.clear();
   FullWidthBand previous{};
@@ -776,22 +818,17 @@ void MTilesManager::WalkFullWidthBands(int32_t bandRows, int32_t padding, const 
       try {
         move(&previous, unit, u == 0 && i < bands ? &band : nullptr);
       } catch (...) {
-        return failed();
+        return EndOnException();
       }
       if (!unit) continue;
-      if (const int16_t error = firstError(written)) {
+      if (const int16_t error = FirstError(written)) {
         *gResult = error;
         return;
       }
-      ++done;
-      if (record.progressProc) record.progressProc(int32_t(std::min<int64_t>(done, INT32_MAX)), total);
-      if (record.abortProc && record.abortProc()) {
-        *gResult = userCanceledErr;
-        return;
-      }
+      if (!ReportUnit(++done, total)) return;
     }
     if (i == bands) break;
-    if (const int16_t error = firstError(read)) {
+    if (const int16_t error = FirstError(read)) {
       *gResult = error;
       return;
     }
@@ -812,11 +849,120 @@ void MTilesManager::WalkFullWidthBands(int32_t bandRows, int32_t padding, const 
       }
       transform(band, src, dst, rowBytes);
     } catch (...) {
-      return failed();
+      return EndOnException();
     }
     if (*gResult != noErr) return;
     unitsOf(band, writing);
     previous = band;
+  }
+}
+
+void MTilesManager::CutPieces(int32_t top, int32_t bottom, int32_t parts, int32_t fewestRows,
+                              std::vector<Slice>& pieces) {
+  pieces.clear();
+  const int64_t fewest = std::max(fewestRows, 1), shares = 2 * int64_t(std::max(parts, 1));
+  for (int64_t first = top; first < bottom;) {
+    const int64_t left = bottom - first;
+    int64_t rows = std::max(fewest, (left + shares - 1) / shares);
+    if (left - rows < fewest) rows = left;
+    pieces.push_back(Slice{int32_t(first), int32_t(first + rows)});
+    first += rows;
+  }
+}
+
+int32_t MTilesManager::LargestPiece(int32_t rows, int32_t parts, int32_t fewestRows) {
+  // The first piece is the largest share; only the last can grow, by less than `fewestRows`.
+  const int64_t fewest = std::max(fewestRows, 1), shares = 2 * int64_t(std::max(parts, 1));
+  const int64_t most = std::max(fewest, (int64_t(std::max(rows, 0)) + shares - 1) / shares) + fewest - 1;
+  return int32_t(std::min<int64_t>(most, std::max(rows, 0)));
+}
+
+void MTilesManager::WalkFullWidthBandsInPieces(int32_t bandRows, int32_t padding, int32_t fewestRows,
+                                               const BeforeBand& beforeBand, const PartStart& partStart,
+                                               const BandPiece& piece) {
+  const FilterRecord& record = *gFilterRecord;
+  const Rect filter = record.filterRect;
+  const int32_t bands = FullWidthBandsToWalk(bandRows);
+  if (bands <= 0) return;
+  const BandRows io(filter, Planes(), record.depth);
+  const int32_t rowBytes = io.rowBytes;
+  uint8_t* dst = MBufferSupport::sShareddest_image;
+  // The band read ahead goes into the other source while the parts transform this one; left as
+  // it comes, so that its pages are first touched by the parts' reads, not here.
+  std::unique_ptr<uint8_t[]> second;
+  uint8_t* sources[2] = {MBufferSupport::sSharedsrc_image, nullptr};
+  try {
+    const int64_t rows = std::min<int64_t>(int64_t(bandRows) + 2 * int64_t(padding), filter.bottom - filter.top);
+    if (bands > 1) second = std::make_unique_for_overwrite<uint8_t[]>(size_t(rows) * size_t(rowBytes));
+    sources[1] = second.get();
+  } catch (const std::bad_alloc&) {
+    *gResult = memFullErr;
+    return;
+  }
+  if (!sources[0] || !dst) {
+    *gResult = memFullErr; // no buffers were set up
+    return;
+  }
+  OriginalStore originals(filter, padding, padding, io.pixelBytes);
+  auto bandOf = [&](int32_t i) { return FullWidthBandOf(i, filter.top, filter.bottom, bandRows, padding); };
+  const int32_t parts = PartCount();
+  // Each part's own result words: the next band's reads, this band's writes.
+  std::vector<int16_t> read(size_t(parts), noErr), written(size_t(parts), noErr);
+  auto readInto = [&](const FullWidthBand& band, uint8_t* src, int32_t k, int32_t n) {
+    const Slice s = SliceOf(k, n, band.top, band.paddedBottom, 0);
+    io.Read(s.first, s.last, src + ptrdiff_t(s.first - band.paddedTop) * rowBytes, read[size_t(k)]);
+  };
+  try {
+    const FullWidthBand first = bandOf(0);
+    RunParts([&](int32_t k, int32_t n, MTileTransformer&) { readInto(first, sources[0], k, n); });
+  } catch (...) {
+    return EndOnException();
+  }
+  std::vector<Slice> pieces;
+  for (int32_t i = 0; i < bands; ++i) {
+    if (const int16_t error = FirstError(read)) {
+      *gResult = error;
+      return;
+    }
+    const FullWidthBand band = bandOf(i);
+    const bool ahead = i + 1 < bands;
+    const FullWidthBand next = ahead ? bandOf(i + 1) : FullWidthBand{};
+    uint8_t* src = sources[i % 2];
+    uint8_t* nextSrc = sources[(i + 1) % 2];
+    const Rect padded{band.paddedTop, filter.left, band.paddedBottom, filter.right};
+    originals.Update(Rect{band.top, filter.left, band.bottom, filter.right}, padded, src, rowBytes);
+    CutPieces(band.top - band.paddedTop, band.bottom - band.paddedTop, parts, fewestRows, pieces);
+    // The reads come first, so that the last pieces taken are the small ones.
+    const int64_t reads = ahead ? parts : 0;
+    Pieces work(reads + int64_t(pieces.size()));
+    try {
+      for (auto& transformer : transformers) {
+        transformer->UpdateBuffers(padded.top, padded.left, padded.bottom, padded.right, rowBytes, rowBytes,
+                                   record.depth);
+        transformer->ResetConvolution();
+      }
+      if (beforeBand) beforeBand(band);
+      RunParts([&](int32_t k, int32_t n, MTileTransformer& t) {
+        if (partStart) partStart(band, k, n);
+        work.Take([&](int64_t item) {
+          if (item < reads) return readInto(next, nextSrc, int32_t(item), int32_t(reads));
+          const Slice rows = pieces[size_t(item - reads)];
+          const ptrdiff_t at = ptrdiff_t(rows.first) * rowBytes;
+          std::memcpy(dst + at, src + at, size_t(rows.last - rows.first) * size_t(rowBytes));
+          piece(band, rows, t, src, dst, rowBytes);
+          io.Write(Rect{band.paddedTop + rows.first, filter.left, band.paddedTop + rows.last, filter.right}, dst + at,
+                   written[size_t(k)]);
+        });
+      });
+    } catch (...) {
+      return EndOnException();
+    }
+    if (*gResult != noErr) return;
+    if (const int16_t error = FirstError(written)) {
+      *gResult = error;
+      return;
+    }
+    if (!ReportUnit(i + 1, bands)) return;
   }
 }
 
@@ -881,11 +1027,11 @@ void MTilesManager::WalkPaddedTilesSideBySide(int32_t padding) {
       [&](const FullWidthBand& band, uint8_t* src, uint8_t* dst, int32_t rowBytes) {
         // Plain variables, not a structured binding: the worker lambda below captures them.
         const std::pair<int64_t, int64_t> rows = tileRowsOf(band);
-        const int64_t firstRow = rows.first, count = (rows.second - rows.first) * across;
-        std::atomic<int64_t> next = 0;
+        const int64_t firstRow = rows.first;
+        Pieces tiles((rows.second - rows.first) * across);
         RunParts([&](int32_t k, int32_t, MTileTransformer& t) {
           uint8_t* mine = own[size_t(k)].data();
-          for (int64_t i = next++; i < count; i = next++) {
+          tiles.Take([&](int64_t i) {
             const Rect tile = tileAt(firstRow + i / across, i % across);
             const Rect padded{int32_t(std::max(tile.top - pad, int64_t(filter.top))),
                               int32_t(std::max(tile.left - pad, int64_t(filter.left))),
@@ -908,7 +1054,7 @@ void MTilesManager::WalkPaddedTilesSideBySide(int32_t padding) {
             for (int32_t y = 0; y < tile.bottom - tile.top; ++y)
               std::memcpy(to + ptrdiff_t(y) * rowBytes, mine + inner + ptrdiff_t(y) * stride,
                           size_t(pixelBytes * (tile.right - tile.left)));
-          }
+          });
         });
       },
       [&](const FullWidthBand& band, std::vector<Rect>& units) {

@@ -11,6 +11,7 @@
 // tiles before it written and none after.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,6 +82,12 @@ public:
     int32_t first, last;
   };
   static Slice SliceOf(int32_t k, int32_t n, int32_t top, int32_t bottom, int32_t overlap);
+  // Rows [top, bottom) in pieces for `parts` parts that take them in turn: each a share of the
+  // rows still to go, smaller towards the end so that the parts finish together, never fewer than
+  // `fewestRows` rows but where the rows are fewer (the last piece takes what would be less).
+  static void CutPieces(int32_t top, int32_t bottom, int32_t parts, int32_t fewestRows, std::vector<Slice>& pieces);
+  // The most rows a piece of CutPieces over `rows` rows holds.
+  static int32_t LargestPiece(int32_t rows, int32_t parts, int32_t fewestRows);
 
 protected:
   // Where the apply pass's transformers see each tile: at its place in the document, or measured
@@ -129,6 +136,35 @@ protected:
   // error in the result word ends the pass before its band is written.
   void WalkFullWidthBands(int32_t bandRows, int32_t padding, const BandTransform& transform,
                           const BandUnits& units = {});
+  // The walk of WalkFullWidthBands with the rows moved inside the parts, one hand-off to the
+  // workers per band: each band's own rows are cut into pieces (CutPieces, at least `fewestRows`
+  // rows each) that whichever part is free takes, while the parts also read the next band ahead
+  // into a second source. For a piece, the destination's rows start as a copy of the source's,
+  // `piece` transforms them (`rows` counts the buffers' rows from the band's padded top) and the part writes
+  // them back at once. `beforeBand` runs on the calling thread before each band's parts, and
+  // `partStart` in each part before it takes a piece. A band is one unit of progress and cancel:
+  // a cancel leaves the bands before it written and none after; a failure may leave its own band
+  // part written.
+  using BandPiece = std::function<void(const FullWidthBand& band, Slice rows, MTileTransformer& t, uint8_t* src,
+                                       uint8_t* dst, int32_t rowBytes)>;
+  using BeforeBand = std::function<void(const FullWidthBand& band)>;
+  using PartStart = std::function<void(const FullWidthBand& band, int32_t k, int32_t n)>;
+  void WalkFullWidthBandsInPieces(int32_t bandRows, int32_t padding, int32_t fewestRows, const BeforeBand& beforeBand,
+                                  const PartStart& partStart, const BandPiece& piece);
+  // Pieces 0 .. count - 1 of a RunParts pass, each to the first part that asks: a part the machine
+  // holds back, or one that joins late, takes fewer of them.
+  class Pieces {
+  public:
+    explicit Pieces(int64_t count) : count_(count) {}
+    template <class Run>
+    void Take(Run&& run) {
+      for (int64_t i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < count_;) run(i);
+    }
+
+  private:
+    std::atomic<int64_t> next_{0};
+    const int64_t count_;
+  };
   // The apply pass over the host's tiles, each read with `padding` pixels around it as they were
   // before the pass and transformed whole by one transformer in the document's coordinates: the
   // padded tile's source in the band read, its destination a buffer of the transformer's own;
@@ -143,6 +179,8 @@ protected:
   // k on worker k, the last on the calling thread; returns once every part has ended and throws
   // the first failure. Each part must touch only what is its own.
   void RunParts(const Part& part);
+  // How many parts RunParts runs.
+  int32_t PartCount() const;
   // The preview pass of a transformer that works with two temporary buffers (the 14-argument
   // TransformTile), after repeating the image's edge pixels `edgePadding` pixels outward; with
   // `needsTBuffers`, a preview without them (none could be had at this size) is left as it is.
@@ -176,6 +214,9 @@ protected:
 
 private:
   class BandPass;
+  // The bands a full-width walk of `bandRows` rows makes, or -1 (the result word set) for a filter
+  // rectangle without width.
+  static int32_t FullWidthBandsToWalk(int32_t bandRows);
   // The bands of the side-by-side walk: tile rows per band.
   int32_t TileRowsPerBand(int32_t padding);
 

@@ -1,6 +1,5 @@
 #include "Plugins/Quietpix/Source/MQuietpixTilesManager.h"
 
-#include <atomic>
 #include <vector>
 
 #include "Plugins/Quietpix/Source/PQuietpix.h"
@@ -8,17 +7,13 @@
 #include "PluginsCommon/HostPixelTransfer.h"
 #include "PluginsCommon/PluginGlobals.h"
 
-int32_t MQuietpixTilesManager::Parts() const {
-  return threads.empty() || threads.size() + 1 != transformers.size() ? 1 : int32_t(transformers.size());
-}
-
 int32_t MQuietpixTilesManager::SetupForApply() {
   const Rect& filter = gFilterRecord->filterRect;
   const int32_t width = std::max(filter.right - filter.left, 1), height = std::max(filter.bottom - filter.top, 1);
   const int32_t pad = TilePaddingSize(gParams), bandRows = QuietpixBandRows(pad);
   // A part's rows: the largest piece of a band (the last one takes the remainder) and the margins.
   const int32_t rows = std::min(bandRows + 2 * pad, height);
-  const int32_t partRows = std::min(2 * QuietpixPieceRows(pad) + QuietpixPieces(bandRows, pad) + 2 * pad, height);
+  const int32_t partRows = std::min(LargestPiece(bandRows, PartCount(), QuietpixPieceRows(pad)) + 2 * pad, height);
   // The first transformer holds the band (the source every part reads, the destination every part
   // writes its own rows into); the others only their temporary buffers, so that the walk copies a
   // band into one destination, not into one per part.
@@ -74,34 +69,36 @@ void MQuietpixTilesManager::DoTransformImage(const Parameters* p) {
     cleanedRead = [read](int32_t top, int32_t bottom, uint8_t* into, ptrdiff_t rowBytes) {
       read(top, bottom, into, rowBytes, true);
     };
+    // At most a band with its margins and the next band's rows below them, and the row beyond.
+    const int32_t pad = TilePaddingSize(p), rowsAtOnce = 2 * QuietpixBandRows(pad) + 2 * pad + 2;
     cleaned_ = std::make_unique<quietpix::CleanedRows>(PQuietpix::sData, MCtlSupport::ctl_array,
-                                                       filter.right - filter.left, filter.bottom - filter.top, cleanedRead);
+                                                       filter.right - filter.left, filter.bottom - filter.top, cleanedRead,
+                                                       rowsAtOnce);
     PQuietpix::sCleaned = cleaned_.get();
   }
   const int32_t width = filter.right - filter.left, pad = TilePaddingSize(p), bandRows = QuietpixBandRows(pad);
-  // With enough parts, the calling thread walks the clean-up over the next band while the others
-  // filter this one.
-  const bool ahead = cleaned_ && Parts() >= kPartsToWalkAhead;
-  WalkFullWidthBands(bandRows, pad, [&](const FullWidthBand& band, uint8_t* src, uint8_t* dst, int32_t rowBytes) {
-    // Rows measured from the filter rectangle's top, as the clean-up walk counts them.
-    const int32_t top = band.paddedTop - filter.top, rows = band.paddedBottom - band.paddedTop;
-    const int32_t next = std::min(band.bottom + bandRows + pad, filter.bottom) - filter.top;
-    if (cleaned_) cleaned_->Reach(top, top + rows);
-    if (ahead) cleaned_->Ready(top, next);
-    // The band's rows go out in pieces to whichever part is free, so that a part the machine holds
-    // back takes fewer of them; the walking part joins in when its walk is done.
-    const int32_t ownRows = band.bottom - band.top, pieces = QuietpixPieces(ownRows, pad);
-    std::atomic<int32_t> taken{0};
-    RunParts([&](int32_t k, int32_t n, MTileTransformer& t) {
-      if (ahead && k == n - 1) cleaned_->Sweep(next, readAlone);
-      for (int32_t i; (i = taken.fetch_add(1, std::memory_order_relaxed)) < pieces;) {
-        const Slice own = SliceOf(i, pieces, band.top - band.paddedTop, band.bottom - band.paddedTop, 0);
-        if (own.last <= own.first) continue;
+  // With enough parts, the calling thread's part walks the clean-up over the next band while the
+  // others filter this one, then joins them.
+  const bool ahead = cleaned_ && PartCount() >= kPartsToWalkAhead;
+  // Rows measured from the filter rectangle's top, as the clean-up walk counts them.
+  auto nextRows = [&](const FullWidthBand& band) {
+    return std::min(band.bottom + bandRows + pad, filter.bottom) - filter.top;
+  };
+  WalkFullWidthBandsInPieces(
+      bandRows, pad, QuietpixPieceRows(pad),
+      [&](const FullWidthBand& band) {
+        const int32_t top = band.paddedTop - filter.top;
+        if (cleaned_) cleaned_->Reach(top, band.paddedBottom - filter.top);
+        if (ahead) cleaned_->Ready(top, nextRows(band));
+      },
+      [&](const FullWidthBand& band, int32_t k, int32_t n) {
+        if (ahead && k == n - 1) cleaned_->Sweep(nextRows(band), readAlone);
+      },
+      [&](const FullWidthBand& band, Slice own, MTileTransformer& t, uint8_t* src, uint8_t* dst, int32_t rowBytes) {
+        const int32_t top = band.paddedTop - filter.top, rows = band.paddedBottom - band.paddedTop;
         const int32_t first = std::max(own.first - pad, 0), last = std::min(own.last + pad, rows);
         static_cast<PQuietpix&>(t).TransformRows(planes, width, top + first, top + last, top + own.first,
                                                  top + own.last, src + ptrdiff_t(first) * rowBytes,
                                                  dst + ptrdiff_t(first) * rowBytes, rowBytes);
-      }
-    });
-  });
+      });
 }

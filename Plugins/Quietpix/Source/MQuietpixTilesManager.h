@@ -1,8 +1,8 @@
 // The Quietpix passes: the apply pass walks the filter rectangle in full-width bands padded by what
 // the windows reach, whatever the host's tile size, the speck clean-up walked once over the whole
 // filter rectangle ahead of them; the workers share each band in pieces of rows, each computing a
-// piece with that margin of context in its own temporary buffers and writing only the piece's rows. The preview's
-// image is widened by the estimate window.
+// piece with that margin of context in its own temporary buffers and writing only the piece's
+// rows, straight back to the host. The preview's image is widened by the estimate window.
 #pragma once
 
 #include <algorithm>
@@ -21,10 +21,9 @@ inline int32_t QuietpixPadding(const Parameters& p) {
 
 // A band's own rows: enough for every worker to have a few margins' worth of its own.
 inline int32_t QuietpixBandRows(int32_t padding) { return std::max(256, 16 * padding); }
-// The pieces a band's own rows are filtered in: two margins' height at least, and 16 rows; none
-// reaches twice that, plus one row for every piece of a band.
-inline int32_t QuietpixPieceRows(int32_t padding) { return std::max(16, 2 * padding); }
-inline int32_t QuietpixPieces(int32_t rows, int32_t padding) { return std::max(rows / QuietpixPieceRows(padding), 1); }
+// The fewest rows of a piece a band's own rows are filtered in: two margins' height at least, so
+// that a piece computes no more than twice its rows.
+inline int32_t QuietpixPieceRows(int32_t padding) { return std::max(3, 2 * padding); }
 
 class MQuietpixTilesManager final : public MNoiseTilesManager {
 public:
@@ -39,9 +38,6 @@ private:
   // From this many parts on, one of them walks the clean-up ahead: below, the filter's share is
   // worth more than the walk.
   static constexpr int32_t kPartsToWalkAhead = 4;
-  // How many parts share a band.
-  int32_t Parts() const;
-
   quietpix::CleanedRows::ReadRows cleanedRead, readAlone; // by the parts together, by one part
 
   std::unique_ptr<quietpix::CleanedRows> cleaned_;

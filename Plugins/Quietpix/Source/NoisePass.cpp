@@ -563,10 +563,16 @@ private:
 
 } // namespace
 
-CleanedRows::CleanedRows(const TileData& data, const int32_t* slots, int32_t width, int32_t height, ReadRows read)
+CleanedRows::CleanedRows(const TileData& data, const int32_t* slots, int32_t width, int32_t height, ReadRows read,
+                         int32_t rowsAtOnce)
     : read_(std::move(read)), width_(std::max(width, 0)), height_(std::max(height, 0)),
       threshold_(CleanThreshold(slots)), pixelBytes_(data.bytesPerPixel),
-      rowBytes_(ptrdiff_t(width_) * data.bytesPerPixel), eightBit_(data.is8bit) {}
+      rowBytes_(ptrdiff_t(width_) * data.bytesPerPixel), eightBit_(data.is8bit) {
+  // Left as it comes: every row is read before it is used, each page touched first by the walk.
+  slots_ = std::clamp(rowsAtOnce, 0, height_);
+  if (slots_ > 0 && rowBytes_ > 0) rows_ = std::make_unique_for_overwrite<uint8_t[]>(size_t(slots_) * size_t(rowBytes_));
+  else slots_ = 0;
+}
 
 void CleanedRows::Reach(int32_t top, int32_t bottom) {
   if (top < first_) throw std::logic_error("cleaned rows asked for after they were let go");
@@ -579,15 +585,17 @@ void CleanedRows::Ready(int32_t top, int32_t bottom) {
   if (top < first_) throw std::logic_error("cleaned rows asked for after they were let go");
   if (width_ == 0) return;
   // The walk reads the row above the next one it cleans.
-  const int32_t keep = std::clamp(std::min(top, swept_ - 1), first_, loaded_);
-  if (keep > first_) {
-    std::memmove(rows_.data(), Pixel(0, keep), size_t(loaded_ - keep) * size_t(rowBytes_));
-    first_ = keep;
-  }
+  first_ = std::clamp(std::min(top, swept_ - 1), first_, loaded_);
   // ... and the row below it, as it was.
   const int32_t need = std::min(std::clamp(bottom, 0, height_) + 1, height_);
-  const size_t bytes = size_t(std::max(need - first_, 0)) * size_t(rowBytes_);
-  if (rows_.size() < bytes) rows_.resize(bytes);
+  if (need - first_ <= slots_ && rows_) return;
+  // More rows at once than ever before: the rows held move to their slots in a larger ring.
+  const int32_t slots = std::max(need - first_, 1);
+  auto rows = std::make_unique_for_overwrite<uint8_t[]>(size_t(slots) * size_t(rowBytes_));
+  for (int32_t y = first_; y < loaded_; ++y)
+    std::memcpy(rows.get() + ptrdiff_t(y % slots) * rowBytes_, Pixel(0, y), size_t(rowBytes_));
+  rows_ = std::move(rows);
+  slots_ = slots;
 }
 
 void CleanedRows::Sweep(int32_t bottom, const ReadRows& read) {
@@ -595,9 +603,13 @@ void CleanedRows::Sweep(int32_t bottom, const ReadRows& read) {
   if (width_ == 0 || bottom <= swept_) return;
   const int32_t need = std::min(bottom + 1, height_);
   if (need > loaded_) {
-    if (rows_.size() < size_t(need - first_) * size_t(rowBytes_)) throw std::logic_error("cleaned rows without room");
-    read(loaded_, need, rows_.data() + ptrdiff_t(loaded_ - first_) * rowBytes_, rowBytes_);
-    loaded_ = need;
+    if (need - first_ > slots_ || !rows_) throw std::logic_error("cleaned rows without room");
+    // In runs of rows that do not wrap round the ring.
+    while (loaded_ < need) {
+      const int32_t end = std::min(need, loaded_ + slots_ - loaded_ % slots_);
+      read(loaded_, end, const_cast<uint8_t*>(Pixel(0, loaded_)), rowBytes_);
+      loaded_ = end;
+    }
   }
   for (; swept_ < bottom; ++swept_) {
     if (eightBit_) CleanRow<uint8_t>(swept_);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct Parameters;
@@ -67,7 +68,9 @@ public:
   // tile buffers hold them, rows `rowBytes` apart; throws to end the pass.
   using ReadRows = std::function<void(int32_t top, int32_t bottom, uint8_t* into, ptrdiff_t rowBytes)>;
 
-  CleanedRows(const TileData& data, const int32_t* slots, int32_t width, int32_t height, ReadRows read);
+  // `rowsAtOnce`: the most rows a Ready will hold, known ahead, for room that never has to grow.
+  CleanedRows(const TileData& data, const int32_t* slots, int32_t width, int32_t height, ReadRows read,
+              int32_t rowsAtOnce = 0);
 
   // Walks the clean-up down to row `bottom` and lets go of the rows above `top`. Rows only move
   // down: a row let go of is never asked for again.
@@ -79,7 +82,7 @@ public:
   void Sweep(int32_t bottom, const ReadRows& read);
   // Row y's pixel x after the clean-up, for y in [top, bottom) of the last Reach.
   const uint8_t* Pixel(int32_t x, int32_t y) const {
-    return rows_.data() + ptrdiff_t(y - first_) * rowBytes_ + ptrdiff_t(x) * pixelBytes_;
+    return rows_.get() + ptrdiff_t(y % slots_) * rowBytes_ + ptrdiff_t(x) * pixelBytes_;
   }
 
 private:
@@ -90,7 +93,10 @@ private:
   int32_t width_, height_, threshold_, pixelBytes_;
   ptrdiff_t rowBytes_;
   bool eightBit_;
-  std::vector<uint8_t> rows_; // image rows [first_, loaded_), cleaned in [first_, swept_)
+  // Image rows [first_, loaded_), cleaned in [first_, swept_), row y in slot y % slots_: letting
+  // rows go moves nothing.
+  std::unique_ptr<uint8_t[]> rows_;
+  int32_t slots_ = 0;
   int32_t first_ = 0, loaded_ = 0, swept_ = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Plugins/Quietpix/Source/NoisePass.h"
@@ -189,6 +190,72 @@ TEST(QuietpixCleanUp, ALoneSpeckBecomesTheMeanOfItsNeighbours) {
   // Level 0 puts the threshold above every 8-bit difference.
   p.level = 0;
   EXPECT_EQ(Filtered(src, p).bytes, src.bytes);
+}
+
+// The clean-up walked down in bands, letting the rows above each band go and (ahead) cleaning the
+// next band's rows before they are asked for, in room that wraps round and may start too small:
+// every band sees the pixels of one walk over the whole image, and each row is read once.
+TEST(QuietpixCleanUp, AWalkInBandsGivesTheWholeWalksPixels) {
+  struct Case {
+    bool eightBit;
+    int32_t bandRows, pad;
+    bool ahead;
+    int32_t rowsAtOnce;
+  };
+  const Case cases[] = {{true, 8, 1, true, 0},   {true, 8, 1, true, 20},  {true, 5, 2, false, 0},
+                        {true, 13, 3, true, 7},  {false, 9, 1, true, 22}, {true, 61, 1, false, 61},
+                        {false, 4, 4, false, 3}};
+  Parameters p = Defaults();
+  p.cleanUp = 1;
+  p.level = 80;
+  int32_t slots[256] = {};
+  FillRowSlots(kParameterRows, p, slots, PackRow);
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.eightBit ? "8" : "16") + "-bit, bands of " + std::to_string(c.bandRows) +
+                             ", margin " + std::to_string(c.pad) + (c.ahead ? ", ahead" : "") + ", room " +
+                             std::to_string(c.rowsAtOnce);
+    Image src(7, 61, 3, c.eightBit);
+    const int32_t top = c.eightBit ? 255 : 32768;
+    for (int32_t y = 0; y < src.height; ++y)
+      for (int32_t x = 0; x < src.width; ++x) {
+        const int32_t v = (x * 37 + y * 11) % 23 == 0 ? top : (x * 5 + y * 3) % 40;
+        src.SetRGB(x, y, v, c.eightBit ? v : v / 2, 20);
+      }
+    const quietpix::TileData data =
+        quietpix::MakeTileData(c.eightBit ? plugInModeRGBColor : plugInModeRGB48, p, 3, ImageStatistics{});
+    std::vector<int32_t> reads(size_t(src.height), 0);
+    const quietpix::CleanedRows::ReadRows read = [&](int32_t first, int32_t last, uint8_t* into, ptrdiff_t rowBytes) {
+      for (int32_t y = first; y < last; ++y) {
+        ++reads[size_t(y)];
+        std::memcpy(into + ptrdiff_t(y - first) * rowBytes, src.At(0, y), size_t(src.RowBytes()));
+      }
+    };
+    const quietpix::CleanedRows::ReadRows readWhole = [&](int32_t first, int32_t last, uint8_t* into,
+                                                          ptrdiff_t rowBytes) {
+      for (int32_t y = first; y < last; ++y)
+        std::memcpy(into + ptrdiff_t(y - first) * rowBytes, src.At(0, y), size_t(src.RowBytes()));
+    };
+    quietpix::CleanedRows whole(data, slots, src.width, src.height, readWhole, src.height);
+    whole.Reach(0, src.height);
+    quietpix::CleanedRows walk(data, slots, src.width, src.height, read, c.rowsAtOnce);
+    for (int32_t bandTop = 0; bandTop < src.height; bandTop += c.bandRows) {
+      const int32_t first = std::max(bandTop - c.pad, 0);
+      const int32_t last = std::min(bandTop + c.bandRows + c.pad, src.height);
+      walk.Reach(first, last);
+      for (int32_t y = first; y < last; ++y)
+        ASSERT_EQ(std::memcmp(walk.Pixel(0, y), whole.Pixel(0, y), size_t(src.RowBytes())), 0) << what << ", row " << y;
+      if (!c.ahead) continue;
+      const int32_t next = std::min(bandTop + 2 * c.bandRows + c.pad, src.height);
+      walk.Ready(first, next);
+      walk.Sweep(next, read);
+    }
+    // The specks were cleaned, so the comparison means something.
+    int32_t cleanedRows = 0;
+    for (int32_t y = 0; y < src.height; ++y)
+      cleanedRows += std::memcmp(whole.Pixel(0, y), src.At(0, y), size_t(src.RowBytes())) != 0 ? 1 : 0;
+    EXPECT_GT(cleanedRows, 10) << what;
+    for (int32_t y = 0; y < src.height; ++y) EXPECT_EQ(reads[size_t(y)], 1) << what << ", row " << y;
+  }
 }
 
 TEST(QuietpixRange, TileDataScalesTheBrightnessRange) {

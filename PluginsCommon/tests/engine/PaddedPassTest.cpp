@@ -105,6 +105,30 @@ public:
   }
 };
 
+// The same bands with the rows moved by the parts: each band's own rows in pieces of at least
+// `kFewestRows` rows, each piece a call over its own rows that reads the margin's rows of the band
+// around it, the next band read ahead meanwhile.
+class FullWidthBandsInPieces : public Padded<MTilesManager> {
+public:
+  static constexpr int32_t kFewestRows = 3;
+  using Padded::Padded;
+  int32_t SetupForApply() override { return SetupFullWidthBuffers(FullWidthBands::kBandRows + 2 * padding_); }
+  void DoTransformImage(const Parameters* p) override {
+    const Rect filter = gFilterRecord->filterRect;
+    const int32_t planes = Planes();
+    SetGlobals(1, FilterCase(), planes);
+    SetupTileData(gFilterRecord->imageMode, p, planes);
+    WalkFullWidthBandsInPieces(
+        FullWidthBands::kBandRows, padding_, kFewestRows, {}, {},
+        [&](const FullWidthBand& band, Slice rows, MTileTransformer& t, uint8_t* src, uint8_t* dst, int32_t rowBytes) {
+          const ptrdiff_t at = ptrdiff_t(rows.first) * rowBytes;
+          t.TransformTile(filter.right - filter.left, filter.bottom - filter.top, planes, filter.left, filter.right,
+                          band.paddedTop + rows.first, band.paddedTop + rows.last, src + at, dst + at, rowBytes,
+                          rowBytes);
+        });
+  }
+};
+
 // The host's tiles padded by the margin, each transformed whole by one transformer, side by side
 // on one transformer per processor.
 class TilesSideBySide : public MTilesManager {
@@ -123,13 +147,14 @@ private:
   int32_t padding_;
 };
 
-enum class Walk { tiles, slices, bands, sideBySide };
+enum class Walk { tiles, slices, bands, bandPieces, sideBySide };
 
 const char* NameOf(Walk walk) {
   switch (walk) {
     case Walk::tiles: return "padded tiles";
     case Walk::slices: return "overlapping slices";
     case Walk::bands: return "full-width bands";
+    case Walk::bandPieces: return "full-width bands in pieces";
     case Walk::sideBySide: return "padded tiles side by side";
   }
   return "";
@@ -198,6 +223,7 @@ Outcome RunPass(Walk walk, int32_t padding, int depth, const Layout& layout, con
       case Walk::tiles: return new PaddedTiles(isPreview, padding);
       case Walk::slices: return new OverlappingSlices(isPreview, padding);
       case Walk::bands: return new FullWidthBands(isPreview, padding);
+      case Walk::bandPieces: return new FullWidthBandsInPieces(isPreview, padding);
       case Walk::sideBySide: return new TilesSideBySide(isPreview, padding);
     }
     return nullptr;
@@ -220,7 +246,7 @@ Outcome RunPass(Walk walk, int32_t padding, int depth, const Layout& layout, con
 TEST(PaddedPass, EveryLayoutGivesTheImageReadWholeWhateverTheMarginAgainstTheTile) {
   // Margins within a tile, taller than a 37-row tile and band, wider than a 100-column tile; the
   // one-tile run first.
-  for (Walk walk : {Walk::tiles, Walk::slices, Walk::bands, Walk::sideBySide})
+  for (Walk walk : {Walk::tiles, Walk::slices, Walk::bands, Walk::bandPieces, Walk::sideBySide})
     for (int depth : {8, 16})
       for (int32_t padding : {1, 12, 50, 120}) {
         const Image expected = Expected(padding, depth);
@@ -232,8 +258,9 @@ TEST(PaddedPass, EveryLayoutGivesTheImageReadWholeWhateverTheMarginAgainstTheTil
       }
 }
 
-// The band walk moves each band's rows on the workers: progress still comes once per band, and a
-// cancel or a failed read leaves the bands before it written, each whole, and none after.
+// The band walks move each band's rows on the workers (the pieces' walk reads a band ahead while
+// the one before it is written): progress still comes once per band, and a cancel or a failed
+// read leaves the bands before it written, each whole, and none after.
 TEST(PaddedPass, BandsAreWrittenWholeInOrderUpToACancelOrAFailedRead) {
   const int32_t bands = (kFilter.bottom - kFilter.top + FullWidthBands::kBandRows - 1) / FullWidthBands::kBandRows;
   struct Case {
@@ -250,8 +277,10 @@ TEST(PaddedPass, BandsAreWrittenWholeInOrderUpToACancelOrAFailedRead) {
                         {"a cancel after the second band", cancelAfterTwo, -128, 2},
                         {"a stop during the third band's read", stopInTheThirdBand, -128, 2}};
   const Image expected = Expected(12, 8);
+  for (const Walk walk : {Walk::bands, Walk::bandPieces})
   for (const Case& c : cases) {
-    const Outcome outcome = RunPass(Walk::bands, 12, 8, {256, 256, 4}, c.faults);
+    SCOPED_TRACE(NameOf(walk));
+    const Outcome outcome = RunPass(walk, 12, 8, {256, 256, 4}, c.faults);
     EXPECT_EQ(outcome.result, c.result) << c.what;
     std::vector<std::pair<int32_t, int32_t>> progress;
     for (int32_t i = 1; i <= c.bandsWritten; ++i) progress.emplace_back(i, bands);
@@ -269,6 +298,41 @@ TEST(PaddedPass, BandsAreWrittenWholeInOrderUpToACancelOrAFailedRead) {
               << c.what << ": channel " << channel << " at " << x << "," << y;
         }
       }
+  }
+}
+
+// The pieces of a band's rows: they cover the rows once, in order; none is shorter than the
+// fewest rows but where the rows are fewer, none is longer than LargestPiece says (the buffers
+// are sized by it); they shrink towards the end, and there are enough of them for every part.
+TEST(PaddedPass, PiecesCoverTheRowsOnceAndShrinkTowardsTheEnd) {
+  struct Case {
+    int32_t top, bottom, parts, fewest;
+  };
+  const Case cases[] = {{0, 256, 8, 8},  {0, 256, 1, 8}, {258, 514, 8, 8}, {3, 40, 4, 3}, {0, 5, 8, 8},
+                        {0, 0, 8, 8},    {10, 11, 3, 1}, {0, 1000, 16, 2}, {0, 17, 2, 16}, {1, 257, 15, 40},
+                        {0, 100, 0, 0}};
+  std::vector<MTilesManager::Slice> pieces;
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.top) + ".." + std::to_string(c.bottom) + ", " +
+                             std::to_string(c.parts) + " parts, fewest " + std::to_string(c.fewest);
+    MTilesManager::CutPieces(c.top, c.bottom, c.parts, c.fewest, pieces);
+    const int32_t rows = c.bottom - c.top, fewest = std::max(c.fewest, 1);
+    const int32_t largest = MTilesManager::LargestPiece(rows, c.parts, c.fewest);
+    int32_t at = c.top;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const int32_t size = pieces[i].last - pieces[i].first;
+      EXPECT_EQ(pieces[i].first, at) << what << ", piece " << i;
+      EXPECT_GE(size, std::min(fewest, rows)) << what << ", piece " << i;
+      EXPECT_LE(size, largest) << what << ", piece " << i;
+      if (i > 0 && i + 1 < pieces.size()) {
+        EXPECT_LE(size, pieces[i - 1].last - pieces[i - 1].first) << what << ", piece " << i;
+      }
+      at = pieces[i].last;
+    }
+    EXPECT_EQ(at, c.bottom) << what;
+    if (rows >= 2 * std::max(c.parts, 1) * fewest) {
+      EXPECT_GE(pieces.size(), size_t(2 * std::max(c.parts, 1))) << what;
+    }
   }
 }
 
