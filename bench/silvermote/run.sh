@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Whole-process comparison: `qlhost apply Silvermote` with both grains at their defaults, on every
 # core (as Brightness runs), on 8 threads and on one, against `qlhost apply Brightness`, on the
-# same 6000 x 4000 RGB 8-bit uncompressed TIFF as the Brightness benchmark. The strips run one after another; within a strip
-# each grain field is made in chunks of columns, each generated without waiting for another and
-# softened behind the chunk to its left, and the pixels are moved in small bands of rows that any
-# thread takes, while the helpers make the next strip's grain.
+# same 6000 x 4000 RGB 8-bit uncompressed TIFF as the Brightness benchmark. The strips run one
+# after another; within a strip each grain field is made in chunks of columns, each generated
+# without waiting for another and softened behind the chunk to its left, and the pixels are moved
+# in small bands of rows that any thread takes, while the helpers make the next strip's grain.
 #
 #   bench/silvermote/run.sh [BUILD_DIR]     (a Release build holding Host/qlhost and plug-ins/)
 #
