@@ -13,10 +13,6 @@ int64_t MBlurTilesManager::TileSize(const Parameters* p) {
          Planes();
 }
 
-int32_t MBlurTilesManager::Parts() const {
-  return threads.empty() || threads.size() + 1 != transformers.size() ? 1 : int32_t(transformers.size());
-}
-
 int32_t MBlurTilesManager::SetupForApply() {
   const FilterRecord& record = *gFilterRecord;
   const int32_t width = std::max(record.filterRect.right - record.filterRect.left, 1);
@@ -32,7 +28,7 @@ int32_t MBlurTilesManager::SetupForApply() {
   partDestinations.clear();
   for (size_t k = 1; k < transformers.size(); ++k) {
     transformers[k]->InitBuffers(0, 0, Planes(), record.depth);
-    if (Parts() == 1) continue;
+    if (PartCount() == 1) continue;
     partDestinations.emplace_back(new (std::nothrow) uint8_t[size_t(rows) * size_t(partRowBytes)]);
     if (!partDestinations.back()) return memFullErr;
   }

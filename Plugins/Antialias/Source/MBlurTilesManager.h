@@ -42,9 +42,6 @@ public:
   int64_t TileSize(const Parameters* p);
 
 private:
-  // How many parts share a band.
-  int32_t Parts() const;
-
   // The destinations of the parts after the first (which computes into the band's own).
   std::vector<std::unique_ptr<uint8_t[]>> partDestinations;
   int32_t partRowBytes = 0;
