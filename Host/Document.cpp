@@ -1,5 +1,7 @@
 #include "Host/Document.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -241,6 +243,14 @@ std::string FirstDifference(const Document& a, const Document& b, uint16_t toler
     return d;
   return CompareOptional("selection", a.selection, b.selection,
                          [&](const Plane& x, const Plane& y) { return ComparePlanes("selection", x, y, tolerance); });
+}
+
+void AdviseLargePages(void* block, size_t bytes) {
+  constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1), last = (start + bytes) & ~(kLargePage - 1);
+  // Refused where the system has no such pages; the block works all the same.
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 } // namespace qlhost

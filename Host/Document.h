@@ -52,6 +52,11 @@ int16_t ImageModeOf(ColorModel model, int32_t depth); // depth 8 or 16
 int32_t CompositeChannelCount(ColorModel model);
 const char* ColorModelName(ColorModel model); // "grey", "RGB", "CMYK", ...
 
+// Asks the system to back `bytes` at `block` with 2 MiB pages where it can: a photo's planes then
+// fill with a small fraction of the page faults and are freed faster. Only advice; memory still
+// comes as it is first written.
+void AdviseLargePages(void* block, size_t bytes);
+
 // Pixel memory that reads as zero but is not touched when allocated: large blocks come straight
 // from the system as untouched zero pages, so a plane costs memory only as its rows are written
 // (a damaged file that declares a huge image is refused before it costs much). Elements added
@@ -61,8 +66,10 @@ template <typename T> struct ZeroPageAllocator {
   ZeroPageAllocator() = default;
   template <typename U> ZeroPageAllocator(const ZeroPageAllocator<U>&) {}
   T* allocate(size_t n) {
-    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
-    throw std::bad_alloc();
+    void* p = std::calloc(n, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    AdviseLargePages(p, n * sizeof(T));
+    return static_cast<T*>(p);
   }
   void deallocate(T* p, size_t) { std::free(p); }
   template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; } // left as calloc made it
