@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <set>
+#include <system_error>
 #include <unistd.h>
 
 #include "Host/Bundle.h"
@@ -140,11 +142,22 @@ std::optional<std::string> ModeThatRuns(const Document& document, const BundleIn
   return std::nullopt;
 }
 
+// The plug-in's library, loaded on a thread of its own while the first image is read.
+std::future<std::unique_ptr<PluginSession>> StartLoading(const BundleInfo& bundle) {
+  auto load = [&bundle] { return std::make_unique<PluginSession>(bundle); };
+  try {
+    return std::async(std::launch::async, load);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, load); // no thread to spare: loaded when first needed
+  }
+}
+
 // One run of the plug-in over one input.
 class ApplyRun {
 public:
   explicit ApplyRun(const CommandLine& line)
-      : line_(line), bundle_(FindBundle(line.plugin)), replay_(ReplayDescriptor(line, bundle_)) {}
+      : line_(line), bundle_(FindBundle(line.plugin)), replay_(ReplayDescriptor(line, bundle_)),
+        loading_(StartLoading(bundle_)) {}
 
   int RunInput(const std::filesystem::path& input) {
     const std::filesystem::path output = OutputPathFor(line_, input);
@@ -152,7 +165,7 @@ public:
     Document document = PrepareDocument(input, facts);
     const ImageWriteOptions writeOptions = WriteOptionsFor(facts);
     CheckCanWrite(document, output, writeOptions);
-    if (!session_) session_ = std::make_unique<PluginSession>(bundle_);
+    if (!session_) session_ = loading_.get();
     session_->Host().scriptReadMismatch.reset();
     // The file is written while the run completes its rows; it appears only after the run succeeded.
     ImageFileStream stream(document, output, writeOptions);
@@ -266,6 +279,7 @@ private:
   const CommandLine& line_;
   BundleInfo bundle_;
   std::optional<Descriptor> replay_;
+  std::future<std::unique_ptr<PluginSession>> loading_;
   std::unique_ptr<PluginSession> session_;
   std::optional<Descriptor> recorded_;
   bool recordFailed_ = false;
