@@ -696,22 +696,26 @@ int32_t MTilesManager::SetupFullWidthBuffers(int32_t rows) {
 
 namespace {
 
-// The full-width rows of the filter rectangle between the host and a band's buffers, each call
-// with a result word of its own; `at` is the buffer's row `top`.
+// The full-width rows of the filter rectangle between the host and a band's buffers, rows
+// `rowBytes` apart (the filter rectangle's width unless told), each call with a result word of its
+// own.
 struct BandRows {
   Rect filter;
   int32_t planes = 0, bitsPerPixel = 0, pixelBytes = 0, rowBytes = 0, bytesPerChannel = 0;
   const ReadChannelDesc* transparency = nullptr;
 
   BandRows(const Rect& filter, int32_t planes, int32_t depth)
+      : BandRows(filter, planes, depth, planes * depth / 8 * (filter.right - filter.left)) {}
+  BandRows(const Rect& filter, int32_t planes, int32_t depth, int32_t rowBytes)
       : filter(filter), planes(planes), bitsPerPixel(planes * depth), pixelBytes(bitsPerPixel / 8),
-        rowBytes(pixelBytes * (filter.right - filter.left)), bytesPerChannel(depth / 8),
-        transparency(TargetedTransparency()) {}
+        rowBytes(rowBytes), bytesPerChannel(depth / 8), transparency(TargetedTransparency()) {}
 
-  void Read(int32_t top, int32_t bottom, uint8_t* at, int16_t& result) const {
-    if (bottom > top)
-      FillTileBuffer(Rect{top, filter.left, bottom, filter.right}, at, rowBytes * 8, bitsPerPixel, bytesPerChannel,
-                     &result);
+  // Part k of n's share (SliceOf) of rows [top, bottom); `at` is the buffer's row `top`.
+  void Read(int32_t k, int32_t n, int32_t top, int32_t bottom, uint8_t* at, int16_t& result) const {
+    const MTilesManager::Slice s = MTilesManager::SliceOf(k, n, top, bottom, 0);
+    if (s.last > s.first)
+      FillTileBuffer(Rect{s.first, filter.left, s.last, filter.right}, at + ptrdiff_t(s.first - top) * rowBytes,
+                     rowBytes * 8, bitsPerPixel, bytesPerChannel, &result);
   }
   // `rows` in the host's coordinates, `at` its top-left pixel in the buffer.
   void Write(const Rect& rows, uint8_t* at, int16_t& result) const {
@@ -754,6 +758,18 @@ int32_t MTilesManager::FullWidthBandsToWalk(int32_t bandRows) {
     return -1;
   }
   return FullWidthBandCount(filter.bottom - filter.top, bandRows);
+}
+
+int16_t MTilesManager::ReadFullWidthRows(int32_t top, int32_t bottom, uint8_t* into, ptrdiff_t rowBytes,
+                                         bool shared) {
+  const FilterRecord& record = *gFilterRecord;
+  const BandRows io(record.filterRect, Planes(), record.depth, int32_t(rowBytes));
+  std::vector<int16_t> results(shared ? size_t(PartCount()) : 1, int16_t(noErr));
+  if (shared)
+    RunParts([&](int32_t k, int32_t n, MTileTransformer&) { io.Read(k, n, top, bottom, into, results[size_t(k)]); });
+  else
+    io.Read(0, 1, top, bottom, into, results.front());
+  return FirstError(results);
 }
 
 void MTilesManager::WalkFullWidthBands(int32_t bandRows, int32_t padding, const BandTransform& transform,
@@ -799,10 +815,9 @@ void MTilesManager::WalkFullWidthBands(int32_t bandRows, int32_t padding, const 
                  dst + ptrdiff_t(s.first - from->paddedTop) * rowBytes + ptrdiff_t(unit->left - filter.left) * pixelBytes,
                  written[size_t(k)]);
       }
-      if (next) {
-        const Slice s = SliceOf(k, n, next->top, next->paddedBottom, 0);
-        io.Read(s.first, s.last, src + ptrdiff_t(s.first - next->paddedTop) * rowBytes, read[size_t(k)]);
-      }
+      if (next)
+        io.Read(k, n, next->top, next->paddedBottom, src + ptrdiff_t(next->top - next->paddedTop) * rowBytes,
+                read[size_t(k)]);
     };
     // A unit less than its band, written alone, is not worth a hand-off to every worker.
     if (next || !units) RunParts(part);
@@ -908,13 +923,18 @@ void MTilesManager::WalkFullWidthBandsInPieces(int32_t bandRows, int32_t padding
   const int32_t parts = PartCount();
   // Each part's own result words: the next band's reads, this band's writes.
   std::vector<int16_t> read(size_t(parts), noErr), written(size_t(parts), noErr);
+  // A band's rows from its own top: the rows above come from the store.
   auto readInto = [&](const FullWidthBand& band, uint8_t* src, int32_t k, int32_t n) {
-    const Slice s = SliceOf(k, n, band.top, band.paddedBottom, 0);
-    io.Read(s.first, s.last, src + ptrdiff_t(s.first - band.paddedTop) * rowBytes, read[size_t(k)]);
+    io.Read(k, n, band.top, band.paddedBottom, src + ptrdiff_t(band.top - band.paddedTop) * rowBytes,
+            read[size_t(k)]);
   };
   try {
     const FullWidthBand first = bandOf(0);
-    RunParts([&](int32_t k, int32_t n, MTileTransformer&) { readInto(first, sources[0], k, n); });
+    // The first band has no rows above its own.
+    if (const int16_t error = ReadFullWidthRows(first.top, first.paddedBottom, sources[0], rowBytes, true)) {
+      *gResult = error;
+      return;
+    }
   } catch (...) {
     return EndOnException();
   }

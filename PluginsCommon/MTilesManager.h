@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -118,6 +119,12 @@ protected:
   // The tile buffers of a full-width band walk on every transformer: `rows` rows (no more than the
   // filter rectangle holds) of the filter rectangle's width; 0 or the first failure.
   int32_t SetupFullWidthBuffers(int32_t rows);
+  // The filter rectangle's full-width rows [top, bottom) (the host's coordinates), as the host
+  // holds them, into `into` (row `top`, rows `rowBytes` apart): shared out over the parts
+  // (RunParts, SliceOf), each with a result word of its own, or with `shared` false read on the
+  // calling thread alone, as from inside a part. Answers the first part's failure, noErr when none;
+  // throws what RunParts throws.
+  int16_t ReadFullWidthRows(int32_t top, int32_t bottom, uint8_t* into, ptrdiff_t rowBytes, bool shared);
   // What a full-width band walk runs on each band once it is read: src and dst hold the rows read,
   // dst as a copy of src.
   using BandTransform =

@@ -1,10 +1,7 @@
 #include "Plugins/Quietpix/Source/MQuietpixTilesManager.h"
 
-#include <vector>
-
 #include "Plugins/Quietpix/Source/PQuietpix.h"
 #include "PluginsCommon/BandPassStart.h"
-#include "PluginsCommon/HostPixelTransfer.h"
 #include "PluginsCommon/PluginGlobals.h"
 
 int32_t MQuietpixTilesManager::SetupForApply() {
@@ -45,23 +42,11 @@ void MQuietpixTilesManager::DoTransformImage(const Parameters* p) {
   const FilterRecord& record = *gFilterRecord;
   const Rect filter = record.filterRect;
   if (p->cleanUp) {
-    const int32_t pixelBits = planes * record.depth, bytesPerChannel = record.depth / 8;
     // The rows as they were: the walk runs ahead of every band that is written back. Outside the
-    // parts, the parts read a share each, with a result word of their own.
-    auto read = [this, filter, pixelBits, bytesPerChannel](int32_t top, int32_t bottom, uint8_t* into,
-                                                           ptrdiff_t rowBytes, bool shared) {
-      std::vector<int16_t> results(transformers.size(), int16_t(noErr));
-      auto part = [&](int32_t k, int32_t n, MTileTransformer&) {
-        const Slice rows = SliceOf(k, n, top, bottom, 0);
-        if (rows.last > rows.first)
-          FillTileBuffer(Rect{filter.top + rows.first, filter.left, filter.top + rows.last, filter.right},
-                         into + ptrdiff_t(rows.first - top) * rowBytes, int(rowBytes * 8), pixelBits, bytesPerChannel,
-                         &results[size_t(k)]);
-      };
-      if (shared) RunParts(part);
-      else part(0, 1, *transformers.front());
-      for (const int16_t result : results)
-        if (result != noErr) throw int(result);
+    // parts, the parts read a share each.
+    auto read = [this, filter](int32_t top, int32_t bottom, uint8_t* into, ptrdiff_t rowBytes, bool shared) {
+      if (const int16_t error = ReadFullWidthRows(filter.top + top, filter.top + bottom, into, rowBytes, shared))
+        throw int(error);
     };
     readAlone = [read](int32_t top, int32_t bottom, uint8_t* into, ptrdiff_t rowBytes) {
       read(top, bottom, into, rowBytes, false);

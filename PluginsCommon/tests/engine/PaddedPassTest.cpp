@@ -301,6 +301,92 @@ TEST(PaddedPass, BandsAreWrittenWholeInOrderUpToACancelOrAFailedRead) {
   }
 }
 
+namespace {
+
+// A pass that only reads rows of the filter rectangle through ReadFullWidthRows, into rows with
+// spare bytes after each, and keeps its answer.
+struct RowRead {
+  int32_t top = 0, bottom = 0;
+  bool shared = false;
+  ptrdiff_t rowBytes = 0;
+  std::vector<uint8_t> rows;
+  int16_t answer = 1;
+};
+
+class RowReader : public MTilesManager {
+public:
+  RowReader(bool isPreview, RowRead& read) : MTilesManager(isPreview, Workers::perProcessor), read_(read) {}
+  int32_t SetupForApply() override { return 0; }
+  void DoTransformImage(const Parameters*) override {
+    read_.answer = ReadFullWidthRows(read_.top, read_.bottom, read_.rows.data(), read_.rowBytes, read_.shared);
+  }
+
+private:
+  RowRead& read_;
+};
+
+} // namespace
+
+// The shared read of full-width rows (the band walks' first band, the speck clean-up's rows): on
+// the parts or on the calling thread alone, every row lands at its place whatever the buffer's
+// row length, and a failed read is answered, not lost.
+TEST(PaddedPass, FullWidthRowsAreReadWholeOnThePartsOrOnOneAndAFailureIsAnswered) {
+  constexpr uint8_t kSpare = 0xa5;
+  struct Case {
+    const char* what;
+    int32_t top, bottom, processors;
+    bool shared;
+    int readsBeforeStop;
+    int16_t answer;
+  };
+  const int32_t top = kFilter.top, bottom = kFilter.bottom;
+  const Case cases[] = {{"every row on four parts", top, bottom, 4, true, -1, 0},
+                        {"rows inside on three parts", top + 40, top + 87, 3, true, -1, 0},
+                        {"fewer rows than parts", top + 5, top + 7, 5, true, -1, 0},
+                        {"every row on one part of four", top, bottom, 4, false, -1, 0},
+                        {"the last row alone", bottom - 1, bottom, 2, false, -1, 0},
+                        {"no rows", top + 9, top + 9, 4, true, -1, 0},
+                        {"a stop in the third part", top, bottom, 4, true, 2 * 4 + 1, -128},
+                        {"a stop on one part", top, bottom, 4, false, 3, -128}};
+  for (int depth : {8, 16})
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + ", " + std::to_string(depth) + "-bit";
+      TestHost host(kWidth, kHeight, depth, depth == 8 ? plugInModeRGBColor : plugInModeRGB48, 3, true);
+      host.record.filterRect = kFilter;
+      host.faults.readsBeforeStop = c.readsBeforeStop;
+      host.Generate([depth](int channel, int32_t x, int32_t y) { return Original(depth, channel, x, y); });
+      const int32_t planes = 4, bytes = depth / 8, width = kFilter.right - kFilter.left;
+      RowRead read;
+      read.top = c.top, read.bottom = c.bottom, read.shared = c.shared;
+      read.rowBytes = ptrdiff_t(width) * planes * bytes + 7;
+      // A row more than asked for, which must stay as it was.
+      read.rows.assign(size_t(read.rowBytes) * size_t(c.bottom - c.top + 1), kSpare);
+      testplugin::state().buildTileTransformer = [](bool isPreview) { return new ReachTransformer(isPreview, 0, false); };
+      testplugin::state().buildTilesManager = [&read](bool isPreview) -> MTilesManager* {
+        return new RowReader(isPreview, read);
+      };
+      MPSetProcessorCount(c.processors);
+      host.result = 0;
+      DoFilter();
+      MPSetProcessorCount(0);
+      EXPECT_EQ(host.liveBuffers, 0) << what;
+      EXPECT_EQ(read.answer, c.answer) << what;
+      if (c.answer != 0) continue;
+      for (int32_t y = c.top; y <= c.bottom; ++y) {
+        const uint8_t* row = read.rows.data() + ptrdiff_t(y - c.top) * read.rowBytes;
+        for (ptrdiff_t i = 0; i < read.rowBytes; ++i) {
+          const ptrdiff_t x = i / (planes * bytes), plane = i % (planes * bytes) / bytes;
+          uint16_t want = kSpare;
+          if (y < c.bottom && x < width) {
+            const uint16_t v = Original(depth, int(plane), kFilter.left + int32_t(x), y);
+            want = bytes == 1 || i % 2 == 0 ? uint8_t(v) : uint8_t(v >> 8);
+          }
+          ASSERT_EQ(row[i], want) << what << ": row " << y << ", byte " << i;
+        }
+      }
+    }
+}
+
 // The pieces of a band's rows: they cover the rows once, in order; none is shorter than the
 // fewest rows but where the rows are fewer, none is longer than LargestPiece says (the buffers
 // are sized by it); they shrink towards the end, and there are enough of them for every part.
