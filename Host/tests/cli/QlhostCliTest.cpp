@@ -373,6 +373,26 @@ TEST_F(QlhostCli, BatchProgressNamesEachFile) {
   EXPECT_NE(o.err.find("FixtureFilter second.png ["), std::string::npos) << o.err;
 }
 
+// The plug-in loads while the first image is read: an image that cannot be read still leaves the
+// rest of the batch to run, and a plug-in that cannot load is still told when an image needs it.
+TEST_F(QlhostCli, AnUnreadableFirstImageLeavesTheBatchToRun) {
+  const std::string good = WriteImage("good.png", Grey(8, 8, 3));
+  std::ofstream(dir / "bad.png") << "not an image at all";
+  const std::string bad = (dir / "bad.png").string();
+  Outcome o = Run({"apply", "FixtureFilter", bad, good, "--out-dir", Path("out"), "--no-dialog"});
+  EXPECT_EQ(o.status, 4) << o.err;
+  EXPECT_NE(o.err.find("bad.png"), std::string::npos) << o.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "out" / "good.png")) << o.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out" / "bad.png"));
+
+  Outcome broken = Run({"apply", "NoEntry", bad, good, "--out-dir", Path("out2"), "--no-dialog"},
+                       {{"QL_PLUGIN_PATH", QL_BAD_BUNDLE_DIR}});
+  EXPECT_EQ(broken.status, 4) << broken.err;
+  EXPECT_NE(broken.err.find("bad.png"), std::string::npos) << broken.err;
+  EXPECT_NE(broken.err.find("does not export PluginMain"), std::string::npos) << broken.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out2" / "good.png"));
+}
+
 TEST_F(QlhostCli, MisspeltPluginNamesGetASuggestion) {
   const std::string in = WriteImage("in.png", Grey(2, 2, 1));
   for (const char* name : {"fixturefilter", "FixtureFiltr", "FIXTUREFILTER"}) {
