@@ -593,7 +593,7 @@ void CleanedRows::Ready(int32_t top, int32_t bottom) {
   const int32_t slots = std::max(need - first_, 1);
   auto rows = std::make_unique_for_overwrite<uint8_t[]>(size_t(slots) * size_t(rowBytes_));
   for (int32_t y = first_; y < loaded_; ++y)
-    std::memcpy(rows.get() + ptrdiff_t(y % slots) * rowBytes_, Pixel(0, y), size_t(rowBytes_));
+    std::memcpy(rows.get() + ptrdiff_t(y % slots) * rowBytes_, Row(y), size_t(rowBytes_));
   rows_ = std::move(rows);
   slots_ = slots;
 }
@@ -607,7 +607,7 @@ void CleanedRows::Sweep(int32_t bottom, const ReadRows& read) {
     // In runs of rows that do not wrap round the ring.
     while (loaded_ < need) {
       const int32_t end = std::min(need, loaded_ + slots_ - loaded_ % slots_);
-      read(loaded_, end, const_cast<uint8_t*>(Pixel(0, loaded_)), rowBytes_);
+      read(loaded_, end, Row(loaded_), rowBytes_);
       loaded_ = end;
     }
   }
@@ -619,9 +619,9 @@ void CleanedRows::Sweep(int32_t bottom, const ReadRows& read) {
 
 template <class T>
 void CleanedRows::CleanRow(int32_t y) {
-  const uint8_t* above = Pixel(0, Reflect(y - 1, 0, height_));
-  uint8_t* here = const_cast<uint8_t*>(Pixel(0, y));
-  const uint8_t* below = Pixel(0, Reflect(y + 1, 0, height_));
+  const uint8_t* above = Row(Reflect(y - 1, 0, height_));
+  uint8_t* here = Row(y);
+  const uint8_t* below = Row(Reflect(y + 1, 0, height_));
   const ptrdiff_t step = pixelBytes_;
   auto clean = [&](int32_t x, ptrdiff_t l, ptrdiff_t r) {
     const ptrdiff_t m = ptrdiff_t(x) * step;

@@ -81,11 +81,11 @@ public:
   void Ready(int32_t top, int32_t bottom);
   void Sweep(int32_t bottom, const ReadRows& read);
   // Row y's pixel x after the clean-up, for y in [top, bottom) of the last Reach.
-  const uint8_t* Pixel(int32_t x, int32_t y) const {
-    return rows_.get() + ptrdiff_t(y % slots_) * rowBytes_ + ptrdiff_t(x) * pixelBytes_;
-  }
+  const uint8_t* Pixel(int32_t x, int32_t y) const { return Row(y) + ptrdiff_t(x) * pixelBytes_; }
 
 private:
+  // Row y's slot in the ring.
+  uint8_t* Row(int32_t y) const { return rows_.get() + ptrdiff_t(y % slots_) * rowBytes_; }
   template <class T>
   void CleanRow(int32_t y);
 
