@@ -278,27 +278,28 @@ TEST(PaddedPass, BandsAreWrittenWholeInOrderUpToACancelOrAFailedRead) {
                         {"a stop during the third band's read", stopInTheThirdBand, -128, 2}};
   const Image expected = Expected(12, 8);
   for (const Walk walk : {Walk::bands, Walk::bandPieces})
-  for (const Case& c : cases) {
-    SCOPED_TRACE(NameOf(walk));
-    const Outcome outcome = RunPass(walk, 12, 8, {256, 256, 4}, c.faults);
-    EXPECT_EQ(outcome.result, c.result) << c.what;
-    std::vector<std::pair<int32_t, int32_t>> progress;
-    for (int32_t i = 1; i <= c.bandsWritten; ++i) progress.emplace_back(i, bands);
-    EXPECT_EQ(outcome.progress, progress) << c.what;
-    const int32_t lastRow = kFilter.top + c.bandsWritten * FullWidthBands::kBandRows;
-    for (const VRect& w : outcome.writes) EXPECT_LE(w.bottom, lastRow) << c.what;
-    // The bands written hold the result, the rows below them the original.
-    for (size_t channel = 0; channel < expected.size(); ++channel)
-      for (int32_t y = 0; y < kHeight; ++y) {
-        const bool written = y >= kFilter.top && y < std::min(lastRow, kFilter.bottom);
-        const size_t row = size_t(y) * kWidth;
-        for (int32_t x = 0; x < kWidth; ++x) {
-          const uint8_t want = written ? expected[channel][row + size_t(x)] : uint8_t(Original(8, int(channel), x, y));
-          ASSERT_EQ(outcome.image[channel][row + size_t(x)], want)
-              << c.what << ": channel " << channel << " at " << x << "," << y;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(NameOf(walk));
+      const Outcome outcome = RunPass(walk, 12, 8, {256, 256, 4}, c.faults);
+      EXPECT_EQ(outcome.result, c.result) << c.what;
+      std::vector<std::pair<int32_t, int32_t>> progress;
+      for (int32_t i = 1; i <= c.bandsWritten; ++i) progress.emplace_back(i, bands);
+      EXPECT_EQ(outcome.progress, progress) << c.what;
+      const int32_t lastRow = kFilter.top + c.bandsWritten * FullWidthBands::kBandRows;
+      for (const VRect& w : outcome.writes) EXPECT_LE(w.bottom, lastRow) << c.what;
+      // The bands written hold the result, the rows below them the original.
+      for (size_t channel = 0; channel < expected.size(); ++channel)
+        for (int32_t y = 0; y < kHeight; ++y) {
+          const bool written = y >= kFilter.top && y < std::min(lastRow, kFilter.bottom);
+          const size_t row = size_t(y) * kWidth;
+          for (int32_t x = 0; x < kWidth; ++x) {
+            const uint8_t want =
+                written ? expected[channel][row + size_t(x)] : uint8_t(Original(8, int(channel), x, y));
+            ASSERT_EQ(outcome.image[channel][row + size_t(x)], want)
+                << c.what << ": channel " << channel << " at " << x << "," << y;
+          }
         }
-      }
-  }
+    }
 }
 
 namespace {
